@@ -1,0 +1,48 @@
+// Settings of the "Paramètres de simulation" dialog that the simulation reads:
+// boat category, the three variation options, sensor offsets, UTC offset.
+#pragma once
+
+#include "engine/controls.hpp"
+
+namespace veltrim {
+
+struct ParametersModel {
+    ParametersModel() {
+        ChkB_TWS.checked = true;
+        ChkB_TWD.checked = true;
+    }
+
+    int boatCategory = 1;  // 0 régate, 1 course-croisière, 2 croiseur, 3 croiseur à PTE, 4 à déterminer
+    CheckBox ChkB_HDG;     // "Cap vrai": starts unticked
+    CheckBox ChkB_TWS;     // "Force du vent réel"
+    CheckBox ChkB_TWD;     // "Direction du vent réel"
+    double dTU = -2;       // local time minus UTC, decimal hours
+    float Teau = 1.9f;     // draught, m
+    float PC = 0.3f;       // transducer depth, m
+    float CS = 0.3f;       // surface-sensor offset, m
+    float CQ = 1.6f;       // keel-sensor offset, m
+
+    bool frozenHeadingVariation = false;
+    bool frozenWindSpeedVariation = false;
+    bool frozenWindDirectionVariation = false;
+
+    void MemoStData() {
+        frozenHeadingVariation = ChkB_HDG.checked;
+        frozenWindSpeedVariation = ChkB_TWS.checked;
+        frozenWindDirectionVariation = ChkB_TWD.checked;
+    }
+    // Holds heading and wind steady while a manoeuvre runs.
+    void FigeData() {
+        MemoStData();
+        ChkB_HDG.setChecked(false);
+        ChkB_TWS.setChecked(false);
+        ChkB_TWD.setChecked(false);
+    }
+    void RestStData() {
+        ChkB_HDG.setChecked(frozenHeadingVariation);
+        ChkB_TWS.setChecked(frozenWindSpeedVariation);
+        ChkB_TWD.setChecked(frozenWindDirectionVariation);
+    }
+};
+
+} // namespace veltrim

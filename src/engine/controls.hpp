@@ -1,0 +1,68 @@
+// Plain models of the window controls that the simulation drives: texts,
+// captions, enabled and visible flags, colours. A window mirrors them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace veltrim {
+
+using Argb = std::uint32_t;
+
+struct Control {
+    bool enabled = true;
+    bool visible = true;
+    std::string hint;
+};
+
+// An edit or label. Its change handler runs only when the text really changes.
+struct TextField : Control {
+    TextField() = default;
+    explicit TextField(std::string initial) : text(std::move(initial)) {}
+    std::string text;
+    Argb color = 0xFF000000;      // text colour
+    Argb background = 0x00000000; // style element colour, 0 = the style's own
+    bool italic = false;
+    bool invalid = false;         // marked when the text is not a number
+    std::function<void()> onChange;
+
+    void setText(const std::string& t) {
+        if (t == text) return;
+        text = t;
+        if (onChange) onChange();
+    }
+};
+
+struct Button : Control {
+    Button() = default;
+    explicit Button(std::string c) : caption(std::move(c)) {}
+    std::string caption;
+    Argb color = 0;
+};
+
+struct CheckBox : Control {
+    bool checked = false;
+    std::function<void()> onChange;
+    void setChecked(bool c) {
+        if (c == checked) return;
+        checked = c;
+        if (onChange) onChange();
+    }
+};
+
+struct Glyph {
+    int imageIndex = 0;
+};
+
+struct TrackBar : Control {
+    double value = 15;
+    double min = 0, max = 30;
+};
+
+struct SpinBox : Control {
+    double value = 100;
+    double min = 50, max = 100;
+};
+
+} // namespace veltrim

@@ -1,0 +1,192 @@
+#include "engine/polar.hpp"
+
+#include "engine/number_format.hpp"
+#include "engine/number_reader.hpp"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace veltrim {
+
+namespace {
+
+constexpr std::uintmax_t kMaxPolarFileBytes = 1 << 20;
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string cur;
+    for (char c : text) {
+        if (c == '\n') {
+            if (!cur.empty() && cur.back() == '\r') cur.pop_back();
+            lines.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) lines.push_back(cur);
+    // Blank lines at the end of a file are not rows.
+    while (!lines.empty() && lines.back().find_first_not_of(" \t\r") == std::string::npos)
+        lines.pop_back();
+    return lines;
+}
+
+std::string lineText(int line) { return " (ligne " + std::to_string(line) + ")"; }
+
+} // namespace
+
+std::string ParsePolarText(const std::string& text, PolarTable& out) {
+    if (text.find('\0') != std::string::npos)
+        return "Fichier polaire illisible : ce n'est pas un fichier texte.";
+    std::vector<std::string> lines = splitLines(text);
+    if (lines.empty()) return "Fichier polaire vide.";
+
+    PolarTable t;
+    // Header: a label, then one wind speed per cell; a cell that is not a
+    // number takes no column.
+    const std::string& header = lines[0];
+    for (size_t pos = 0; pos < header.size();) {
+        size_t tab = header.find('\t', pos);
+        size_t end = tab == std::string::npos ? header.size() : tab;
+        if (auto v = StrictToFloat(std::string_view(header).substr(pos, end - pos)))
+            t.polarWindSpeeds.push_back(*v);
+        pos = end + 1;
+        if (t.polarWindSpeeds.size() > kMaxPolarWinds)
+            return "Polaire refusée : plus de " + std::to_string(kMaxPolarWinds) +
+                   " colonnes de vitesse de vent" + lineText(1) + ".";
+    }
+    if (t.polarWindSpeeds.size() < 2)
+        return "Polaire refusée : il faut au moins 2 vitesses de vent dans l'en-tête" + lineText(1) +
+               ".";
+    for (size_t j = 1; j < t.polarWindSpeeds.size(); ++j)
+        if (!(t.polarWindSpeeds[j] > t.polarWindSpeeds[j - 1]))
+            return "Polaire refusée : les vitesses de vent doivent être croissantes" + lineText(1) +
+                   ".";
+
+    int rows = static_cast<int>(lines.size()) - 1;
+    if (rows > kMaxPolarAngles)
+        return "Polaire refusée : plus de " + std::to_string(kMaxPolarAngles) + " lignes d'angles" +
+               lineText(kMaxPolarAngles + 2) + ".";
+    if (rows < 2) return "Polaire refusée : il faut au moins 2 lignes d'angles" + lineText(2) + ".";
+
+    const size_t nW = t.polarWindSpeeds.size();
+    for (int i = 1; i <= rows; ++i) {
+        const std::string& line = lines[i];
+        size_t tab = line.find('\t');
+        double angle = ReadValidFloat(std::string_view(line).substr(0, tab));
+        if (!t.polarAngles.empty() && !(angle > t.polarAngles.back()))
+            return "Polaire refusée : les angles doivent être croissants" + lineText(i + 1) + ".";
+        t.polarAngles.push_back(angle);
+        // Speeds: a short row repeats its last cell in the remaining columns.
+        std::string_view rest(line);
+        if (tab != std::string::npos) rest.remove_prefix(tab + 1);
+        std::vector<double> row(nW);
+        for (size_t j = 0; j < nW; ++j) {
+            size_t t2 = rest.find('\t');
+            row[j] = ReadValidFloat(rest.substr(0, t2));
+            if (t2 != std::string_view::npos) rest.remove_prefix(t2 + 1);
+        }
+        t.polarSpeeds.push_back(std::move(row));
+    }
+    out = std::move(t);
+    return {};
+}
+
+std::string NomPolaire(const std::string& fnam) {
+    std::string name = fnam;
+    auto slash = name.find_last_of("/\\");
+    if (slash != std::string::npos) name = name.substr(slash + 1);
+    name = name.size() >= 4 ? name.substr(0, name.size() - 4) : std::string();
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return name;
+}
+
+Polar::Polar() { LoadText(BuiltInDefaultPolarText()); }
+
+std::string Polar::LoadText(const std::string& text) {
+    std::string err = ParsePolarText(text, table_);
+    if (err.empty()) {
+        memo_ = splitLines(text);
+        angleMessageShown_ = false;
+    }
+    return err;
+}
+
+std::string Polar::LoadFile(const std::string& path) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec) return "Fichier polaire introuvable : " + path;
+    if (size > kMaxPolarFileBytes) return "Fichier polaire trop volumineux : " + path;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "Impossible de lire le fichier polaire : " + path;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return LoadText(ss.str());
+}
+
+double LinInterp(double w0, double s0, double w1, double s1, double w) {
+    return s0 + (s1 - s0) * (w - w0) / (w1 - w0);
+}
+
+double BoatSpeedUnderWmin(double Sref, double Ws, double W0) {
+    double r = Ws / W0;
+    double f = (-5 * r * r + 15 * r - 7.25) / 2.75;
+    return f > 0 ? Sref * f : 0;
+}
+
+double SpeedBelowFirstAngle(double Wa, double A0, double s) {
+    if (A0 / 4 >= Wa) return 0;
+    return (Wa / A0) * (Wa / A0) * s;
+}
+
+float Polar::BoatSpeed(double Wa, double Ws) {
+    if (!std::isfinite(Wa) || !std::isfinite(Ws)) return 0;
+    float v = lookup(Wa, Ws);
+    return std::isfinite(v) ? v : 0;
+}
+
+float Polar::lookup(double Wa, double Ws) {
+    const auto& W = table_.polarWindSpeeds;
+    const auto& A = table_.polarAngles;
+    const auto& P = table_.polarSpeeds;
+    const int nW = table_.polarWindCount();
+    const int nA = table_.polarAngleCount();
+
+    if (Ws < W[0]) {
+        float Sref = lookup(Wa, W[0]);
+        return static_cast<float>(BoatSpeedUnderWmin(Sref, Ws, W[0]));
+    }
+    int i = 0;
+    if (Ws > W[nW - 1]) {
+        Ws = W[nW - 1];
+        i = nW - 2;
+    } else {
+        while (i < nW - 2 && !(W[i] <= Ws && Ws <= W[i + 1])) ++i;
+    }
+    const double w0 = W[i], w1 = W[i + 1];
+
+    if (Wa < A[0]) {
+        float s = static_cast<float>(LinInterp(w0, P[0][i], w1, P[0][i + 1], Ws));
+        return static_cast<float>(SpeedBelowFirstAngle(Wa, A[0], s));
+    }
+    if (Wa > A[nA - 1]) {
+        // Above the last row: the last row's speed.
+        if (!angleMessageShown_ && onMessage) {
+            angleMessageShown_ = true;
+            onMessage("Angle avec le vent = " + FormatFixed(Wa, 4, 1));
+        }
+        float s = static_cast<float>(LinInterp(w0, P[nA - 1][i], w1, P[nA - 1][i + 1], Ws));
+        return static_cast<float>(s * polarPercent / 100.0);
+    }
+    int j = 0;
+    while (j < nA - 2 && !(A[j] <= Wa && Wa <= A[j + 1])) ++j;
+    float sLow = static_cast<float>(LinInterp(w0, P[j][i], w1, P[j][i + 1], Ws));
+    float sHigh = static_cast<float>(LinInterp(w0, P[j + 1][i], w1, P[j + 1][i + 1], Ws));
+    double r = (sLow + (sHigh - sLow) * (Wa - A[j]) / (A[j + 1] - A[j])) * polarPercent / 100.0;
+    return static_cast<float>(r);
+}
+
+} // namespace veltrim

@@ -1,0 +1,546 @@
+#include "engine/simulator.hpp"
+
+#include "engine/leeway.hpp"
+#include "engine/number_format.hpp"
+#include "engine/number_reader.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace veltrim {
+
+namespace {
+
+// A value too large for a 32-bit float, or not a number at all, never enters
+// the state.
+float toFloat(double v) {
+    if (!std::isfinite(v)) return 0;
+    constexpr double m = std::numeric_limits<float>::max();
+    return static_cast<float>(v > m ? m : v < -m ? -m : v);
+}
+
+void select(CheckBox& on, CheckBox& off) {
+    on.setChecked(true);
+    off.setChecked(false);
+}
+
+} // namespace
+
+Simulator::Simulator(Scheduler& s)
+    : scheduler(s), TimerAT(s, "TimerAT", 14), TimerB(s, "TimerB", 50), TimerPres(s, "TimerPres", 100),
+      TimerV(s, "TimerV", 100), TimerE(s, "TimerE", 50), TimerC(s, "TimerC", 1000),
+      Timer60(s, "Timer60", 60000), TimerSondeur(s, "TimerSondeur", 200),
+      TimerRestStatusCFVDV(s, "TimerRestStatusCFVDV", 10000), TimerPhNMEA(s, "TimerPhNMEA", 1000),
+      TimerDelaiModCap(s, "TimerDelaiModCap", 2000), TimerCHGHDG(s, "TimerCHGHDG", 50),
+      TimerZeroBarre(s, "TimerZeroBarre", 200) {
+    TimerAT.onTimer = [this] { TimerATTimer(); };
+    TimerB.onTimer = [this] { TimerBTimer(); };
+    TimerC.onTimer = [this] { TimerCTimer(); };
+    Timer60.onTimer = [this] { Timer60Timer(); };
+    TimerSondeur.onTimer = [this] { TimerSondeurTimer(); };
+    TimerPhNMEA.onTimer = [this] {
+        if (nmea) nmea->EmissionTimer();
+    };
+    TimerZeroBarre.onTimer = [this] { TimerZeroBarreTimer(); };
+    TimerDelaiModCap.onTimer = [this] { TimerDelaiModCapTimer(); };
+    TimerCHGHDG.onTimer = [this] { TimerCHGHDGTimer(); };
+
+    win.RdBtCourConst.checked = true;
+    win.RdBtCourAlt.onChange = [this] { RdBtCourConstChange(); };
+    win.RadioButtonN.checked = win.RadioButtonE.checked = true;
+    win.RadioButtonWPN.checked = win.RadioButtonWPE.checked = true;
+    win.RdgDeclE.checked = true;
+    win.EdTWS.onChange = [this] { EdTWSChange(); };
+    win.EdiDECL.onChange = [this] { InitDeclinaison(); };
+    win.SpBtPauseRes.enabled = false;
+    win.EdModCap.visible = false;
+    win.TrackBarre.enabled = false;
+    win.RdBtCourAlt.hint = "Le courant effectue une rotation de 180° toutes les 30 secondes";
+
+    param.ChkB_HDG.onChange = [this] { st.headingVariationOn = param.ChkB_HDG.checked; };
+    param.ChkB_TWS.onChange = [this] { st.windSpeedVariationOn = param.ChkB_TWS.checked; };
+    param.ChkB_TWD.onChange = [this] { st.windDirectionVariationOn = param.ChkB_TWD.checked; };
+    polar.onMessage = [this](const std::string& m) {
+        if (showMessage) showMessage(m);
+    };
+}
+
+Simulator::~Simulator() = default;
+
+double Simulator::readField(TextField& f) {
+    bool valid = true;
+    double v = ReadValidFloat(f.text, &valid);
+    f.invalid = !valid;
+    return v;
+}
+
+bool Simulator::AutopilotSteady() const {
+    return !st.tillerMode && !st.tackInProgress && !st.gybeInProgress && !st.bestHaulInProgress;
+}
+
+void Simulator::FormCreate() {
+    st.compassCentre = {kCompassPos.x + kCompassWidth / 2, kCompassPos.y + kCompassHeight / 2};
+    compass.GraduationMineure = 5;
+    compass.GraduationMajeure = 30;
+    st.depthProfile = kInitialDepthProfile;
+    if (nmea) nmea->DesActiveNMEA();
+    InitDeclinaison();
+    Init_WP();
+    st.originWaypoint.Init("", "", "", 0, 0);
+    st.tackInProgress = st.gybeInProgress = st.bestHaulInProgress = st.tillerMode = false;
+    st.bestCloseHauledAngle = 10000;
+    st.waterTemperature = 13;
+    ScreenPoint c = CoordComp(st.compassCentre, kCompassPos);
+    compass.CentreXY = {float(c.x), float(c.y)};
+    st.sounderRepaints++;
+    st.tickCount = 0;
+    st.ticksPerSecond = 20;
+    TimerAT.setInterval(static_cast<int>(RoundHalfEven(1000.0 / st.ticksPerSecond)));
+    TimerB.setInterval(static_cast<int>(RoundHalfEven(1000.0 / st.ticksPerSecond)));
+    win.caption += "   Version : 4.6";
+    st.simulationIdle = true;
+    win.StxNomPol.setText(polar.polarName);
+    st.compassRadius = static_cast<int>(RoundHalfEven(kCompassWidth / 2.0)) - 1;
+    SpBtAUTOClick();
+}
+
+void Simulator::SpBPolPercChange() {
+    st.polarPercent = static_cast<int>(RoundHalfEven(win.SpBPolPerc.value));
+    polar.polarPercent = st.polarPercent;
+}
+
+void Simulator::BtCalCClick() {
+    startSequence();
+    // "Alterné" chosen before the start: the alternating current begins with the run.
+    if (win.RdBtCourAlt.checked && !TimerC.enabled() && !Timer60.enabled()) RdBtCourConstChange();
+}
+
+void Simulator::readStartPosition() {
+    double lat = readField(win.EdLATDeg) + readField(win.EdLATMin) / 60;
+    if (win.RadioButtonS.checked) lat = -lat;
+    double lon = readField(win.EdLGDEG) + readField(win.EdLGMin) / 60;
+    if (win.RadioButtonW.checked) lon = -lon;
+    lon = EastLong360(lon);
+    st.nextPosition.lat = toFloat(lat);
+    st.nextPosition.long_ = toFloat(lon);
+    st.currentPosition = st.nextPosition;
+}
+
+void Simulator::startSequence() {
+    // 1
+    if (nmea) {
+        nmea->Talker_IDs();
+        nmea->ResetGgaCycle();
+    }
+    EnabCmdPilot();
+    // 2
+    win.SpBtPauseRes.enabled = true;
+    st.paused = false;
+    win.MenuParam.enabled = false;
+    win.MenuOpenCFG.enabled = false;
+    win.SwWIFI.enabled = false;
+    if (!st.tillerMode) win.BtBestHaul.enabled = true;
+    // 3
+    st.transducerOffset = param.CS;
+    st.keelOffset = param.CQ;
+    SpBPolPercChange();
+    // 4
+    st.boatSpeed = toFloat(readField(win.EdBSP));
+    st.headingTrue = st.courseThroughWater = toFloat(readField(win.EdHDG));
+    st.trueWindSpeed = toFloat(readField(win.EdTWS));
+    st.trueWindDirection = toFloat(readField(win.EdTWD));
+    st.trueWindSpeedSet = st.trueWindSpeed;
+    // 5
+    st.trueWindAngle = FindWindAngle(st.trueWind());
+    win.EdBFT.setText(std::to_string(Beaufort(st.trueWindSpeed)));
+    // 6
+    st.currentSpeed = toFloat(readField(win.EdFCourant));
+    st.currentDirection = toFloat(readField(win.EdDirCourant));
+    compass.showHints = st.currentSpeed != 0;
+    if (st.currentSpeed == 0) {
+        st.arrowSpec.Len = 0;
+        st.arrowSpec.Ext = st.arrowSpec.Org;
+        compass.setArrowSurfaceWind(st.arrowSpec);
+        compass.setArrowCurrent(st.arrowSpec);
+        compass.setArrowGVW(st.arrowSpec);
+        compass.setArrowCOGSOG(st.arrowSpec);
+    }
+    // 7
+    MajLabTWSW();
+    st.surfaceWind = Sigma_vect(st.trueWind(), st.current());
+    st.surfaceWindAngle = FindWindAngle(st.surfaceWind);
+    // 8
+    if (st.currentSpeed != 0)
+        st.leewayAngle = toFloat(LeewayLookup(st.surfaceWind.mdl, st.surfaceWindAngle));
+    else
+        st.leewayAngle = toFloat(LeewayLookup(st.trueWindSpeedSet, st.trueWindAngle));
+    if (F_amure() == t_amure::tribord) st.leewayAngle = -st.leewayAngle;
+    // 9
+    MajRouteSurface();
+    // 10
+    st.boatSpeed = polar.BoatSpeed(st.surfaceWindAngle, st.surfaceWind.mdl);
+    MajAW_SWA();
+    EdTWSChange();
+    win.EdBFT.setText(std::to_string(Beaufort(st.surfaceWind.mdl)));
+    // 11
+    st.reciprocalHeading = st.headingTrue - 180;
+    if (st.reciprocalHeading < 0) st.reciprocalHeading += 360;
+    ShowTack();
+    // 12
+    readStartPosition();
+    // 13
+    if (st.waypointDefined) WpMajDistRel();
+    // 14
+    st.courseThroughWater = toFloat(Norm360(double(st.headingTrue) + st.leewayAngle));
+    st.headingMagnetic = toFloat(double(st.headingTrue) - st.magneticDeclination);
+    st.trueWindSpeedSet = st.trueWindSpeed;
+    st.trueWindDirectionSet = st.trueWindDirection;
+    // 15
+    st.boatSpeed = polar.BoatSpeed(st.surfaceWindAngle, st.surfaceWind.mdl);
+    win.EdBSP.setText(FormatGeneral(st.boatSpeed));
+    // 16
+    st.groundVelocity = Sigma_vect(st.current(), st.boatVelocity());
+    st.speedOverGround = st.groundVelocity.mdl;
+    st.courseOverGround = st.groundVelocity.argt;
+    win.EdSOG.setText(FormatFixed(st.speedOverGround, 4, 2));
+    win.EdCOG.setText(FormatFixed(st.courseOverGround, 5, 2));
+    // 17
+    if (!st.tillerMode) {
+        win.BtBestHaul.enabled = true;
+        win.TrackBarre.value = 15;
+        win.TrackBarre.enabled = false;
+    } else {
+        win.TrackBarre.enabled = true;
+        win.BtBestHaul.enabled = false;
+    }
+    armDriver();
+    TimerPhNMEA.setEnabled(true);
+    st.simulationIdle = false;
+    if (nmea && nmea->SerialLinkOpen()) win.EdMouch.setText("Com tjrs valide");
+    sanitize();
+}
+
+// The driver of the tick for the present mode. A running current turn or a
+// manoeuvre drives the tick itself and re-arms the driver when it ends.
+void Simulator::armDriver() {
+    bool manoeuvre = st.tackInProgress || st.gybeInProgress || st.bestHaulInProgress;
+    if (TimerC.enabled() || manoeuvre) return;
+    TimerAT.setEnabled(!st.tillerMode);
+    TimerB.setEnabled(st.tillerMode);
+}
+
+ScreenPoint Simulator::tip(double len, double bearing) const {
+    return CoordORIgW(st.compassCentre, len, 450 - bearing);
+}
+
+void Simulator::setArrow(void (CompassModel::*setter)(const TArrow&), ScreenPoint org,
+                         ScreenPoint ext, double len, double bearing) {
+    ScreenPoint o = CoordComp(org, kCompassPos), e = CoordComp(ext, kCompassPos);
+    st.arrowSpec.Org = {float(o.x), float(o.y)};
+    st.arrowSpec.Ext = {float(e.x), float(e.y)};
+    st.arrowSpec.Len = toFloat(len);
+    st.arrowSpec.Angle = toFloat(450 - bearing);
+    (compass.*setter)(st.arrowSpec);
+}
+
+void Simulator::TimerATTimer() {
+    if (ticking_) return; // a tick never runs inside another
+    ticking_ = true;
+    const double k = st.compassScale;
+    const ScreenPoint C = st.compassCentre;
+
+    // 1
+    if (st.currentSpeed == 0) {
+        st.driftAngle = st.leewayAngle;
+        Affiche_derive();
+        st.surfaceWindAngle = st.trueWindAngle;
+        st.surfaceWind = st.trueWind();
+    }
+    // 2
+    st.compassRepaints++;
+    // 3
+    st.atBestCloseHauled = 0.3 > std::fabs(double(st.surfaceWindAngle) - st.bestCloseHauledAngle);
+    // 4
+    if (st.tillerMode)
+        win.BtBestHaul.caption = "Utiliser la barre";
+    else if (st.atBestCloseHauled)
+        win.BtBestHaul.caption = "AU PRES";
+    else if (AutopilotSteady())
+        win.BtBestHaul.caption = "Venir au meilleur près";
+    else if (st.tackInProgress)
+        win.BtBestHaul.caption = "Virement en cours ...";
+    else if (st.gybeInProgress)
+        win.BtBestHaul.caption = "Empannage en cours ...";
+    if (!st.atBestCloseHauled) win.BtBestHaul.color = 0xFFFFA07A;
+    // 5
+    st.tickCount++;
+    const bool S = SecondBoundary();
+    const double t = double(st.tickCount) / st.ticksPerSecond;
+    const bool tack = st.tackInProgress;
+    // 6
+    if (S) {
+        st.distanceLastStep = toFloat(st.groundVelocity.mdl / (st.gybeInProgress ? 18000.0 : 3600.0));
+        RhumbStep(st.groundVelocity.argt, st.distanceLastStep, st.currentPosition, st.nextPosition);
+        st.currentPosition = st.nextPosition;
+        if (st.waypointDefined) WpMajDistRel();
+        showPosition();
+    }
+    // 7
+    st.windSpeedVariationOn = param.ChkB_TWS.checked;
+    double tws = st.trueWindSpeedSet;
+    if (st.windSpeedVariationOn)
+        tws = st.trueWindSpeedSet * (1 + 0.4 * std::sin(0.2094 * t + 0.6283) +
+                                     0.07 * std::sin(0.6282 * t + 3.695) +
+                                     0.09 * std::sin(1.047 * t + 0.285));
+    st.trueWindSpeed = toFloat(tws);
+    // With a set speed of 0 the two ratios have no meaning: the wind stays at 0.
+    if (st.trueWindSpeedSet != 0 && st.trueWindSpeed != 0) {
+        if (double(st.trueWindSpeed) / st.trueWindSpeedSet > 1.4)
+            st.trueWindSpeed = toFloat(1.3 * st.trueWindSpeedSet);
+        if (double(st.trueWindSpeedSet) / st.trueWindSpeed > 2)
+            st.trueWindSpeed = toFloat(st.trueWindSpeedSet / 2.0);
+    }
+    // 8
+    st.leewayAngle = toFloat(LeewayLookup(st.trueWindSpeed, st.trueWindAngle));
+    if (F_amure() == t_amure::tribord) st.leewayAngle = -st.leewayAngle;
+    // 9
+    if (S) {
+        win.EdTWS.setText(FormatFixed(st.trueWindSpeed, 3, 1));
+        win.EdBFT.setText(std::to_string(Beaufort(st.trueWindSpeed)));
+    }
+    // 10
+    st.windDirectionVariationOn = param.ChkB_TWD.checked;
+    double twd = st.trueWindDirectionSet;
+    if (st.windDirectionVariationOn)
+        twd = st.trueWindDirectionSet - 5 + 15 * std::sin(0.069 * t) +
+              6 * std::sin(0.2094 * t + 0.579) + 2 * std::sin(0.34905 * t + 0.285);
+    if (twd < 0) twd += 360;
+    if (twd > 360) twd = std::fmod(RoundHalfEven(twd), 360.0);
+    st.trueWindDirection = toFloat(twd);
+    // 11
+    if (S) win.EdTWD.setText(FormatFixed(st.trueWindDirection, 4, 1));
+    // 12
+    ScreenPoint twTip = tip(k * st.trueWindSpeed, st.trueWindDirection);
+    setArrow(&CompassModel::setArrowTrueWind, twTip, C, k * st.trueWindSpeed, st.trueWindDirection);
+    ScreenPoint currentEnd = twTip;
+    if (st.currentSpeed == 0) {
+        st.surfaceWind = st.trueWind();
+    } else {
+        st.surfaceWind = Sigma_vect(st.trueWind(), st.current());
+        win.EdFCourant.setText(FormatFixed(st.currentSpeed, 3, 1));
+        win.EdDirCourant.setText(FormatFixed(st.currentDirection, 4, 1));
+        double len = k * st.currentSpeed;
+        double a = DegToRad(450.0 - st.currentDirection);
+        currentEnd = {twTip.x + len * std::cos(a), twTip.y - len * std::sin(a)};
+        st.arrowSpec.Epaiss = toFloat(0.5 * st.currentSpeed);
+        setArrow(&CompassModel::setArrowCurrent, twTip, currentEnd, len, st.currentDirection);
+        st.arrowSpec.ArrCol = 0xFF000000;
+        setArrow(&CompassModel::setArrowSurfaceWind, currentEnd, C, k * st.surfaceWind.mdl,
+                 st.surfaceWind.argt);
+    }
+    // 13
+    st.headingVariationOn = param.ChkB_HDG.checked;
+    double ctw = st.courseThroughWater;
+    if (AutopilotSteady() && !st.headingVariationOn) ctw = double(st.headingTrue) + st.leewayAngle;
+    if (S && st.headingVariationOn) {
+        ctw -= st.headingNoise;
+        double hdg = double(st.headingTrue) - st.headingNoise;
+        st.headingNoise = toFloat(std::sin(0.08 * t) + 0.3 * std::sin(0.16 * t) + 0.5 * std::sin(0.24 * t));
+        ctw = hdg + st.leewayAngle + st.headingNoise;
+    }
+    st.courseThroughWater = toFloat(Norm360(ctw));
+    st.headingTrue = toFloat(double(st.courseThroughWater) - st.leewayAngle);
+    // 14
+    if (S || tack) win.EdHDG.setText(FormatFixed(st.headingTrue, 4, 1));
+    win.EdCAP.setText(FormatFixed(RoundHalfEven(st.headingTrue), 3, 0));
+    st.headingMagnetic = toFloat(double(st.headingTrue) - st.magneticDeclination);
+    if (S || tack) {
+        win.Ed2HDGT.setText(win.EdHDG.text);
+        win.EdHDM.setText(FormatFixed(st.headingMagnetic, 4, 1));
+    }
+    // 15
+    MajAW_SWA();
+    // 16
+    st.reciprocalHeading = st.headingTrue - 180;
+    if (st.reciprocalHeading < 0) st.reciprocalHeading += 360;
+    // 17
+    ScreenPoint awTip = tip(k * st.apparentWindSpeed, st.apparentWindDirection);
+    setArrow(&CompassModel::setArrowApparWind, awTip, C, k * st.apparentWindSpeed,
+             st.apparentWindDirection);
+    ShowTack();
+    setArrow(&CompassModel::setArrowBoatVelocityWind, awTip, currentEnd, st.arrowSpec.Len,
+             450 - st.arrowSpec.Angle);
+    // 18
+    st.groundVelocity = Sigma_vect(st.current(), st.boatVelocity());
+    st.speedOverGround = st.groundVelocity.mdl;
+    st.courseOverGround = st.groundVelocity.argt;
+    if (S || tack) {
+        win.EdSOG.setText(FormatFixed(st.speedOverGround, 4, 2));
+        win.EdCOG.setText(FormatFixed(st.courseOverGround, 5, 1));
+    }
+    // 19
+    if (st.currentSpeed != 0) {
+        setArrow(&CompassModel::setArrowGVW, awTip, twTip, st.arrowSpec.Len, 450 - st.arrowSpec.Angle);
+        setArrow(&CompassModel::setArrowCOGSOG, C, C, k * st.speedOverGround, st.courseOverGround);
+        Affiche_derive();
+    }
+    // 20
+    if (AutopilotSteady() || st.tillerMode)
+        st.boatSpeed = polar.BoatSpeed(st.surfaceWindAngle, st.surfaceWind.mdl);
+    // 21
+    if (S || tack) {
+        win.EdBSP.setText(FormatFixed(st.boatSpeed, 4, 2));
+        if (st.currentSpeed == 0) win.EdSOG.setText(FormatFixed(st.boatSpeed, 4, 2));
+    }
+    // 22
+    st.groundVelocity = Sigma_vect(st.current(), st.boatVelocity());
+    st.speedOverGround = st.groundVelocity.mdl;
+    st.courseOverGround = st.groundVelocity.argt;
+    // 23
+    setArrow(&CompassModel::setArrowBoatSpeed, C, C, k * st.boatSpeed, st.courseThroughWater);
+    setArrow(&CompassModel::setArrowHeading, C, C, k * st.boatSpeed, st.headingTrue);
+    // 24
+    st.vmgToWind = toFloat(st.boatSpeed * std::cos(DegToRad(st.surfaceWindAngle)));
+    if (S || tack) win.EdVMGVent.setText(FormatFixed(st.vmgToWind, 4, 2));
+    // 25
+    st.apparentWindAngle360 =
+        F_amure() == t_amure::tribord ? st.apparentWindAngle : 360 - st.apparentWindAngle;
+    // 26
+    SetFactEch();
+    // 27
+    if (S) sounderSample();
+    sanitize();
+    ticking_ = false;
+}
+
+void Simulator::showPosition() {
+    double lat = st.nextPosition.lat;
+    win.EdLATDeg.setText(FormatGeneral(std::fabs(std::trunc(lat))));
+    double dm = DegToDm(lat);
+    win.EdLATMin.setText(FormatFixed(std::fabs(dm - std::trunc(dm)) * 100, 7, 4));
+    double lon = st.nextPosition.long_;
+    if (lon > 180) lon -= 360;
+    st.longitudeSigned = toFloat(lon);
+    win.EdLGDEG.setText(FormatGeneral(std::fabs(std::trunc(double(st.longitudeSigned)))));
+    double dml = DegToDm(st.longitudeSigned);
+    win.EdLGMin.setText(FormatFixed(std::fabs(dml - std::trunc(dml)) * 100, 7, 4));
+    if (lat < 0)
+        select(win.RadioButtonS, win.RadioButtonN);
+    else
+        select(win.RadioButtonN, win.RadioButtonS);
+    if (st.longitudeSigned < 0)
+        select(win.RadioButtonW, win.RadioButtonE);
+    else
+        select(win.RadioButtonE, win.RadioButtonW);
+}
+
+void Simulator::ShowTack() {
+    if (F_amure() == t_amure::tribord) {
+        win.EdAM.setText("TRIBORD AMURE");
+        win.EdAM.background = 0xFF008000;
+    } else {
+        win.EdAM.setText("BABORD AMURE");
+        win.EdAM.background = 0xFFFF0000;
+    }
+}
+
+void Simulator::SpBtPauseResClick() {
+    if (!win.SpBtPauseRes.enabled) return; // refused while a manoeuvre or a current turn runs
+    if (!st.paused) {
+        TimerAT.setEnabled(false);
+        TimerB.setEnabled(false);
+        TimerPhNMEA.setEnabled(false);
+        InhibCmdPilot();
+        if (nmea) nmea->DesActiveNMEA();
+        (st.tillerMode ? win.Glyph_STDBY : win.Glyph_AUTO).imageIndex = 2;
+        win.GlyphResPause.imageIndex = 5;
+        win.MenuParam.enabled = true;
+        win.MenuOpenCFG.enabled = true;
+        win.BtBestHaul.enabled = false;
+        win.SwWIFI.enabled = true;
+        st.paused = true;
+        st.simulationIdle = true;
+        win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = false;
+        if (!st.tillerMode) {
+            win.TrackBarre.value = 15;
+        } else {
+            win.TrackBarre.enabled = false;
+            win.SpBtR.enabled = win.SpBtL.enabled = false;
+        }
+    } else {
+        startSequence();
+        TimerPhNMEA.setEnabled(true);
+        EnabCmdPilot();
+        if (nmea) nmea->ActiveNMEA();
+        win.GlyphResPause.imageIndex = 0;
+        (st.tillerMode ? win.Glyph_STDBY : win.Glyph_AUTO).imageIndex = 0;
+        st.paused = false;
+        win.SwWIFI.enabled = false;
+        RdBtCourConstChange();
+        win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = true;
+        if (st.tillerMode) win.SpBtR.enabled = win.SpBtL.enabled = true;
+    }
+}
+
+void Simulator::SetFactEch() {
+    double ref = std::max(double(st.trueWindSpeed), double(st.apparentWindSpeed));
+    ref = std::max(ref, double(st.boatSpeed));
+    st.compassReferenceSpeed = toFloat(ref);
+    double speedClass = 40;
+    if (!(ref > 35)) {
+        for (double c : {5, 10, 15, 20, 25, 30, 35})
+            if (c >= ref) {
+                speedClass = c;
+                break;
+            }
+    }
+    st.compassScale = toFloat((st.compassRadius - 12) / speedClass);
+    compass.etalon = st.compassReferenceSpeed;
+    compass.FactConvers = st.compassScale;
+}
+
+void Simulator::sounderSample() {
+    const double t = double(st.tickCount) / st.ticksPerSecond;
+    double depth = 13 + 4 * std::sin(0.06981 * t + 0.6283) +
+                   1.2 * std::sin(3 * 0.069813 * t + 0.5796) + 0.8 * std::sin(5 * 0.0698 * t + 0.2855);
+    st.depthProfile[0] = toFloat(5 * depth);
+    st.sounderPing = true;
+    TimerSondeur.setEnabled(true);
+    MajProf();
+}
+
+void Simulator::MajProf() {
+    for (int i = kDepthSamples - 2; i >= 0; --i) st.depthProfile[i + 1] = st.depthProfile[i];
+    st.waterDepth = st.depthProfile[17] / 5;
+    st.sounderRepaints++;
+}
+
+void Simulator::TimerSondeurTimer() {
+    st.sounderPing = false;
+    TimerSondeur.setEnabled(false);
+    st.sounderRepaints++;
+}
+
+// Last line of defence: nothing that is not a finite number stays in the state.
+void Simulator::sanitize() {
+    float* fields[] = {&st.boatSpeed, &st.courseThroughWater, &st.trueWindSpeed,
+                       &st.trueWindDirection, &st.currentSpeed, &st.currentDirection,
+                       &st.surfaceWind.mdl, &st.surfaceWind.argt, &st.apparentWind.mdl,
+                       &st.apparentWind.argt, &st.groundVelocity.mdl, &st.groundVelocity.argt,
+                       &st.speedOverGround, &st.courseOverGround, &st.apparentWindSpeed,
+                       &st.apparentWindDirection, &st.headingTrue, &st.headingMagnetic,
+                       &st.reciprocalHeading, &st.trueWindAngle, &st.surfaceWindAngle,
+                       &st.apparentWindAngle, &st.apparentWindAngle360, &st.leewayAngle,
+                       &st.driftAngle, &st.headingNoise, &st.trueWindSpeedSet,
+                       &st.trueWindDirectionSet, &st.currentBaseSpeed, &st.currentPosition.lat,
+                       &st.currentPosition.long_, &st.nextPosition.lat, &st.nextPosition.long_,
+                       &st.longitudeSigned, &st.distanceLastStep, &st.distanceToWaypoint,
+                       &st.bearingToWaypoint, &st.rhumbDistance, &st.rhumbBearing,
+                       &st.waypointClosingVelocity, &st.timeToWaypoint, &st.vmgToWind,
+                       &st.bestCloseHauledSpeed, &st.bestCloseHauledVmg, &st.waterDepth,
+                       &st.compassScale, &st.compassReferenceSpeed};
+    for (float* f : fields)
+        if (!std::isfinite(*f)) *f = 0;
+}
+
+} // namespace veltrim
