@@ -47,6 +47,18 @@ std::string FormatFixed(double value, int precision, int decimals) {
     if (!std::isfinite(value)) return {};
     if (precision < 1) precision = 1;
     if (decimals < 0) decimals = 0;
+    // Integer digits of the value: when P leaves room for D decimals, the
+    // reduction to P significant digits changes nothing after rounding to D.
+    const double a = std::fabs(value);
+    if (a < 1e15) {
+        int k = 0;
+        for (double p10 = 1; a >= p10 && k < 16; p10 *= 10) ++k;
+        if (precision - k >= decimals) {
+            std::string s = toChars(value, std::chars_format::fixed, decimals);
+            if (s[0] == '-' && isAllZero(s)) s.erase(0, 1);
+            return s;
+        }
+    }
     // First reduce to P significant digits ...
     std::string sci = toChars(value, std::chars_format::scientific, precision - 1);
     double reduced = 0;

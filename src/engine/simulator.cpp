@@ -236,8 +236,8 @@ ScreenPoint Simulator::tip(double len, double bearing) const {
 void Simulator::setArrow(void (CompassModel::*setter)(const TArrow&), ScreenPoint org,
                          ScreenPoint ext, double len, double bearing) {
     ScreenPoint o = CoordComp(org, kCompassPos), e = CoordComp(ext, kCompassPos);
-    st.arrowSpec.Org = {float(o.x), float(o.y)};
-    st.arrowSpec.Ext = {float(e.x), float(e.y)};
+    st.arrowSpec.Org = {toFloat(o.x), toFloat(o.y)};
+    st.arrowSpec.Ext = {toFloat(e.x), toFloat(e.y)};
     st.arrowSpec.Len = toFloat(len);
     st.arrowSpec.Angle = toFloat(450 - bearing);
     (compass.*setter)(st.arrowSpec);
@@ -341,7 +341,9 @@ void Simulator::TimerATTimer() {
     // 13
     st.headingVariationOn = param.ChkB_HDG.checked;
     double ctw = st.courseThroughWater;
-    if (AutopilotSteady() && !st.headingVariationOn) ctw = double(st.headingTrue) + st.leewayAngle;
+    // The autopilot holds the heading whatever the leeway does between two
+    // seconds; the oscillation alone moves it.
+    if (AutopilotSteady()) ctw = double(st.headingTrue) + st.leewayAngle;
     if (S && st.headingVariationOn) {
         ctw -= st.headingNoise;
         double hdg = double(st.headingTrue) - st.headingNoise;

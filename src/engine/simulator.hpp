@@ -52,6 +52,7 @@ struct SimulationState {
     TPos_elem waypoint, originWaypoint;
     bool waypointDefined = false;
     float distanceToWaypoint = 0, bearingToWaypoint = 0, firstBearingToWaypoint = 65535;
+    bool waypointBearingKnown = false; // a bearing was computed since the waypoint was entered
     float rhumbDistance = 0, rhumbBearing = 0, waypointClosingVelocity = 0, timeToWaypoint = 0;
 
     float bestCloseHauledAngle = 10000, bestCloseHauledSpeed = 0, bestCloseHauledVmg = 0;

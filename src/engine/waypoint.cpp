@@ -18,6 +18,7 @@ void Simulator::Init_WP() {
     lon = EastLong360(DmToDeg(lon));
     st.waypoint.Init(win.EdNwpt.text.substr(0, 255), "", "", lat, lon);
     st.firstBearingToWaypoint = 65535;
+    st.waypointBearingKnown = false;
 }
 
 void Simulator::WpMajDistRel() {
@@ -32,6 +33,7 @@ void Simulator::WpMajDistRel() {
     st.rhumbBearing = static_cast<float>(r.course);
     win.LabEdDistLoxo.setText("    " + FormatFixed(st.rhumbDistance, 8, 4));
     st.bearingToWaypoint = static_cast<float>(btw);
+    st.waypointBearingKnown = true;
     TArrow a = st.arrowSpec;
     a.Angle = static_cast<float>(450 - st.bearingToWaypoint);
     a.Len = static_cast<float>(st.compassRadius - 12);

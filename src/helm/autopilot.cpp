@@ -61,7 +61,9 @@ void Simulator::SpBtAUTOClick() {
     TimerB.setEnabled(false);
     win.SpBtR.enabled = win.SpBtL.enabled = false;
     EnabModHDG();
-    st.firstBearingToWaypoint = st.bearingToWaypoint;
+    // The origin-to-destination bearing starts over from the present bearing;
+    // before any bearing is known, from the next one computed.
+    st.firstBearingToWaypoint = st.waypointBearingKnown ? st.bearingToWaypoint : 65535;
     st.headingVariationOn = st.headingVariationSaved;
     param.ChkB_HDG.setChecked(st.headingVariationSaved);
     // During a run the autopilot takes the tick over at once.

@@ -1,0 +1,125 @@
+#include "engine/polar.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace veltrim;
+
+namespace {
+const std::string kData = VELTRIM_TEST_DATA;
+
+Polar examplePolar() {
+    Polar p;
+    EXPECT_EQ(p.LoadFile(kData + "/example.pol"), "");
+    return p;
+}
+} // namespace
+
+TEST(Polar, ExampleLookups) {
+    Polar p = examplePolar();
+    struct Case {
+        double angle, wind, want;
+        int percent;
+    } cases[] = {
+        {90, 10, 7.0, 100},    {90, 8, 6.45, 100},     {67.5, 10, 6.55, 100},
+        {90, 20, 7.6, 100},    {90, 10, 5.6, 80},      {90, 4.5, 2.548, 100},
+        {90, 3, 0, 100},       {30, 10, 2.711, 100},   {30, 10, 2.711, 60},
+        {11, 10, 0, 100},      {150, 16, 7.8, 100},    {45, 6, 4.8 * 0.9, 90},
+        {150, 6, 4.5, 100},    {120, 13, 7.15, 100},
+    };
+    for (const auto& c : cases) {
+        p.polarPercent = c.percent;
+        EXPECT_NEAR(p.BoatSpeed(c.angle, c.wind), c.want, 2e-3)
+            << c.angle << " deg " << c.wind << " kn " << c.percent << "%";
+    }
+}
+
+TEST(Polar, HeaderAndRowForms) {
+    PolarTable t;
+    // A numeric first header cell takes a column; trailing tabs are allowed;
+    // a short row repeats its last cell; "," is read as a separator in rows.
+    ASSERT_EQ(ParsePolarText("4\t6\t10\t\r\n45\t3,1\t4.8\t\r\n90\t5.9\r\n", t), "");
+    ASSERT_EQ(t.polarWindCount(), 3);
+    EXPECT_EQ(t.polarWindSpeeds[0], 4);
+    ASSERT_EQ(t.polarAngleCount(), 2);
+    EXPECT_DOUBLE_EQ(t.polarSpeeds[0][0], 3.1);
+    EXPECT_DOUBLE_EQ(t.polarSpeeds[0][1], 4.8);
+    EXPECT_DOUBLE_EQ(t.polarSpeeds[1][2], 5.9);
+    // A non-numeric header cell is skipped.
+    ASSERT_EQ(ParsePolarText("TWA\\TWS\t6\tx\t10\n40\t1\t2\n90\t3\t4\n", t), "");
+    EXPECT_EQ(t.polarWindCount(), 2);
+}
+
+TEST(Polar, NameFromFile) {
+    EXPECT_EQ(NomPolaire("/home/u/Polars/j122.pol"), "J122");
+    EXPECT_EQ(NomPolaire("C:\\Polars\\First31_7.pol"), "FIRST31_7");
+}
+
+TEST(Polar, BadFilesAreRefusedAndThePreviousTableStays) {
+    std::string wide = "TWA";
+    for (int i = 1; i <= 42; ++i) wide += "\t" + std::to_string(i);
+    wide += "\n40";
+    for (int i = 1; i <= 42; ++i) wide += "\t1";
+    wide += "\n90\t2\n";
+    std::string tall = "TWA\t6\t10\n";
+    for (int i = 0; i < 52; ++i) tall += std::to_string(10 + i * 3) + "\t1\t2\n";
+    std::string binary("\x7f" "ELF\0\x01\x02\t\x03", 10);
+    struct Case {
+        std::string text, mentions;
+    } cases[] = {
+        {"", "vide"},
+        {binary, "texte"},
+        {wide, "41"},
+        {tall, "51"},
+        {"TWA\t6\t10\n45\t1\t2\n45\t3\t4\n", "croissants (ligne 3)"},
+        {"TWA\t10\t6\n45\t1\t2\n90\t3\t4\n", "croissantes"},
+        {"TWA\t6\t10\n45\t1\t2\n", "2 lignes"},
+        {"TWA\t6\n45\t1\n90\t2\n", "2 vitesses"},
+        {std::string(1 << 16, '\t') + "\n" + std::string(1 << 16, 'a'), "vitesses"},
+    };
+    Polar p = examplePolar();
+    for (const auto& c : cases) {
+        std::string err = p.LoadText(c.text);
+        EXPECT_NE(err.find("olaire"), std::string::npos) << err;
+        EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
+        EXPECT_NEAR(p.BoatSpeed(90, 10), 7.0, 1e-6);
+    }
+    EXPECT_NE(p.LoadFile(kData + "/no-such.pol").find("introuvable"), std::string::npos);
+    EXPECT_NEAR(p.BoatSpeed(90, 10), 7.0, 1e-6);
+}
+
+TEST(Polar, AngleAboveTheLastRowUsesTheLastRowAndSaysSoOnce) {
+    Polar p;
+    ASSERT_EQ(p.LoadText("TWA\t6\t10\n40\t4\t5\n120\t6\t7\n"), "");
+    std::vector<std::string> messages;
+    p.onMessage = [&](const std::string& m) { messages.push_back(m); };
+    EXPECT_NEAR(p.BoatSpeed(150, 10), 7, 1e-6);
+    EXPECT_NEAR(p.BoatSpeed(170, 10), 7, 1e-6);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Angle avec le vent = 150.0");
+}
+
+TEST(Polar, ShippedPolarsAreSound) {
+    for (const char* name : {"First31_7.pol", "J122.pol", "Croiseur9m.pol"}) {
+        Polar p;
+        ASSERT_EQ(p.LoadFile(std::string(VELTRIM_TEST_DATA) + "/../../resources/DefPolars/" + name), "")
+            << name;
+        const auto& t = p.table();
+        EXPECT_LE(t.polarAngles.front(), 35) << name;
+        EXPECT_EQ(t.polarAngles.back(), 180) << name;
+        EXPECT_LE(t.polarWindSpeeds.front(), 4) << name;
+        EXPECT_GE(t.polarWindSpeeds.back(), 30) << name;
+        // Plausible: faster on a reach than close-hauled, faster in more wind,
+        // and never above 12 knots for boats of this size.
+        EXPECT_GT(p.BoatSpeed(100, 12), p.BoatSpeed(40, 12)) << name;
+        EXPECT_GT(p.BoatSpeed(90, 16), p.BoatSpeed(90, 6)) << name;
+        for (double a = 30; a <= 180; a += 5)
+            for (double w = 4; w <= 30; w += 2) EXPECT_LT(p.BoatSpeed(a, w), 12) << name;
+    }
+    Polar builtIn; // the compiled-in copy is the default polar
+    Polar fromFile;
+    ASSERT_EQ(fromFile.LoadFile(std::string(VELTRIM_TEST_DATA) + "/../../resources/DefPolars/First31_7.pol"), "");
+    EXPECT_EQ(builtIn.MemoPolaire(), fromFile.MemoPolaire());
+}

@@ -1,0 +1,327 @@
+#include "engine/leeway.hpp"
+#include "engine/number_format.hpp"
+#include "engine/number_reader.hpp"
+#include "sim_fixture.hpp"
+
+#include <cmath>
+#include <regex>
+
+using namespace veltrim;
+
+namespace {
+
+std::vector<TextField*> readOuts(MainWindowModel& w) {
+    return {&w.EdHDG,   &w.EdTWS,   &w.EdTWD,   &w.EdBFT,   &w.EdFCourant, &w.EdDirCourant,
+            &w.EdBSP,   &w.EdLATDeg, &w.EdLATMin, &w.EdLGDEG, &w.EdLGMin,  &w.EdDTW,
+            &w.EdBTW,   &w.LabEddistortho, &w.LabEdDistLoxo, &w.LbEdWCV, &w.LbEDETE,
+            &w.EdCAP,   &w.Ed2HDGT, &w.EdHDM,   &w.EdSOG,   &w.EdCOG,      &w.EdVMGVent,
+            &w.EdAWS,   &w.EdAWD,   &w.EdAWA,   &w.EdVRS_S, &w.EdVRS_D,    &w.EdVRS_A,
+            &w.EdDeriv, &w.LbEdVMGauPres, &w.LbEdBestHaul};
+}
+
+// `typed` is the field the user filled in: its text may stay as typed.
+void expectSane(Simulator& sim, const std::string& what, const TextField* typed = nullptr) {
+    const SimulationState& s = sim.st;
+    const float values[] = {s.boatSpeed, s.courseThroughWater, s.trueWindSpeed, s.trueWindDirection,
+                            s.currentSpeed, s.currentDirection, s.surfaceWind.mdl, s.surfaceWind.argt,
+                            s.apparentWind.mdl, s.apparentWind.argt, s.groundVelocity.mdl,
+                            s.groundVelocity.argt, s.headingTrue, s.headingMagnetic,
+                            s.trueWindAngle, s.surfaceWindAngle, s.apparentWindAngle,
+                            s.leewayAngle, s.driftAngle, s.currentPosition.lat,
+                            s.currentPosition.long_, s.distanceToWaypoint, s.bearingToWaypoint,
+                            s.waypointClosingVelocity, s.timeToWaypoint, s.vmgToWind,
+                            s.waterDepth, s.compassScale, sim.compass.ArrowTrueWind.Org.x,
+                            sim.compass.ArrowApparWind.Org.y, sim.compass.ArrowCurrent.Ext.x};
+    for (float v : values) ASSERT_TRUE(std::isfinite(v)) << what;
+    for (TextField* f : readOuts(sim.win)) {
+        if (f == typed) continue;
+        ASSERT_EQ(f->text.find("nan"), std::string::npos) << what << ": " << f->text;
+        ASSERT_EQ(f->text.find("inf"), std::string::npos) << what << ": " << f->text;
+    }
+}
+
+} // namespace
+
+using SimRun = SimFixture;
+
+TEST_F(SimRun, CreationState) {
+    EXPECT_EQ(sim.TimerAT.interval(), 50);
+    EXPECT_EQ(sim.TimerB.interval(), 50);
+    EXPECT_EQ(sim.TimerPres.interval(), 100);
+    EXPECT_EQ(sim.TimerV.interval(), 100);
+    EXPECT_EQ(sim.TimerE.interval(), 50);
+    EXPECT_EQ(sim.TimerC.interval(), 1000);
+    EXPECT_EQ(sim.Timer60.interval(), 60000);
+    EXPECT_EQ(sim.TimerPhNMEA.interval(), 1000);
+    EXPECT_EQ(sim.TimerSondeur.interval(), 200);
+    EXPECT_FALSE(sim.TimerAT.enabled());
+    EXPECT_FALSE(sim.TimerB.enabled());
+    EXPECT_TRUE(sim.st.simulationIdle);
+    EXPECT_FALSE(sim.win.SpBtPauseRes.enabled);
+    EXPECT_EQ(sim.st.compassRadius, 269);
+    EXPECT_EQ(sim.compass.CentreXY, (PointF{270, 287}));
+    EXPECT_EQ(sim.compass.GraduationMajeure, 30);
+    EXPECT_EQ(sim.st.bestCloseHauledAngle, 10000);
+    EXPECT_EQ(sim.win.caption,
+              "Simulateur de Navigation et Générateur de phrases NMEA 0183   Version : 4.6");
+    EXPECT_EQ(sim.win.Glyph_AUTO.imageIndex, 0);
+    EXPECT_EQ(sim.win.Glyph_STDBY.imageIndex, 1);
+    seconds(10); // nothing moves before "SIMULER"
+    EXPECT_EQ(sim.st.tickCount, 0);
+    EXPECT_EQ(sim.win.EdHDG.text, "318");
+}
+
+TEST_F(SimRun, StartSequenceFromTheInitialTexts) {
+    sim.BtCalCClick();
+    EXPECT_TRUE(sim.TimerAT.enabled());
+    EXPECT_TRUE(sim.TimerPhNMEA.enabled());
+    EXPECT_FALSE(sim.st.simulationIdle);
+    EXPECT_FALSE(sim.win.MenuParam.enabled);
+    EXPECT_FALSE(sim.win.MenuOpenCFG.enabled);
+    EXPECT_FALSE(sim.win.SwWIFI.enabled);
+    EXPECT_TRUE(sim.win.SpBtPauseRes.enabled);
+    EXPECT_TRUE(sim.win.BtBestHaul.enabled);
+    EXPECT_FALSE(sim.win.TrackBarre.enabled);
+    EXPECT_FLOAT_EQ(sim.st.headingTrue, 318);
+    EXPECT_FLOAT_EQ(sim.st.trueWindSpeedSet, 6);
+    EXPECT_FLOAT_EQ(sim.st.currentDirection, 75);
+    EXPECT_NEAR(sim.st.currentPosition.lat, 51 + 4.14 / 60, 1e-5);
+    EXPECT_NEAR(sim.st.currentPosition.long_, 12 + 23.08 / 60, 1e-5);
+    EXPECT_EQ(sim.win.EdBSP.text, FormatGeneral(sim.st.boatSpeed));
+    EXPECT_EQ(sim.win.EdCOG.text, FormatFixed(sim.st.courseOverGround, 5, 2));
+    EXPECT_EQ(sim.win.EdAM.text, "TRIBORD AMURE"); // wind from 020 is to starboard of 318
+    EXPECT_EQ(sim.win.EdAM.background, 0xFF008000u);
+    EXPECT_TRUE(sim.st.waypointDefined);
+    EXPECT_GT(sim.st.distanceToWaypoint, 300);
+    EXPECT_LT(sim.st.bestCloseHauledAngle, 90);
+}
+
+TEST_F(SimRun, SixHundredSeconds) {
+    sim.BtCalCClick();
+    const std::regex twoDecimals(R"(-?\d+\.\d\d)"), oneDecimal(R"(-?\d+\.\d)"),
+        minutes(R"(\d+\.\d{4})");
+    int steps = 0;
+    for (int i = 0; i < 600 * 20; ++i) {
+        const TPos_elem before = sim.st.currentPosition;
+        const t_vect ground = sim.st.groundVelocity;
+        const auto ticks = sim.st.tickCount;
+        clock.advance(50);
+        ASSERT_EQ(sim.st.tickCount, ticks + 1);
+        const bool S = sim.st.tickCount % 20 == 0;
+        if (!S) {
+            ASSERT_EQ(sim.st.currentPosition.lat, before.lat);
+            ASSERT_EQ(sim.st.currentPosition.long_, before.long_);
+        } else {
+            ++steps;
+            TPos_elem want;
+            RhumbStep(ground.argt, ground.mdl / 3600.0f, before, want);
+            ASSERT_NEAR(sim.st.currentPosition.lat, want.lat, 1e-6);
+            ASSERT_NEAR(sim.st.currentPosition.long_, want.long_, 1e-6);
+            // Read-outs in their formats, matching the state.
+            ASSERT_EQ(sim.win.EdHDG.text, FormatFixed(sim.st.headingTrue, 4, 1));
+            ASSERT_EQ(sim.win.Ed2HDGT.text, sim.win.EdHDG.text);
+            ASSERT_TRUE(std::regex_match(sim.win.EdBSP.text, twoDecimals)) << sim.win.EdBSP.text;
+            ASSERT_TRUE(std::regex_match(sim.win.EdCOG.text, oneDecimal)) << sim.win.EdCOG.text;
+            ASSERT_TRUE(std::regex_match(sim.win.EdLATMin.text, minutes)) << sim.win.EdLATMin.text;
+            ASSERT_EQ(sim.win.EdTWS.text, FormatFixed(sim.st.trueWindSpeed, 3, 1));
+            ASSERT_EQ(sim.win.EdBFT.text, std::to_string(Beaufort(sim.st.trueWindSpeed)));
+            double lat = ReadValidFloat(sim.win.EdLATDeg.text) + ReadValidFloat(sim.win.EdLATMin.text) / 60;
+            ASSERT_NEAR(lat, sim.st.currentPosition.lat, 1e-5);
+            ASSERT_TRUE(sim.win.RadioButtonN.checked && sim.win.RadioButtonE.checked);
+        }
+        ASSERT_EQ(sim.win.EdCAP.text, FormatFixed(std::nearbyint(sim.st.headingTrue), 3, 0));
+        // Wind speed variation on: within 0.5 and 1.4 times the set value.
+        ASSERT_GE(sim.st.trueWindSpeed, 0.5f * 6);
+        ASSERT_LE(sim.st.trueWindSpeed, 1.4f * 6);
+    }
+    EXPECT_EQ(steps, 600);
+    EXPECT_LT(sim.st.leewayAngle, 0); // starboard tack: the boat slips to port
+    // The boat went somewhere north-west at a plausible speed.
+    EXPECT_GT(sim.st.currentPosition.lat, 51 + 4.14 / 60 + 0.005);
+    EXPECT_GT(sim.st.boatSpeed, 2);
+    EXPECT_LT(sim.st.boatSpeed, 8);
+}
+
+TEST_F(SimRun, FirstStepComesWithTheNextWholeSecond) {
+    for (int r : {0, 1, 7, 19}) {
+        sim.st.tickCount = 100 + r;
+        sim.BtCalCClick();
+        const float lat0 = sim.st.currentPosition.lat;
+        int ticks = 0;
+        while (sim.st.currentPosition.lat == lat0 && ticks < 40) {
+            clock.advance(50);
+            ++ticks;
+        }
+        EXPECT_EQ(ticks, 20 - r) << "tickCount at start " << 100 + r;
+        sim.SpBtPauseResClick();
+    }
+}
+
+TEST_F(SimRun, HeadingOscillationStaysWithinBounds) {
+    sim.param.ChkB_HDG.setChecked(true);
+    sim.BtCalCClick();
+    float last = sim.st.headingTrue;
+    double maxDev = 0;
+    for (int i = 0; i < 600 * 20; ++i) {
+        clock.advance(50);
+        double dev = std::fabs(sim.st.headingTrue - 318.0);
+        maxDev = std::max(maxDev, dev);
+        if (sim.st.tickCount % 20 != 0) {
+            ASSERT_EQ(sim.st.headingTrue, last); // changes once per second
+        }
+        last = sim.st.headingTrue;
+    }
+    EXPECT_LE(maxDev, 1.8);
+    EXPECT_GT(maxDev, 0.5); // it does oscillate
+}
+
+TEST_F(SimRun, PauseAndResumeRestartFromTheDisplayedValues) {
+    sim.BtCalCClick();
+    seconds(37.3);
+    sim.SpBtPauseResClick();
+    EXPECT_TRUE(sim.st.paused);
+    EXPECT_TRUE(sim.st.simulationIdle);
+    EXPECT_FALSE(sim.TimerAT.enabled());
+    EXPECT_FALSE(sim.TimerPhNMEA.enabled());
+    EXPECT_EQ(sim.win.Glyph_AUTO.imageIndex, 2);
+    EXPECT_EQ(sim.win.GlyphResPause.imageIndex, 5);
+    EXPECT_TRUE(sim.win.MenuParam.enabled);
+    EXPECT_TRUE(sim.win.MenuOpenCFG.enabled);
+    EXPECT_TRUE(sim.win.SwWIFI.enabled);
+    EXPECT_FALSE(sim.win.BtBestHaul.enabled);
+    EXPECT_FALSE(sim.win.SpBTAUTO.enabled);
+    EXPECT_FALSE(sim.win.SpBtStdBY.enabled);
+    const auto ticks = sim.st.tickCount;
+    const std::string shownTws = sim.win.EdTWS.text, shownLatMin = sim.win.EdLATMin.text;
+    seconds(20);
+    EXPECT_EQ(sim.st.tickCount, ticks);
+    sim.SpBtPauseResClick();
+    EXPECT_FALSE(sim.st.paused);
+    EXPECT_TRUE(sim.TimerAT.enabled());
+    EXPECT_TRUE(sim.TimerPhNMEA.enabled());
+    EXPECT_EQ(sim.win.Glyph_AUTO.imageIndex, 0);
+    EXPECT_EQ(sim.win.GlyphResPause.imageIndex, 0);
+    EXPECT_TRUE(sim.win.SpBTAUTO.enabled);
+    EXPECT_FALSE(sim.win.SwWIFI.enabled);
+    // The gust shown at the pause is the new set speed; the position is the displayed one.
+    EXPECT_FLOAT_EQ(sim.st.trueWindSpeedSet, float(ReadValidFloat(shownTws)));
+    EXPECT_NEAR(sim.st.currentPosition.lat, 51 + ReadValidFloat(shownLatMin) / 60, 1e-6);
+    seconds(1);
+    EXPECT_EQ(sim.st.tickCount, ticks + 20); // tickCount is never reset
+}
+
+TEST_F(SimRun, BeaufortAfterStartIsThatOfTheSurfaceWind) {
+    sim.param.ChkB_TWS.setChecked(false);
+    sim.win.EdTWS.setText("10");
+    sim.win.EdTWD.setText("0");
+    sim.win.EdFCourant.setText("4");
+    sim.win.EdDirCourant.setText("0");
+    sim.BtCalCClick();
+    EXPECT_EQ(sim.win.EdBFT.text, "4"); // 14 kn of surface wind
+    seconds(1);
+    EXPECT_EQ(sim.win.EdBFT.text, "3"); // 10 kn of true wind
+}
+
+TEST_F(SimRun, SounderScrollsOncePerSecond) {
+    sim.BtCalCClick();
+    seconds(1);
+    EXPECT_NEAR(sim.st.depthProfile[0], 84.48, 0.01);
+    EXPECT_EQ(sim.st.depthProfile[1], sim.st.depthProfile[0]);
+    EXPECT_FLOAT_EQ(sim.st.depthProfile[2], kInitialDepthProfile[1]);
+    EXPECT_NEAR(sim.st.waterDepth, 10.526, 1e-3);
+    EXPECT_TRUE(sim.st.sounderPing);
+    EXPECT_TRUE(sim.TimerSondeur.enabled());
+    seconds(0.2);
+    EXPECT_FALSE(sim.st.sounderPing);
+    EXPECT_FALSE(sim.TimerSondeur.enabled());
+    seconds(36);
+    for (float v : sim.st.depthProfile) {
+        EXPECT_GT(v, 5 * 6.5);
+        EXPECT_LT(v, 5 * 19.5);
+    }
+}
+
+TEST_F(SimRun, CompassScaleAndArrows) {
+    struct Case {
+        float ref;
+        double scale;
+    } cases[] = {{0, 257 / 5.0},   {10, 257 / 10.0}, {10.1f, 257 / 15.0},
+                 {35, 257 / 35.0}, {35.01f, 257 / 40.0}, {60, 257 / 40.0}};
+    for (const auto& c : cases) {
+        sim.st.trueWindSpeed = c.ref;
+        sim.st.apparentWindSpeed = 0;
+        sim.st.boatSpeed = 0;
+        sim.SetFactEch();
+        EXPECT_NEAR(sim.compass.FactConvers, c.scale, 1e-4) << c.ref;
+        EXPECT_EQ(sim.compass.etalon, c.ref);
+    }
+    // With no current the current, surface wind, GVW and COG arrows are hidden.
+    sim.win.EdFCourant.setText("0");
+    sim.BtCalCClick();
+    seconds(1);
+    EXPECT_EQ(sim.compass.ArrowCurrent.Len, 0);
+    EXPECT_EQ(sim.compass.ArrowCOGSOG.Len, 0);
+    EXPECT_FALSE(sim.compass.showHints);
+    const TArrow& tw = sim.compass.ArrowTrueWind;
+    EXPECT_EQ(tw.Ext, sim.compass.CentreXY);
+    EXPECT_EQ(tw.ArrCol, 0xFF808080u);
+    EXPECT_EQ(tw.Typ, TArrowTyp::convergente);
+    EXPECT_NEAR(tw.Len, sim.st.compassScale * sim.st.trueWindSpeed, 1e-3);
+    // The true-wind tip lies upwind of the centre, at the rounded offsets.
+    double a = (450 - sim.st.trueWindDirection) * M_PI / 180;
+    EXPECT_EQ(tw.Org.x, 270 + std::nearbyint(tw.Len * std::cos(a)));
+    EXPECT_EQ(tw.Org.y, 287 - std::nearbyint(tw.Len * std::sin(a)));
+    EXPECT_EQ(sim.compass.ArrowHeading.Styltrait, TStyltrait::tiret);
+    EXPECT_EQ(sim.compass.ArrowBoatSpeed.Org, sim.compass.CentreXY);
+    EXPECT_EQ(sim.compass.ArrowBoatVelocityWind.Ext, tw.Org);
+}
+
+TEST_F(SimRun, TheTickNeverRunsInsideItself) {
+    sim.BtCalCClick();
+    sim.win.EdTWS.onChange = [this] { sim.TimerATTimer(); }; // a handler calling back in
+    const auto ticks = sim.st.tickCount;
+    seconds(3);
+    EXPECT_EQ(sim.st.tickCount, ticks + 60);
+}
+
+TEST_F(SimRun, ZeroWindLeavesTheBoatStill) {
+    sim.win.EdTWS.setText("0");
+    sim.win.EdFCourant.setText("0");
+    sim.BtCalCClick();
+    seconds(30);
+    expectSane(sim, "zero wind");
+    EXPECT_EQ(sim.st.trueWindSpeed, 0);
+    EXPECT_EQ(sim.st.boatSpeed, 0);
+}
+
+TEST_F(SimRun, BadEntriesNeverPutNanIntoTheState) {
+    const char* texts[] = {"", "abc", "1.2.3", "1e30", "1e38", "-3e38", "99999999999", "-50", "nan"};
+    TextField MainWindowModel::*fields[] = {
+        &MainWindowModel::EdHDG,      &MainWindowModel::EdTWS,       &MainWindowModel::EdTWD,
+        &MainWindowModel::EdFCourant, &MainWindowModel::EdDirCourant, &MainWindowModel::EdBSP,
+        &MainWindowModel::EdLATDeg,   &MainWindowModel::EdLATMin,    &MainWindowModel::EdLGDEG,
+        &MainWindowModel::EdLGMin,    &MainWindowModel::EdiDECL,     &MainWindowModel::EdLatWpDeg,
+        &MainWindowModel::EDLGWpDeg,  &MainWindowModel::EdLGWpmin};
+    for (auto field : fields)
+        for (const char* text : texts) {
+            VirtualScheduler clk;
+            Simulator s(clk);
+            s.FormCreate();
+            s.param.ChkB_HDG.setChecked(true);
+            (s.win.*field).setText(text);
+            s.Init_WP();
+            s.BtCalCClick();
+            clk.advance(20000);
+            expectSane(s, std::string(text), &(s.win.*field));
+            s.SpBtPauseResClick();
+            s.SpBtPauseResClick();
+            clk.advance(5000);
+            expectSane(s, std::string(text) + " after resume", &(s.win.*field));
+        }
+    {
+        sim.win.EdTWS.setText("abc");
+        sim.BtCalCClick();
+        EXPECT_TRUE(sim.win.EdTWS.invalid);
+        EXPECT_EQ(sim.st.trueWindSpeedSet, 0);
+    }
+}

@@ -1,0 +1,105 @@
+#include "engine/number_format.hpp"
+#include "engine/number_reader.hpp"
+#include "sim_fixture.hpp"
+
+#include <cmath>
+
+using namespace veltrim;
+
+using Waypoint = SimFixture;
+
+TEST_F(Waypoint, DefinedAtCreationFromTheInitialTexts) {
+    EXPECT_TRUE(sim.st.waypointDefined);
+    EXPECT_EQ(sim.st.waypoint.nom, "Att_Dover");
+    EXPECT_NEAR(sim.st.waypoint.lat, 51 + 6.18 / 60, 1e-5);
+    EXPECT_NEAR(sim.st.waypoint.long_, 1 + 19.88 / 60, 1e-5);
+    EXPECT_EQ(sim.st.firstBearingToWaypoint, 65535);
+}
+
+TEST_F(Waypoint, EntryWestSouthAndEmptyFields) {
+    sim.win.EdLatWpDeg.setText("12");
+    sim.win.EDLatWpmin.setText("30");
+    sim.win.RadioButtonWPN.checked = false;
+    sim.win.RadioButtonWPS.checked = true;
+    sim.win.EDLGWpDeg.setText("2");
+    sim.win.EdLGWpmin.setText("15,5");
+    sim.win.RadioButtonWPE.checked = false;
+    sim.win.RadioButtonWPW.checked = true;
+    sim.Init_WP();
+    EXPECT_NEAR(sim.st.waypoint.lat, -12.5, 1e-5);
+    EXPECT_NEAR(sim.st.waypoint.long_, 360 - (2 + 15.5 / 60), 1e-4);
+    // Emptied fields and "Modif": the previous waypoint stays in force.
+    sim.win.EdLatWpDeg.setText("");
+    sim.Init_WP();
+    EXPECT_NEAR(sim.st.waypoint.lat, -12.5, 1e-5);
+}
+
+TEST_F(Waypoint, TimeToGo) {
+    struct Case {
+        double dtw, wcv;
+        float ete;
+        const char* text;
+    } cases[] = {{10, 4, 2.30f, "2 h 30"}, {10, 3, 3.20f, "3 h 20"}, {1, 7, 0.0834f, "0 h 8"}};
+    for (const auto& c : cases) {
+        // Boat at 50 N, waypoint due north, sailing north at the closing speed.
+        sim.st.nextPosition.Init("", "", "", 50, 1);
+        sim.st.waypoint.Init("WP", "", "", 50 + c.dtw / 60, 1);
+        sim.st.speedOverGround = static_cast<float>(c.wcv);
+        sim.st.courseOverGround = 0;
+        sim.WpMajDistRel();
+        EXPECT_NEAR(sim.st.distanceToWaypoint, c.dtw, 1e-3);
+        EXPECT_NEAR(sim.st.timeToWaypoint, c.ete, 1e-4);
+        EXPECT_EQ(sim.win.LbEDETE.text, c.text);
+        EXPECT_EQ(sim.win.EdBTW.text, "0.0");
+        EXPECT_EQ(sim.win.EdDTW.text, FormatFixed(sim.st.distanceToWaypoint, 5, 2));
+    }
+    // Sailing away: negative WCV, a single space, the last ETE kept.
+    sim.st.courseOverGround = 180;
+    sim.WpMajDistRel();
+    EXPECT_LT(sim.st.waypointClosingVelocity, 0);
+    EXPECT_EQ(sim.win.LbEDETE.text, " ");
+    EXPECT_NEAR(sim.st.timeToWaypoint, 0.0834f, 1e-4);
+}
+
+TEST_F(Waypoint, FirstBearingAndArrow) {
+    sim.st.nextPosition.Init("", "", "", 50, 0);
+    sim.st.waypoint.Init("WP", "", "", 51, 1);
+    sim.st.firstBearingToWaypoint = 65535;
+    sim.WpMajDistRel();
+    EXPECT_NEAR(sim.st.firstBearingToWaypoint, 32.07, 1e-2);
+    EXPECT_NEAR(sim.compass.ArrowDirWP.Angle, 450 - 32.07, 1e-2);
+    EXPECT_EQ(sim.compass.ArrowDirWP.Len, sim.st.compassRadius - 12);
+    EXPECT_EQ(sim.compass.ArrowDirWP.Org, sim.compass.CentreXY);
+    EXPECT_EQ(sim.win.LabEddistortho.text.substr(0, 4), "    ");
+    EXPECT_NEAR(ReadValidFloat(sim.win.LabEddistortho.text), 71.108, 1e-3);
+    EXPECT_NEAR(ReadValidFloat(sim.win.LabEdDistLoxo.text), 71.108, 1e-3);
+    sim.st.nextPosition.Init("", "", "", 50.5, 0);
+    sim.WpMajDistRel();
+    EXPECT_NEAR(sim.st.firstBearingToWaypoint, 32.07, 1e-2); // kept until re-entered
+    sim.Init_WP();
+    EXPECT_EQ(sim.st.firstBearingToWaypoint, 65535);
+}
+
+TEST_F(Waypoint, Declination) {
+    sim.st.headingTrue = 100;
+    EXPECT_NEAR(sim.st.headingTrue - sim.st.magneticDeclination, 98.5, 1e-6);
+    EXPECT_EQ(sim.st.declinationHemisphere, 'E');
+    // Selecting W alone changes nothing until the value is edited.
+    sim.win.RdgDeclE.checked = false;
+    sim.win.RdgDeclW.checked = true;
+    EXPECT_FLOAT_EQ(sim.st.magneticDeclination, 1.5);
+    sim.win.EdiDECL.setText("1.5");
+    EXPECT_FLOAT_EQ(sim.st.magneticDeclination, -1.5);
+    EXPECT_EQ(sim.st.declinationHemisphere, 'W');
+    EXPECT_NEAR(sim.st.headingTrue - sim.st.magneticDeclination, 101.5, 1e-6);
+}
+
+TEST_F(Waypoint, HeadingToSteer) {
+    sim.st.bearingToWaypoint = 1;
+    EXPECT_NEAR(sim.HdGMagToDest({0, 0}), -0.5, 1e-6); // no current: not normalised
+    sim.st.driftAngle = 4;
+    sim.win.LDeriv.setText("° TRIBORD");
+    EXPECT_NEAR(sim.HdGMagToDest({1, 90}), 3.5, 1e-6);
+    sim.win.LDeriv.setText("° BABORD");
+    EXPECT_NEAR(sim.HdGMagToDest({1, 90}), 355.5, 1e-6);
+}

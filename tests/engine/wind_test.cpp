@@ -1,0 +1,193 @@
+#include "engine/number_format.hpp"
+#include "engine/leeway.hpp"
+#include "sim_fixture.hpp"
+
+#include <cmath>
+
+using namespace veltrim;
+
+TEST(Beaufort, ScaleAndBeyond) {
+    struct Case {
+        double kn;
+        int force;
+    } cases[] = {{0, 1},  {3.99, 1}, {4, 2},  {10.99, 3}, {11, 4}, {16.99, 4}, {17, 5},
+                 {22, 6}, {29, 7},   {33.99, 7}, {34, 8}, {41, 9}, {48, 10},   {56, 11},
+                 {63.9, 11}, {64, 12}, {200, 12}, {-5, 1}};
+    for (const auto& c : cases) EXPECT_EQ(Beaufort(c.kn), c.force) << c.kn;
+}
+
+TEST(Leeway, Tables) {
+    struct Case {
+        int category;
+        double kn, angle;
+        double want;
+    } cases[] = {
+        {1, 12, 90, 2},     // course-croisière force 4 on the beam
+        {1, 8, 10, -5},     // close to the wind the table is negative
+        {0, 8, 10, -5},     {2, 8, 10, -5}, {3, 8, 10, -5},
+        {1, 2, 10, 0},      // force 1 has no negative leeway
+        {1, 30, 91.5, 4},   // 91.5 rounds to the even 92
+        {1, 20, 80.5, 5},   // 80.5 rounds to the even 80
+        {1, 40, 90, 5},     // beyond force 7: the force-7 column
+        {4, 12, 90, 2},     // "à déterminer" sails with course-croisière
+        {0, 2, 27, 11},     // régate between 25 (12) and 30 (9): 10.8 rounds to 11
+        {2, 30, 55, 10},    // croiseur between 50 (11) and 60 (9)
+        {3, 30, 45, 15},    // listed value
+        {1, 30, 170, 0},    {0, 30, 20, 5}, {3, 2, 15, 0}, {1, 30, 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LeewayLookup(c.category, c.kn, c.angle), c.want)
+            << "cat " << c.category << " " << c.kn << " kn " << c.angle << " deg";
+    // Every category, every force: whole degrees within sane bounds.
+    for (int cat = 0; cat <= 3; ++cat)
+        for (int a = 0; a <= 180; ++a)
+            for (int f = 1; f <= 7; ++f) {
+                int v = LeewayTable(cat, a, f);
+                EXPECT_GE(v, -13);
+                EXPECT_LE(v, 23);
+            }
+}
+
+using Wind = SimFixture;
+
+TEST_F(Wind, TackSide) {
+    struct Case {
+        float heading, twd;
+        t_amure want;
+    } cases[] = {{0, 0, t_amure::tribord},   {0, 180, t_amure::babord},
+                 {0, 90, t_amure::tribord},  {0, 270, t_amure::babord},
+                 {200, 10, t_amure::tribord}, {200, 30, t_amure::babord}};
+    for (const auto& c : cases) {
+        sim.st.headingTrue = c.heading;
+        sim.st.reciprocalHeading = c.heading >= 180 ? c.heading - 180 : c.heading + 180;
+        sim.st.trueWindDirection = c.twd;
+        EXPECT_EQ(sim.F_amure(), c.want) << c.heading << " " << c.twd;
+    }
+}
+
+TEST_F(Wind, TriangleFromTheStartSequence) {
+    // True wind 10 kn from 000, current 2 kn towards 090, heading 045.
+    sim.win.EdTWS.setText("10");
+    sim.win.EdTWD.setText("0");
+    sim.win.EdFCourant.setText("2");
+    sim.win.EdDirCourant.setText("90");
+    sim.win.EdHDG.setText("45");
+    sim.BtCalCClick();
+    EXPECT_NEAR(sim.st.surfaceWind.mdl, 10.198, 1e-3);
+    EXPECT_NEAR(sim.st.surfaceWind.argt, 11.31, 1e-2);
+    EXPECT_EQ(sim.win.LabTypVent.text, " Vent surface SW");
+    EXPECT_EQ(sim.win.LabBestHAul.text, "Meilleur SWA");
+    // The apparent wind and the ground vector follow from the boat velocity.
+    t_vect aw = Sigma_vect(sim.st.boatVelocity(), sim.st.surfaceWind);
+    EXPECT_FLOAT_EQ(sim.st.apparentWindSpeed, aw.mdl);
+    t_vect gv = Sigma_vect(sim.st.current(), sim.st.boatVelocity());
+    EXPECT_FLOAT_EQ(sim.st.speedOverGround, gv.mdl);
+    EXPECT_FLOAT_EQ(sim.st.courseOverGround, gv.argt);
+    // Heading 045, surface wind from 011.3: port tack... wind on the port bow.
+    EXPECT_EQ(sim.win.EdAM.text, "BABORD AMURE");
+    EXPECT_EQ(sim.win.EdAM.background, 0xFFFF0000u);
+    EXPECT_GT(sim.st.leewayAngle, 0);
+    EXPECT_NEAR(sim.st.courseThroughWater, 45 + sim.st.leewayAngle, 1e-4);
+}
+
+TEST_F(Wind, ApparentWindAngleAndButtons) {
+    sim.st.tickCount = 20;
+    sim.st.headingTrue = 45;
+    sim.st.courseThroughWater = 45;
+    sim.st.leewayAngle = 0;
+    sim.st.boatSpeed = 6;
+    sim.st.surfaceWind = {10, 0};
+    sim.MajAW_SWA();
+    EXPECT_NEAR(sim.st.apparentWindSpeed, 14.861, 1e-3);
+    EXPECT_NEAR(sim.st.apparentWindDirection, 16.59, 1e-2);
+    EXPECT_NEAR(sim.st.apparentWindAngle, 28.41, 1e-2);
+    EXPECT_EQ(sim.win.EdAWA.text, "28.4");
+    EXPECT_TRUE(sim.win.SBtVire.enabled);
+    EXPECT_FALSE(sim.win.SBtEmp.enabled);
+    // Apparent wind of exactly 90: still a tack.
+    sim.st.headingTrue = sim.st.courseThroughWater = 90;
+    sim.st.boatSpeed = 0;
+    sim.st.surfaceWind = {10, 180};
+    sim.MajAW_SWA();
+    EXPECT_FLOAT_EQ(sim.st.apparentWindAngle, 90);
+    EXPECT_TRUE(sim.win.SBtVire.enabled);
+    sim.st.surfaceWind = {10, 200};
+    sim.MajAW_SWA();
+    EXPECT_FALSE(sim.win.SBtVire.enabled);
+    EXPECT_TRUE(sim.win.SBtEmp.enabled);
+}
+
+TEST_F(Wind, BestCloseHauledSearch) {
+    ASSERT_EQ(sim.polar.LoadText("TWA\t6\t10\t16\n40\t4\t5\t6\n90\t6\t7\t8\n180\t4\t5\t6\n"), "");
+    sim.st.surfaceWind = {10, 0};
+    auto [speed, angle] = sim.SpMaxWndWrd(10);
+    // 40, 40.333 ... 90 degrees: VMG = speed(a) cos(a) with speed linear from 5 to 7.
+    double best = 0, bestAngle = 0;
+    for (int i = 0; i <= 150; ++i) {
+        double a = 40 + i / 3.0;
+        double v = (5 + 2 * (a - 40) / 50) * std::cos(a * M_PI / 180);
+        if (v > best + 1e-6) best = v, bestAngle = a;
+    }
+    EXPECT_NEAR(angle, bestAngle, 1e-4);
+    EXPECT_NEAR(sim.st.bestCloseHauledAngle, bestAngle, 1e-4);
+    EXPECT_NEAR(speed, 5 + 2 * (bestAngle - 40) / 50, 1e-4);
+    EXPECT_NEAR(sim.st.vmgByAngle[150], 7 * std::cos(90 * M_PI / 180), 1e-3);
+    sim.VMG_au_Pres();
+    EXPECT_EQ(sim.win.LbEdBestHaul.text, FormatFixed(bestAngle, 4, 1));
+}
+
+TEST_F(Wind, AlternatingCurrentTurns) {
+    sim.win.EdFCourant.setText("1");
+    sim.win.EdDirCourant.setText("075");
+    sim.BtCalCClick();
+    const auto ticksBefore = sim.st.tickCount;
+    sim.win.RdBtCourAlt.setChecked(true);
+    sim.win.RdBtCourConst.setChecked(false);
+    EXPECT_FALSE(sim.TimerAT.enabled());
+    EXPECT_FALSE(sim.win.SpBtPauseRes.enabled);
+    EXPECT_FALSE(sim.win.SBtVire.enabled);
+    struct Step {
+        int n;
+        float dir, speed;
+    } steps[] = {{1, 88.846f, 1.0095f}, {7, 171.923f, 0.2055f}, {13, 255.0f, 1.0071f}};
+    int done = 0;
+    for (const auto& s : steps) {
+        seconds(s.n - done);
+        done = s.n;
+        EXPECT_NEAR(sim.st.currentDirection, s.dir, 1e-3) << s.n;
+        EXPECT_NEAR(sim.st.currentSpeed, s.speed, 1e-4) << s.n;
+    }
+    EXPECT_EQ(sim.st.tickCount - ticksBefore, 13); // one tick per step
+    seconds(1); // step 14 ends the turn
+    EXPECT_FALSE(sim.TimerC.enabled());
+    EXPECT_TRUE(sim.TimerAT.enabled());
+    EXPECT_TRUE(sim.Timer60.enabled());
+    EXPECT_TRUE(sim.win.SpBtPauseRes.enabled);
+    // The next turn starts 60 s after the end of the first, from the speed left.
+    seconds(59.9);
+    EXPECT_FALSE(sim.TimerC.enabled());
+    seconds(0.1);
+    EXPECT_TRUE(sim.TimerC.enabled());
+    EXPECT_NEAR(sim.st.currentBaseSpeed, 1.0071f, 1e-4);
+    seconds(1);
+    EXPECT_NEAR(sim.st.currentDirection, 255 + 180.0 / 13, 1e-3);
+    // Back to "Constant": the turn stops and the autopilot drives again.
+    sim.win.RdBtCourConst.setChecked(true);
+    sim.win.RdBtCourAlt.setChecked(false);
+    EXPECT_FALSE(sim.TimerC.enabled());
+    EXPECT_FALSE(sim.Timer60.enabled());
+    EXPECT_TRUE(sim.TimerAT.enabled());
+}
+
+TEST_F(Wind, AlternatingChosenBeforeTheStartWaitsForIt) {
+    sim.win.RdBtCourAlt.setChecked(true);
+    sim.win.RdBtCourConst.setChecked(false);
+    seconds(30);
+    EXPECT_EQ(sim.st.tickCount, 0);
+    sim.BtCalCClick();
+    EXPECT_TRUE(sim.TimerC.enabled());
+    EXPECT_FALSE(sim.TimerAT.enabled());
+    seconds(14);
+    EXPECT_TRUE(sim.TimerAT.enabled());
+    EXPECT_NEAR(sim.st.currentDirection, 75 + 180, 1e-3);
+}
