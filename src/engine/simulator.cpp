@@ -44,6 +44,10 @@ Simulator::Simulator(Scheduler& s)
     TimerZeroBarre.onTimer = [this] { TimerZeroBarreTimer(); };
     TimerDelaiModCap.onTimer = [this] { TimerDelaiModCapTimer(); };
     TimerCHGHDG.onTimer = [this] { TimerCHGHDGTimer(); };
+    TimerPres.onTimer = [this] { TimerPresTimer(); };
+    TimerV.onTimer = [this] { TimerVTimer(); };
+    TimerE.onTimer = [this] { TimerETimer(); };
+    TimerRestStatusCFVDV.onTimer = [this] { TimerRestStatusCFVDVTimer(); };
 
     win.RdBtCourConst.checked = true;
     win.RdBtCourAlt.onChange = [this] { RdBtCourConstChange(); };
@@ -56,6 +60,9 @@ Simulator::Simulator(Scheduler& s)
     win.EdModCap.visible = false;
     win.TrackBarre.enabled = false;
     win.RdBtCourAlt.hint = "Le courant effectue une rotation de 180° toutes les 30 secondes";
+    win.BtBestHaul.hint = "Force et direction du vent sont figés pendant l'auloffée et pendant 10 "
+                          "secondes après le virement. Ensuite ils reprennent leur état antérieur "
+                          "( variable ou constant)";
 
     param.ChkB_HDG.onChange = [this] { st.headingVariationOn = param.ChkB_HDG.checked; };
     param.ChkB_TWS.onChange = [this] { st.windSpeedVariationOn = param.ChkB_TWS.checked; };

@@ -84,6 +84,13 @@ struct SimulationState {
     float tillerPosition = 15;
     bool headingVariationSaved = false;
 
+    // Manoeuvres
+    float manoeuvreStartAngle = 0; // surface wind angle when VIRER or EMPANNER was pressed
+    int tackTickCount = 0, tackTotalSteps = 0, tackStallTick = 0, gybeTickCount = 0;
+    float headToWindSpeed = 0, firstPolarAngleSpeed = 0;
+    bool bearingAwayToBest = false;
+    float fineTurnStep = 0.01f;
+
     t_vect trueWind() const { return {trueWindSpeed, trueWindDirection}; }
     t_vect current() const { return {currentSpeed, currentDirection}; }
     t_vect boatVelocity() const { return {boatSpeed, courseThroughWater}; }
@@ -231,6 +238,18 @@ public:
     void vire50msec();
     void vire1sec() { vire50msec(); }
 
+    // Manoeuvres: approach to the best close-hauled angle, tack, gybe.
+    void BtBestHaulClick();
+    void TimerPresTimer();
+    void SBtVireClick();
+    void TimerVTimer();
+    void SBtEmpClick();
+    void TimerETimer();
+    void TimerRestStatusCFVDVTimer();
+    bool ManoeuvreInProgress() const {
+        return st.tackInProgress || st.gybeInProgress || st.bestHaulInProgress;
+    }
+
     // Tells the user (French texts); set by the window or the test.
     std::function<void(const std::string&)> showMessage;
 
@@ -247,6 +266,12 @@ private:
     void setArrow(void (CompassModel::*setter)(const TArrow&), ScreenPoint org, ScreenPoint ext,
                   double len, double bearing);
     void headingButton(float amount);
+    bool manoeuvreRefused() const;
+    void startBestHaul();
+    void settleFrozenOptions();
+    void oneStep();
+    void polarSpeed();
+    void endManoeuvre(Timer& driver);
     void endHeadingChange();
     bool ticking_ = false;
 };

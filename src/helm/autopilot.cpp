@@ -95,7 +95,8 @@ void Simulator::FigeHDG() {
 }
 
 void Simulator::headingButton(float amount) {
-    if (st.tillerMode || st.paused) return;
+    // A manoeuvre steers the boat itself: the heading buttons wait for its end.
+    if (st.tillerMode || st.paused || ManoeuvreInProgress()) return;
     st.headingChangeRequest += amount;
     RelanceTimerDelaiModCap();
 }
@@ -120,6 +121,7 @@ void Simulator::TimerDelaiModCapTimer() {
 }
 
 void Simulator::ModifCapAutoClick() {
+    settleFrozenOptions();
     param.FigeData();
     st.turnStep = 0.5f;
     st.headingChangeBase = st.headingTrue;

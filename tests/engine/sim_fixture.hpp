@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct SimFixture : ::testing::Test {
     SimFixture() {
         sim.showMessage = [this](const std::string& m) { messages.push_back(m); };
         sim.FormCreate();
+        clock.advance(500); // let the tiller bar settle, as a user would
     }
-    void seconds(double s) { clock.advance(static_cast<std::int64_t>(s * 1000)); }
+    void seconds(double s) { clock.advance(std::llround(s * 1000)); }
 };

@@ -1,0 +1,185 @@
+#include "helm_fixture.hpp"
+
+using namespace veltrim;
+
+using Autopilot = HelmFixture;
+
+TEST_F(Autopilot, OnePressAtATimeThenTheTurn) {
+    start("100");
+    for (int i = 0; i < 4; ++i) {
+        sim.SpBtRClick();
+        seconds(0.1);
+    }
+    EXPECT_TRUE(sim.win.EdModCap.visible);
+    EXPECT_EQ(sim.win.EdModCap.text, "ON VIRE A TRIBORD DE 4 deg.");
+    seconds(1.85); // 2000 ms after the last press nothing has moved yet
+    EXPECT_FLOAT_EQ(sim.st.headingTrue, 100);
+    seconds(0.05 + 0.2); // then 10 degrees per second
+    EXPECT_NEAR(sim.st.headingTrue, 102, 0.01);
+    seconds(0.2);
+    EXPECT_NEAR(sim.st.headingTrue, 104, 0.01);
+    EXPECT_FALSE(sim.win.EdModCap.visible);
+    EXPECT_FALSE(sim.TimerCHGHDG.enabled());
+    seconds(2);
+    EXPECT_NEAR(sim.st.headingTrue, 104, 0.01);
+    EXPECT_EQ(sim.win.EdHDG.text, "104.0");
+}
+
+TEST_F(Autopilot, TurnsAcrossNorth) {
+    struct Case {
+        const char* heading;
+        void (Simulator::*press)();
+        double target;
+        const char* shown;
+    } cases[] = {{"355", &Simulator::SpBt10RClick, 5, "ON VIRE A TRIBORD DE 10 deg."},
+                 {"3", &Simulator::SpBT10LClick, 353, "ON VIRE A BABORD DE 10 deg."}};
+    for (const auto& c : cases) {
+        start(c.heading);
+        (sim.*c.press)();
+        EXPECT_EQ(sim.win.EdModCap.text, c.shown);
+        seconds(2.5);
+        EXPECT_LT(gap(sim.st.headingTrue, c.target), 6);
+        seconds(1);
+        EXPECT_NEAR(gap(sim.st.headingTrue, c.target), 0, 0.01) << c.heading;
+        EXPECT_FALSE(sim.win.EdModCap.visible);
+    }
+}
+
+TEST_F(Autopilot, PressesIgnoredInStandbyAndWhilePaused) {
+    start("100");
+    sim.SpBtStdBYClick();
+    sim.SpBtRClick();
+    EXPECT_EQ(sim.st.headingChangeRequest, 0);
+    EXPECT_FALSE(sim.win.EdModCap.visible);
+    sim.SpBtAUTOClick();
+    sim.SpBtPauseResClick();
+    sim.SpBt10RClick();
+    EXPECT_EQ(sim.st.headingChangeRequest, 0);
+}
+
+TEST_F(Autopilot, TurnsByExactlyTheAmountShown) {
+    // "+ 1" then "- 1": nothing to turn, the message goes away.
+    start("100");
+    sim.SpBtRClick();
+    sim.SpBtLClick();
+    EXPECT_EQ(sim.win.EdModCap.text, "ON VIRE A BABORD DE 0 deg.");
+    seconds(5);
+    EXPECT_FLOAT_EQ(sim.st.headingTrue, 100);
+    EXPECT_FALSE(sim.win.EdModCap.visible);
+
+    // A press during a turn moves that turn's target.
+    sim.SpBt10RClick();
+    seconds(2.5); // turning: about 5 degrees done
+    sim.SpBt10RClick();
+    EXPECT_EQ(sim.win.EdModCap.text, "ON VIRE A TRIBORD DE 20 deg.");
+    seconds(6);
+    EXPECT_NEAR(sim.st.headingTrue, 120, 0.01);
+
+    // A press to the other side during a turn turns back to the new target.
+    sim.SpBt10RClick();
+    seconds(2.5);
+    sim.SpBT10LClick();
+    sim.SpBT10LClick();
+    seconds(6);
+    EXPECT_NEAR(sim.st.headingTrue, 110, 0.01);
+
+    // AUTO during a turn ends it where it is.
+    sim.SpBt10RClick();
+    seconds(2.3);
+    sim.SpBtAUTOClick();
+    const float h = sim.st.headingTrue;
+    EXPECT_GT(h, 110.5f);
+    EXPECT_LT(h, 120);
+    seconds(5);
+    EXPECT_FLOAT_EQ(sim.st.headingTrue, h);
+    EXPECT_FALSE(sim.win.EdModCap.visible);
+}
+
+TEST_F(Autopilot, VariationOptionsFrozenDuringTheTurn) {
+    start("100", true);
+    sim.SpBt10RClick();
+    seconds(2.2);
+    EXPECT_FALSE(sim.param.ChkB_TWS.checked);
+    seconds(2);
+    EXPECT_TRUE(sim.param.ChkB_TWS.checked);
+}
+
+TEST_F(Autopilot, TillerTurnsByTheBarOncePerSecond) {
+    start("200"); // wind astern: no leeway to move the heading
+    sim.SpBtStdBYClick();
+    EXPECT_TRUE(sim.TimerB.enabled());
+    EXPECT_FALSE(sim.TimerAT.enabled());
+    sim.win.TrackBarre.value = 30;
+    seconds(3);
+    EXPECT_NEAR(sim.st.headingTrue, 155, 1e-3);
+    sim.win.TrackBarre.value = 0;
+    seconds(1);
+    EXPECT_NEAR(sim.st.headingTrue, 170, 1e-3);
+}
+
+TEST_F(Autopilot, TillerBackToTheCentreWithoutBlocking) {
+    start("200");
+    sim.SpBtStdBYClick();
+    sim.win.TrackBarre.value = 20;
+    seconds(1);
+    ASSERT_EQ(sim.st.tillerPosition, 20);
+    Timer other(clock, "other", 100);
+    int otherFired = 0;
+    other.onTimer = [&] { ++otherFired; };
+    other.setEnabled(true);
+    std::vector<double> shown;
+    sim.ZeroTrackBarre();
+    shown.push_back(sim.win.TrackBarre.value);
+    EXPECT_FALSE(sim.TimerB.enabled());
+    for (int i = 0; i < 4; ++i) {
+        seconds(0.2);
+        shown.push_back(sim.win.TrackBarre.value);
+    }
+    EXPECT_EQ(shown, (std::vector<double>{19, 18, 17, 16, 15}));
+    EXPECT_EQ(otherFired, 8);
+    seconds(0.2);
+    EXPECT_EQ(sim.st.tillerPosition, 15);
+    EXPECT_TRUE(sim.TimerB.enabled());
+}
+
+TEST_F(Autopilot, ModesAndTheirControls) {
+    start("100");
+    sim.param.ChkB_HDG.setChecked(true);
+    sim.SpBtStdBYClick();
+    EXPECT_TRUE(sim.st.tillerMode);
+    EXPECT_EQ(sim.win.Glyph_AUTO.imageIndex, 1);
+    EXPECT_EQ(sim.win.Glyph_STDBY.imageIndex, 0);
+    EXPECT_TRUE(sim.win.TrackBarre.enabled);
+    EXPECT_FALSE(sim.win.SBtVire.enabled);
+    EXPECT_FALSE(sim.win.SBtEmp.enabled);
+    EXPECT_FALSE(sim.win.BtBestHaul.enabled);
+    EXPECT_EQ(sim.win.BtBestHaul.caption, "Utiliser la barre");
+    EXPECT_FALSE(sim.win.SpBt10R.enabled || sim.win.SpBtR.enabled || sim.win.SpBtL.enabled ||
+                 sim.win.SpBT10L.enabled);
+    EXPECT_FALSE(sim.param.ChkB_HDG.checked); // saved and unticked
+    sim.SpBtAUTOClick();
+    EXPECT_FALSE(sim.st.tillerMode);
+    EXPECT_EQ(sim.win.Glyph_AUTO.imageIndex, 0);
+    EXPECT_EQ(sim.win.Glyph_STDBY.imageIndex, 1);
+    EXPECT_FALSE(sim.win.TrackBarre.enabled);
+    EXPECT_TRUE(sim.win.BtBestHaul.enabled);
+    EXPECT_EQ(sim.win.BtBestHaul.caption, "Venir au meilleur près");
+    EXPECT_TRUE(sim.win.SpBt10R.enabled && sim.win.SpBtR.enabled && sim.win.SpBtL.enabled &&
+                sim.win.SpBT10L.enabled);
+    EXPECT_TRUE(sim.param.ChkB_HDG.checked); // put back
+    // During a run AUTO takes the tick over at once.
+    EXPECT_TRUE(sim.TimerAT.enabled());
+    EXPECT_FALSE(sim.TimerB.enabled());
+    const auto ticks = sim.st.tickCount;
+    seconds(1);
+    EXPECT_EQ(sim.st.tickCount, ticks + 20);
+    // STDBY twice saves the already unticked option: AUTO leaves it off.
+    sim.SpBtStdBYClick();
+    sim.SpBtStdBYClick();
+    sim.SpBtAUTOClick();
+    EXPECT_FALSE(sim.param.ChkB_HDG.checked);
+    // Pause greys the active mode and disables the mode buttons.
+    sim.SpBtPauseResClick();
+    EXPECT_EQ(sim.win.Glyph_AUTO.imageIndex, 2);
+    EXPECT_FALSE(sim.win.SpBTAUTO.enabled);
+}

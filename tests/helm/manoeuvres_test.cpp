@@ -1,0 +1,207 @@
+#include "helm_fixture.hpp"
+
+using namespace veltrim;
+
+using Manoeuvre = HelmFixture;
+
+TEST_F(Manoeuvre, FixturePolarBestAngleIs42) {
+    start("45");
+    sim.SpMaxWndWrd(5);
+    EXPECT_FLOAT_EQ(sim.st.bestCloseHauledAngle, 42);
+    EXPECT_FLOAT_EQ(sim.st.surfaceWindAngle, 45);
+}
+
+TEST_F(Manoeuvre, TackFrom45WithBest42) {
+    start("45", true);
+    const auto ticks0 = sim.st.tickCount;
+    const TPos_elem pos0 = sim.st.currentPosition;
+    sim.SBtVireClick();
+    EXPECT_TRUE(sim.st.tackInProgress);
+    EXPECT_FALSE(sim.TimerAT.enabled());
+    EXPECT_FALSE(sim.win.SpBtPauseRes.enabled);
+    EXPECT_FALSE(sim.param.ChkB_TWS.checked); // frozen
+    // The approach luffs three one-degree steps to the best angle ...
+    seconds(0.3);
+    EXPECT_NEAR(sim.st.surfaceWindAngle, 42, 0.3);
+    EXPECT_TRUE(sim.st.bestHaulInProgress);
+    seconds(0.1);
+    EXPECT_FALSE(sim.st.bestHaulInProgress);
+    EXPECT_TRUE(sim.TimerV.enabled());
+    // ... then the boat swings through the wind two degrees per 100 ms.
+    const float c0 = sim.st.courseThroughWater;
+    seconds(0.5);
+    EXPECT_NEAR(gap(sim.st.courseThroughWater, c0), 10, 1e-3);
+    double maxTicksGap = 0;
+    std::int64_t lastTicks = sim.st.tickCount;
+    for (int i = 0; i < 100 && sim.st.tackInProgress; ++i) {
+        seconds(0.1);
+        maxTicksGap = std::max<double>(maxTicksGap, double(sim.st.tickCount - lastTicks));
+        lastTicks = sim.st.tickCount;
+    }
+    ASSERT_FALSE(sim.st.tackInProgress);
+    EXPECT_NEAR(sim.st.surfaceWindAngle, 45, 0.5);
+    EXPECT_EQ(sim.F_amure(), t_amure::tribord); // on the other tack
+    EXPECT_NEAR(gap(sim.st.headingTrue, 45), 90, 3);
+    EXPECT_TRUE(sim.param.ChkB_TWS.checked); // options as before the tack
+    EXPECT_FALSE(sim.param.ChkB_TWD.checked);
+    EXPECT_TRUE(sim.TimerAT.enabled());
+    EXPECT_FALSE(sim.TimerV.enabled());
+    EXPECT_TRUE(sim.win.SpBtPauseRes.enabled);
+    // The tick ran all along: the clock advanced and the boat moved.
+    EXPECT_LE(maxTicksGap, 2);
+    EXPECT_GT(sim.st.tickCount - ticks0, 40);
+    EXPECT_NE(sim.st.currentPosition.lat, pos0.lat);
+    const auto ticks = sim.st.tickCount;
+    seconds(1);
+    EXPECT_EQ(sim.st.tickCount, ticks + 20);
+}
+
+TEST_F(Manoeuvre, GybeFrom150) {
+    start("150");
+    sim.SBtEmpClick();
+    EXPECT_TRUE(sim.st.gybeInProgress);
+    EXPECT_EQ(sim.win.BtBestHaul.caption, "EMPANNAGE EN COURS");
+    EXPECT_NEAR(sim.st.turnStep, 60.0 / 65, 1e-5);
+    float h = sim.st.headingTrue;
+    for (int i = 0; i < 63; ++i) {
+        seconds(0.05);
+        EXPECT_NEAR(gap(sim.st.headingTrue, h), 0.923, 1e-3) << "step " << i;
+        h = sim.st.headingTrue;
+    }
+    EXPECT_TRUE(sim.st.gybeInProgress);
+    seconds(0.05); // the 64th tick: quarter steps to the end
+    EXPECT_FALSE(sim.st.gybeInProgress);
+    EXPECT_NEAR(sim.st.turnStep, 60.0 / 65 / 4, 1e-5);
+    EXPECT_NEAR(sim.st.surfaceWindAngle, 150, 0.5);
+    EXPECT_NEAR(sim.st.headingTrue, 210, 0.5);
+    EXPECT_EQ(sim.F_amure(), t_amure::tribord);
+    EXPECT_EQ(sim.win.BtBestHaul.caption, "Venir au meilleur près.");
+    EXPECT_TRUE(sim.TimerAT.enabled());
+}
+
+TEST_F(Manoeuvre, GybeStepCoversAFifthOfTheDistance) {
+    start("150");
+    while (sim.st.tickCount % 20 != 19) seconds(0.05); // next tick is a whole second
+    const TPos_elem p0 = sim.st.currentPosition;
+    const float sog = sim.st.groundVelocity.mdl;
+    sim.SBtEmpClick();
+    seconds(0.05);
+    TPos_elem want;
+    RhumbStep(sim.st.courseOverGround, sog / 18000.0, p0, want);
+    EXPECT_NEAR(sim.st.distanceLastStep, sog / 18000.0, 1e-7);
+    EXPECT_NEAR(sim.st.currentPosition.lat, want.lat, 1e-6);
+}
+
+TEST_F(Manoeuvre, ApproachFrom60) {
+    start("60.5", true);
+    sim.BtBestHaulClick();
+    EXPECT_EQ(sim.win.BtBestHaul.caption, "AU LOF ....");
+    EXPECT_TRUE(sim.TimerPres.enabled());
+    EXPECT_FALSE(sim.TimerAT.enabled());
+    bool sawApproach = false;
+    for (int i = 0; i < 40 && sim.st.surfaceWindAngle - 42 > 0.3f; ++i) {
+        seconds(0.1);
+        if (sim.win.BtBestHaul.caption == "en approche....") {
+            sawApproach = true;
+            EXPECT_LT(sim.st.surfaceWindAngle, 45);
+        }
+        if (sim.st.surfaceWindAngle >= 45) {
+            EXPECT_EQ(sim.win.BtBestHaul.caption, "AU LOF ....");
+        }
+    }
+    EXPECT_TRUE(sawApproach);
+    // 60.5 luffs in whole degrees to 41.5: 0.5 too high, undone a hundredth at a time.
+    EXPECT_NEAR(sim.st.surfaceWindAngle, 41.5, 1e-3);
+    seconds(0.1); // the overshoot is seen and the creep begins
+    EXPECT_NEAR(sim.st.surfaceWindAngle, 41.51, 1e-3);
+    seconds(0.1);
+    EXPECT_NEAR(sim.st.surfaceWindAngle, 41.52, 1e-3);
+    for (int i = 0; i < 30 && sim.st.bestHaulInProgress; ++i) seconds(0.1);
+    EXPECT_FALSE(sim.st.bestHaulInProgress);
+    EXPECT_NEAR(sim.st.surfaceWindAngle, 42, 0.3);
+    EXPECT_EQ(sim.win.BtBestHaul.caption, "AU PRES");
+    EXPECT_EQ(sim.win.BtBestHaul.color, 0xFFFFFF00u);
+    EXPECT_TRUE(sim.TimerAT.enabled());
+    seconds(1);
+    EXPECT_EQ(sim.win.BtBestHaul.caption, "AU PRES"); // the tick keeps it while there
+    EXPECT_EQ(sim.win.BtBestHaul.color, 0xFFFFFF00u);
+    // The variation options come back 10 s after "AU PRES".
+    EXPECT_FALSE(sim.param.ChkB_TWS.checked);
+    seconds(8.9);
+    EXPECT_FALSE(sim.param.ChkB_TWS.checked);
+    seconds(0.2);
+    EXPECT_TRUE(sim.param.ChkB_TWS.checked);
+}
+
+TEST_F(Manoeuvre, ApproachFrom40BearsAway) {
+    start("40");
+    sim.BtBestHaulClick();
+    EXPECT_TRUE(sim.st.bearingAwayToBest);
+    for (float want : {40.4f, 40.8f, 41.2f, 41.6f}) {
+        seconds(0.1);
+        EXPECT_NEAR(sim.st.surfaceWindAngle, want, 1e-4);
+    }
+    for (int i = 0; i < 5 && sim.st.bestHaulInProgress; ++i) seconds(0.1);
+    EXPECT_FALSE(sim.st.bestHaulInProgress);
+    EXPECT_NEAR(sim.st.surfaceWindAngle, 42, 0.3);
+}
+
+TEST_F(Manoeuvre, TackWhenPointingTooHighStillGoesThroughTheWind) {
+    start("35");
+    sim.SBtVireClick();
+    seconds(0.1);
+    EXPECT_TRUE(sim.TimerV.enabled());
+    EXPECT_EQ(sim.st.turnStep, 1.0f);
+    for (int i = 0; i < 100 && sim.st.tackInProgress; ++i) seconds(0.1);
+    EXPECT_FALSE(sim.st.tackInProgress);
+    EXPECT_EQ(sim.F_amure(), t_amure::tribord);
+    EXPECT_NEAR(sim.st.surfaceWindAngle, 35, 0.5);
+    EXPECT_NEAR(gap(sim.st.headingTrue, 35), 70, 3); // through the wind, not round the stern
+}
+
+TEST_F(Manoeuvre, GybeLoopIsBoundedFromASmallAngle) {
+    start("40");
+    sim.SBtEmpClick(); // pressed before the wind update disabled it
+    seconds(4);
+    EXPECT_FALSE(sim.st.gybeInProgress);
+    EXPECT_TRUE(sim.TimerAT.enabled());
+    EXPECT_LT(std::fabs(sim.st.surfaceWindAngle - 40), 1.2);
+}
+
+TEST_F(Manoeuvre, RefusedWhilePausedOrBusy) {
+    start("45");
+    sim.SpBtPauseResClick();
+    sim.SBtVireClick();
+    sim.SBtEmpClick();
+    sim.BtBestHaulClick();
+    EXPECT_FALSE(sim.ManoeuvreInProgress());
+    EXPECT_FALSE(sim.TimerPres.enabled() || sim.TimerV.enabled() || sim.TimerE.enabled());
+    sim.SpBtPauseResClick();
+    sim.SBtVireClick();
+    const float step = sim.st.turnStep;
+    sim.SBtEmpClick(); // a second manoeuvre on top is ignored
+    sim.SBtVireClick();
+    sim.BtBestHaulClick();
+    EXPECT_FALSE(sim.st.gybeInProgress);
+    EXPECT_EQ(sim.st.turnStep, step);
+    sim.SpBtPauseResClick(); // pause is refused during a manoeuvre
+    EXPECT_FALSE(sim.st.paused);
+    for (int i = 0; i < 100 && sim.st.tackInProgress; ++i) seconds(0.1);
+    EXPECT_FALSE(sim.st.tackInProgress);
+    sim.SpBtPauseResClick();
+    EXPECT_TRUE(sim.st.paused);
+}
+
+TEST_F(Manoeuvre, ApproachThenTackKeepsTheUsersOptions) {
+    start("60", true);
+    sim.BtBestHaulClick();
+    for (int i = 0; i < 60 && sim.st.bestHaulInProgress; ++i) seconds(0.1);
+    ASSERT_FALSE(sim.st.bestHaulInProgress);
+    seconds(2); // the options would come back in 8 s: tack now
+    sim.SBtVireClick();
+    for (int i = 0; i < 150 && sim.st.tackInProgress; ++i) seconds(0.1);
+    ASSERT_FALSE(sim.st.tackInProgress);
+    EXPECT_TRUE(sim.param.ChkB_TWS.checked);
+    seconds(20);
+    EXPECT_TRUE(sim.param.ChkB_TWS.checked);
+}
