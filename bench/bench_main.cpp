@@ -1,5 +1,6 @@
 // Benchmarks of the hot paths: run `build/bench/veltrim_bench`.
 #include "engine/simulator.hpp"
+#include "nmea/emission.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -19,3 +20,24 @@ static void BM_Tick(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Tick);
+
+// The three builders with every sentence selected, framed (one emission cycle).
+static void BM_Builders(benchmark::State& state) {
+    VirtualScheduler scheduler;
+    Simulator sim(scheduler);
+    ManualClock clock;
+    NmeaModule nmea(sim, clock);
+    sim.FormCreate();
+    sim.BtCalCClick();
+    scheduler.advance(30000);
+    std::size_t bytes = 0;
+    nmea.gen.emit = [&](const std::string& s) { bytes += s.size(); };
+    const LocalTime now = clock.now();
+    for (auto _ : state) {
+        nmea.gen.BuildDepthHeadingWind(sim, now, 1.5);
+        nmea.gen.BuildPosition(sim, now, 1.5);
+        nmea.gen.BuildWaypointSpeed(sim, now, 1.5);
+    }
+    benchmark::DoNotOptimize(bytes);
+}
+BENCHMARK(BM_Builders);

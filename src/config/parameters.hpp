@@ -16,7 +16,8 @@ struct ParametersModel {
     CheckBox ChkB_HDG;     // "Cap vrai": starts unticked
     CheckBox ChkB_TWS;     // "Force du vent réel"
     CheckBox ChkB_TWD;     // "Direction du vent réel"
-    double dTU = -2;       // local time minus UTC, decimal hours
+    double dTU = -2;       // UTC offset typed in the dialog, decimal hours
+    double tuOffsetHours = 0; // what the sentence times add to local time, hours
     float Teau = 1.9f;     // draught, m
     float PC = 0.3f;       // transducer depth, m
     float CS = 0.3f;       // surface-sensor offset, m

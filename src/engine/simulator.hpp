@@ -188,6 +188,7 @@ public:
     float FindWindAngle(t_vect w) const;
     void TrueWindAngle();
     t_amure F_amure();
+    t_amure AmureOf() const; // the same answer, without touching the state
     double LeewayLookup(double s, double angle) const;
     void MajRouteSurface();
     void MajAW_SWA();

@@ -33,6 +33,12 @@ t_amure Simulator::F_amure() {
                : t_amure::babord;
 }
 
+t_amure Simulator::AmureOf() const {
+    return clockwiseFrom(st.headingTrue, st.reciprocalHeading, st.trueWindDirection)
+               ? t_amure::tribord
+               : t_amure::babord;
+}
+
 double Simulator::LeewayLookup(double s, double angle) const {
     return veltrim::LeewayLookup(param.boatCategory, s, angle);
 }

@@ -1,0 +1,137 @@
+#include "nmea/nmea_text.hpp"
+
+#include "engine/angles.hpp"
+#include "engine/number_format.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace veltrim {
+
+std::string HexByte(std::uint8_t b) {
+    static const char digits[] = "0123456789ABCDEF";
+    return {digits[b >> 4], digits[b & 15]};
+}
+
+std::string ChecksumText(std::string_view sentence) {
+    auto dollar = sentence.find('$');
+    auto star = sentence.find('*');
+    std::uint8_t x = 0;
+    if (dollar != std::string_view::npos && star != std::string_view::npos)
+        for (auto i = dollar + 1; i < star; ++i) x ^= static_cast<std::uint8_t>(sentence[i]);
+    return HexByte(x);
+}
+
+std::string FrameSentence(std::string_view talker, std::string_view formatter,
+                          const std::vector<std::string>& fields) {
+    std::string s = "$";
+    s.reserve(82);
+    s += talker;
+    s += formatter;
+    for (const auto& f : fields) {
+        s += ',';
+        s += f;
+    }
+    s += '*';
+    s += ChecksumText(s);
+    return s;
+}
+
+namespace {
+
+std::string zeroPad(std::string s, std::size_t digitsBeforePoint) {
+    auto point = s.find('.');
+    std::size_t have = point == std::string::npos ? s.size() : point;
+    if (have < digitsBeforePoint) s.insert(0, digitsBeforePoint - have, '0');
+    return s;
+}
+
+// |x| in D.MM form written as degrees and minutes with five decimals.
+std::string degreesMinutes(double dm, int degreeDigits) {
+    double a = std::fabs(dm);
+    double d = std::trunc(a + 1e-12);
+    double minutes = std::nearbyint((a - d) * 100 * 1e5) / 1e5;
+    if (minutes < 0) minutes = 0;
+    if (minutes >= 60) {
+        minutes -= 60;
+        d += 1;
+    }
+    std::string deg = FormatFixed(d, 15, 0);
+    if (deg.size() < std::size_t(degreeDigits)) deg.insert(0, degreeDigits - deg.size(), '0');
+    return deg + zeroPad(FormatFixed(minutes, 10, 5), 2);
+}
+
+double signedLongitude(double lon) { return Fold180(lon); }
+
+} // namespace
+
+std::string FormatLat(double lat) {
+    if (!std::isfinite(lat)) return {};
+    return degreesMinutes(DegToDm(std::clamp(lat, -90.0, 90.0)), 2);
+}
+
+char LatLetter(double lat) { return DegToDm(lat) > 0 ? 'N' : 'S'; }
+
+std::string FormatLong(double lon) {
+    if (!std::isfinite(lon)) return {};
+    return degreesMinutes(DegToDm(std::clamp(signedLongitude(lon), -180.0, 180.0)), 3);
+}
+
+char LongLetter(double lon) { return DegToDm(signedLongitude(lon)) < 0 ? 'W' : 'E'; }
+
+std::string AngleField(double degrees, int precision, int decimals) {
+    if (!std::isfinite(degrees)) return {};
+    double x = std::fmod(degrees, 360.0);
+    if (x < 0) x += 360;
+    const double scale = std::pow(10.0, decimals);
+    double r = std::nearbyint(x * scale) / scale;
+    if (r >= 360) r -= 360;
+    return FormatFixed(r, precision, decimals);
+}
+
+std::string utcTimeText(const LocalTime& local, double tuOffsetHours, int* dayShift) {
+    double dayFraction =
+        (local.hour * 3600.0 + local.minute * 60.0 + local.second + local.millisecond / 1000.0) / 86400;
+    double t = (dayFraction + tuOffsetHours / 24) * 24;
+    if (!std::isfinite(t)) t = dayFraction * 24;
+    // Hours, minutes and seconds rounded to the second, with the carries.
+    double a = std::fabs(t);
+    double d = std::trunc(a);
+    double m60 = (a - d) * 60;
+    double mm = std::trunc(m60);
+    long long seconds = static_cast<long long>(d) * 3600 + static_cast<long long>(mm) * 60 +
+                        static_cast<long long>(std::nearbyint((m60 - mm) * 60));
+    if (t < 0) seconds = -seconds;
+    long long shift = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+    seconds -= shift * 86400;
+    if (dayShift) *dayShift = static_cast<int>(shift);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%02lld%02lld%02lld.00", seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
+    return buf;
+}
+
+std::string sentenceDateText(int year, int month, int day) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d%02d%02d", day % 100, month % 100, ((year % 100) + 100) % 100);
+    return buf;
+}
+
+std::string SafeNmeaName(std::string_view name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x80) {
+            // One "_" for a whole UTF-8 sequence.
+            while (i + 1 < name.size() && (static_cast<unsigned char>(name[i + 1]) & 0xC0) == 0x80) ++i;
+            out += '_';
+        } else if (c < 0x20 || c == 0x7F || std::string_view("$*,!\\^~").find(char(c)) != std::string_view::npos) {
+            out += '_';
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+} // namespace veltrim

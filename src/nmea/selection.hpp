@@ -1,0 +1,41 @@
+// The "Sélection des phrases NMEA à générer" dialog as a model: a checked list
+// of the 27 sentences, their descriptions, and the four talker choices.
+#pragma once
+
+#include "nmea/sentence_builders.hpp"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace veltrim {
+
+class SentenceSelection {
+public:
+    SentenceSelection() { BtSelAllClick(); }
+
+    std::array<bool, kSentenceCount> ChkLBNMEA{}; // checked items
+    static const std::vector<std::string>& MemoPNMEA();
+    static inline const char* const kObsoleteNote =
+        "* phrases réputées obsolètes pour le matériel postérieur à 2010 mais utilsées sur le "
+        "matériel antérieur";
+
+    // Radio pairs: the first button of each row is checked in the new dialog.
+    bool RdBtDevPos_EC = true, RdBtDevPos_GP = false;  // "Sélection du positionneur"
+    bool RdBtDevSond_1 = true, RdBtDevSond_2 = false;  // "Sondeur"
+    bool RdBtInst_Speed = true, RdBtInst_II = false;   // "Speedomètre"
+    bool RdBtWI_1 = true, RdBtWI_2 = false;            // "Instruments météo"
+    bool visible = false;
+
+    void BtSelAllClick() { ChkLBNMEA.fill(true); }
+    void BtDeselAllClick() { ChkLBNMEA.fill(false); }
+    // "VALIDER": the list becomes the selection, the buttons the talkers.
+    void BtParNMEA_VALIDEClick(NmeaGenerator& gen);
+    void Talker_IDs(NmeaGenerator& gen) const;
+    void RefreshNMEAParam(SentenceRecords& rec);
+    // Shows the talkers held by the generator on the radio buttons (an unknown
+    // code leaves both buttons of its row unchecked).
+    void ShowTalkers(const NmeaGenerator& gen);
+};
+
+} // namespace veltrim

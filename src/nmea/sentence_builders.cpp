@@ -1,0 +1,386 @@
+#include "nmea/sentence_builders.hpp"
+
+#include "engine/number_format.hpp"
+#include "engine/simulator.hpp"
+#include "nmea/nmea_text.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+namespace veltrim {
+
+namespace {
+
+std::string F(double v, int p, int d) { return FormatFixed(v, p, d); }
+std::string A(double v) { return AngleField(v, 5, 2); } // headings, courses, bearings
+std::string C(char c) { return c ? std::string(1, c) : std::string(); }
+
+// Builds a sentence that carries a waypoint name, shortening the name so that
+// the sentence stays within the NMEA length.
+std::string withName(const std::string& name, const std::function<std::string(const std::string&)>& build) {
+    std::string n = name;
+    std::string s = build(n);
+    while (s.size() > kMaxSentenceLength && !n.empty()) {
+        n.resize(n.size() > s.size() - kMaxSentenceLength ? n.size() - (s.size() - kMaxSentenceLength) : 0);
+        s = build(n);
+    }
+    return s;
+}
+
+} // namespace
+
+void NmeaGenerator::times(const LocalTime& now, double tuOffsetHours, bool withDate) {
+    int shift = 0;
+    utcTimeText = veltrim::utcTimeText(now, tuOffsetHours, &shift);
+    // The date moves with the time when the offset crosses midnight.
+    utcDate_ = AddMilliseconds(now, std::int64_t(shift) * 86400000);
+    if (withDate) sentenceDateText = veltrim::sentenceDateText(utcDate_.year, utcDate_.month, utcDate_.day);
+}
+
+void NmeaGenerator::BuildDepthHeadingWind(const Simulator& sim, const LocalTime& now, double tu) {
+    const SimulationState& s = sim.st;
+    times(now, tu, true);
+    const double HT = double(s.courseThroughWater) - s.leewayAngle;
+    const double HM = HT - s.magneticDeclination;
+    const double DT = double(s.waterDepth) - s.transducerOffset;
+
+    // $--DPT,x.x,x.x*hh  depth below transducer (m), transducer offset (m)
+    if (rec.DPT.switch_ == t_switch::ON) {
+        rec.DPT.depth = DT;
+        rec.DPT.offset = s.transducerOffset;
+        send(FrameSentence(depthTalker, "DPT", {F(DT, 5, 2), F(s.transducerOffset, 4, 2)}));
+    }
+    // $--DBS/DBT/DBK,x.x,f,x.x,M,x.x,F*hh  depth in feet, metres, fathoms
+    auto depthSentence = [&](auto& r, const char* fmt, double metres) {
+        r.Depth_meters = metres;
+        r.Depth_feet = metres * 3.28;
+        r.Depth_Fathoms = metres / 1.8288;
+        r.f = "f";
+        r.M = "M";
+        r.Fath = 'F';
+        send(FrameSentence(depthTalker, fmt,
+                           {F(r.Depth_feet, 5, 1), r.f, F(r.Depth_meters, 5, 2), r.M,
+                            F(r.Depth_Fathoms, 5, 2), "F"}));
+    };
+    if (rec.DBS.switch_ == t_switch::ON) depthSentence(rec.DBS, "DBS", s.waterDepth);
+    if (rec.DBT.switch_ == t_switch::ON) depthSentence(rec.DBT, "DBT", DT);
+    if (rec.DBK.switch_ == t_switch::ON) depthSentence(rec.DBK, "DBK", DT - s.keelOffset);
+
+    // $HCHDG,x.x,,,x.x,a,*hh  magnetic heading, deviation (none), variation
+    if (rec.HDG.switch_ == t_switch::ON) {
+        rec.HDG.heading = HM;
+        rec.HDG.deviation = 0;
+        rec.HDG.deviationSide = ' ';
+        rec.HDG.variation = std::fabs(double(s.magneticDeclination));
+        rec.HDG.variationSide = s.declinationHemisphere;
+        send(FrameSentence("HC", "HDG", {A(HM), "", "", FormatGeneral(rec.HDG.variation),
+                                         C(rec.HDG.variationSide), ""}));
+    }
+    // $HCHDM,x.x,M,*hh  magnetic heading
+    if (rec.HDM.switch_ == t_switch::ON) {
+        rec.HDM.heading = HM;
+        rec.HDM.unit = 'M';
+        send(FrameSentence("HC", "HDM", {A(HM), "M", ""}));
+    }
+    // $HCHDT,x.x,T,*hh  true heading
+    if (rec.HDT.switch_ == t_switch::ON) {
+        rec.HDT.heading = HT;
+        rec.HDT.unit = 'T';
+        send(FrameSentence("HC", "HDT", {A(HT), "T", ""}));
+    }
+    // $--MWV,x.x,R,x.x,N,A*hh  apparent wind angle from the bow, speed in knots
+    if (rec.MWV.switch_ == t_switch::ON) {
+        auto& r = rec.MWV;
+        r.WANGL = s.apparentWindAngle360;
+        r.WARF = "R";
+        r.WSP = s.apparentWind.mdl;
+        r.WSU = "N";
+        r.WST = "A";
+        send(FrameSentence(weatherTalker, "MWV", {A(r.WANGL), r.WARF, F(r.WSP, 4, 2), r.WSU, r.WST}));
+    }
+    // $--MWD,x.x,T,x.x,M,x.x,N,x.x,M*hh  true wind direction (true, magnetic), speed
+    if (rec.MWD.switch_ == t_switch::ON) {
+        auto& r = rec.MWD;
+        r.trueDirection = s.trueWindDirection;
+        r.magneticDirection = double(s.trueWindDirection) - s.magneticDeclination;
+        r.knots = s.trueWindSpeed;
+        r.metresPerSecond = double(s.trueWindSpeed) * 1852 / 3600;
+        r.trueUnit = 'T';
+        r.magneticUnit = 'M';
+        r.knotsUnit = 'N';
+        r.mpsUnit = 'M';
+        send(FrameSentence(weatherTalker, "MWD", {A(r.trueDirection), "T", A(r.magneticDirection), "M",
+                                                  F(r.knots, 4, 2), "N", F(r.metresPerSecond, 4, 2), "M"}));
+    }
+}
+
+void NmeaGenerator::BuildPosition(const Simulator& sim, const LocalTime& now, double tu) {
+    const SimulationState& s = sim.st;
+    times(now, tu, true);
+    const double lat = s.currentPosition.lat, lon = s.currentPosition.long_;
+    const std::string Lat = FormatLat(lat), N = C(LatLetter(lat));
+    const std::string Lon = FormatLong(lon), E = C(LongLetter(lon));
+    const std::string& P = positionTalker;
+
+    // Satellites in view: four fixed sentences.
+    if (rec.GSV.switch_ == t_switch::ON) {
+        static const char* gsv[] = {
+            "GSV,4,1,11,01,76,298,48,02,71,096,48,03,50,228,50,08,33,168,46*",
+            "GSV,4,2,11,10,09,055,48,14,23,279,50,17,30,309,50,19,03,318,00*",
+            "GSV,4,3,11,22,23,299,49,27,02,152,00,32,34,058,33,,,,*",
+            "GSV,4,4,11,12,08,057,45,13,29,305,52,18,32,279,51,20,01,319,00*"};
+        for (const char* text : gsv) {
+            std::string sentence = "$" + P + text;
+            send(sentence + ChecksumText(sentence));
+        }
+    }
+    // $--GGA,hhmmss.ss,llll.ll,a,yyyyy.yy,a,1,09,0.9,9.6,M,47.0,M,,*hh  fix
+    if (rec.GGA.switch_ == t_switch::ON) {
+        if (ggaCycleCount % 4 == 0) {
+            auto& r = rec.GGA;
+            r.UTC = utcTimeText;
+            r.BLat = lat;
+            r.NorS = LatLetter(lat);
+            r.BLong = lon;
+            r.EorW = LongLetter(lon);
+            r.GPSQI = '1';
+            r.NSIV = 9;
+            r.HDOP = 0.9;
+            r.AAAMSL = 9.6;
+            r.UOAA = 'M';
+            r.GEODS = 47.0;
+            r.GEODSU = 'M';
+            r.ADGPSD = r.DGPSSI = ' ';
+            send(FrameSentence(P, "GGA", {r.UTC, Lat, N, Lon, E, "1", "09", F(r.HDOP, 3, 1),
+                                          F(r.AAAMSL, 6, 1), "M", F(r.GEODS, 4, 1), "M", "", ""}));
+        }
+        ggaCycleCount++;
+    }
+    // $--GLL,llll.ll,a,yyyyy.yy,a,hhmmss.ss,A,A*hh  position
+    if (rec.GLL.switch_ == t_switch::ON) {
+        auto& r = rec.GLL;
+        r.BLat = lat;
+        r.NorS = LatLetter(lat);
+        r.BLong = lon;
+        r.EorW = LongLetter(lon);
+        r.UTC = utcTimeText;
+        r.Stat = r.FAAm = 'A';
+        send(FrameSentence(P, "GLL", {Lat, N, Lon, E, r.UTC, "A", "A"}));
+    }
+    // $--RMC,hhmmss.ss,A,llll.ll,a,yyyyy.yy,a,x.x,x.x,ddmmyy,x.x,a,A*hh
+    if (rec.RMC.switch_ == t_switch::ON) {
+        auto& r = rec.RMC;
+        r.UTC = utcTimeText;
+        r.Stat = "A";
+        r.Lat = lat;
+        r.NorS = N;
+        r.Long = lon;
+        r.EorW = E;
+        r.SOG = s.speedOverGround;
+        r.COG = s.courseOverGround;
+        r.Date = sentenceDateText;
+        r.MV = std::fabs(double(s.magneticDeclination));
+        r.DevEorW = C(s.declinationHemisphere);
+        r.FAA = "A";
+        send(FrameSentence(P, "RMC", {r.UTC, r.Stat, Lat, N, Lon, E, F(r.SOG, 4, 2), A(r.COG), r.Date,
+                                      F(r.MV, 5, 2), r.DevEorW, r.FAA}));
+    }
+    // DOP and active satellites: a fixed sentence.
+    if (rec.GSA.switch_ == t_switch::ON) {
+        std::string sentence = "$" + P + "GSA,A,3,13,15,20,21,28,30,,,,,,,04.0,03.1,02.4*";
+        send(sentence + ChecksumText(sentence));
+    }
+    // $--VTG,x.x,T,x.x,M,x.x,N,x.x,K,A*hh  course and speed over ground
+    if (rec.VTG.switch_ == t_switch::ON) {
+        auto& r = rec.VTG;
+        r.trueCourse = s.courseOverGround;
+        r.magneticCourse = double(s.courseOverGround) - s.magneticDeclination;
+        r.knots = s.speedOverGround;
+        r.kmh = double(s.speedOverGround) * 1.852;
+        r.trueUnit = 'T';
+        r.magneticUnit = 'M';
+        r.knotsUnit = 'N';
+        r.kmhUnit = 'K';
+        r.mode = 'A';
+        send(FrameSentence(P, "VTG", {A(r.trueCourse), "T", A(r.magneticCourse), "M", F(r.knots, 4, 2),
+                                      "N", F(r.kmh, 4, 2), "K", "A"}));
+    }
+    // $--ZDA,hhmmss.ss,dd,mm,yyyy,zh,zm*hh  time, date and local zone
+    if (rec.ZDA.switch_ == t_switch::ON) {
+        auto& r = rec.ZDA;
+        r.UTC = utcTimeText;
+        // Day and month on two digits, as receivers expect them.
+        char dd[8], mm[8];
+        std::snprintf(dd, sizeof dd, "%02d", utcDate_.day % 100);
+        std::snprintf(mm, sizeof mm, "%02d", utcDate_.month % 100);
+        r.Day = dd;
+        r.Month = mm;
+        r.Year = std::to_string(utcDate_.year);
+        r.dTU = std::trunc(tu);
+        double dms = DegToDms(tu);
+        r.dTUmn = 100 * (dms - std::trunc(dms));
+        send(FrameSentence(P, "ZDA", {r.UTC, r.Day, r.Month, r.Year, F(r.dTU, 2, 0), F(r.dTUmn, 2, 0)}));
+    }
+}
+
+void NmeaGenerator::BuildWaypointSpeed(const Simulator& sim, const LocalTime& now, double tu) {
+    const SimulationState& s = sim.st;
+    times(now, tu, false);
+    const double HT = double(s.courseThroughWater) - s.leewayAngle;
+    const double HM = HT - s.magneticDeclination;
+    const double wlat = s.waypoint.lat, wlon = s.waypoint.long_;
+    const std::string Lat = FormatLat(wlat), N = C(LatLetter(wlat));
+    const std::string Lon = FormatLong(wlon), E = C(LongLetter(wlon));
+    const std::string name = SafeNmeaName(s.waypoint.nom);
+    const std::string& P = positionTalker;
+    const double btw = s.bearingToWaypoint;
+    const double btwMag = btw - s.magneticDeclination;
+
+    // $--VHW,x.x,T,x.x,M,x.x,N,x.x,K*hh  heading and speed through the water
+    if (rec.VHW.switch_ == t_switch::ON) {
+        auto& r = rec.VHW;
+        r.HDGT = HT;
+        r.HDGM = HM;
+        r.BSn = s.boatSpeed;
+        r.BSk = double(s.boatSpeed) * 1.852;
+        r.typt = "T";
+        r.typm = "M";
+        r.SUn = "N";
+        r.SUk = "K";
+        send(FrameSentence(speedTalker, "VHW", {A(HT), "T", A(HM), "M", F(r.BSn, 4, 2), "N", F(r.BSk, 4, 2), "K"}));
+    }
+    // $--RMB,A,x.x,L,,c--c,llll.ll,a,yyyyy.yy,a,x.x,x.x,x.x,,A*hh  to the waypoint
+    if (rec.RMB.switch_ == t_switch::ON) {
+        auto& r = rec.RMB;
+        r.Stat = 'A';
+        r.XTE = 0;
+        r.DirTo = 'L';
+        r.ToWpID = s.waypoint.nom;
+        r.DestLat = wlat;
+        r.NorS = LatLetter(wlat);
+        r.DestLG = wlon;
+        r.EorW = LongLetter(wlon);
+        r.RgToDest = s.distanceToWaypoint;
+        r.BearToDest = btw;
+        r.DestWCV = s.waypointClosingVelocity;
+        r.FAAmd = 'A';
+        send(withName(name, [&](const std::string& n) {
+            return FrameSentence(P, "RMB", {"A", F(0, 5, 2), "L", "", n, Lat, N, Lon, E, F(r.RgToDest, 5, 2),
+                                            A(btw), F(r.DestWCV, 4, 2), "", "A"});
+        }));
+    }
+    // $--APB,A,A,x.x,L,N,V,V,x.x,T,c--c,x.x,T,x.x,M*hh  autopilot
+    if (rec.APB.switch_ == t_switch::ON) {
+        auto& r = rec.APB;
+        r.Stv = r.Stv2 = 'A';
+        r.XTE = 0;
+        r.DirToSteer = 'L';
+        r.XTU = 'N';
+        r.Starr = r.StA = 'V';
+        r.BearOrToDest = s.firstBearingToWaypoint;
+        r.BearTyp = r.Bear2Typ = 'T';
+        r.WpDestID = s.waypoint.nom;
+        r.BearPosToDest = btw;
+        r.HdgToDest = sim.HdGMagToDest(s.current());
+        r.HdgTyp = 'M';
+        // No bearing computed yet: an empty field rather than a made-up one.
+        std::string origin = r.BearOrToDest == 65535 ? std::string() : A(r.BearOrToDest);
+        send(withName(name, [&](const std::string& n) {
+            return FrameSentence(P, "APB", {"A", "A", F(0, 4, 2), "L", "N", "V", "V", origin, "T", n,
+                                            A(btw), "T", A(r.HdgToDest), "M"});
+        }));
+    }
+    // $--MTW,x.x,C*hh  water temperature
+    if (rec.MTW.switch_ == t_switch::ON) {
+        rec.MTW.temperature = s.waterTemperature;
+        rec.MTW.unit = 'C';
+        send(FrameSentence(depthTalker, "MTW", {F(s.waterTemperature, 4, 2), "C"}));
+    }
+    // $--BWR/BWC,hhmmss.ss,llll.ll,a,yyyyy.yy,a,x.x,T,x.x,M,x.x,N,c--c[,A]*hh
+    auto bearingDistance = [&](t_BWC& r, const char* fmt, double distance, bool modeField) {
+        r.UTC = utcTimeText;
+        r.WpLat = wlat;
+        r.WpNorS = LatLetter(wlat);
+        r.WpLong = wlon;
+        r.WpEorW = LongLetter(wlon);
+        r.WpBrgT = btw;
+        r.WpBrgTypT = 'T';
+        r.WpBrgM = btwMag;
+        r.WpBrgTypM = 'M';
+        r.WpDTW = distance;
+        r.WpDunit = 'N';
+        r.WpID = s.waypoint.nom;
+        r.WpFAA = 'A';
+        // Six decimals of a mile leave little room for the name: fewer
+        // decimals (down to two) are given up before any letter of the name.
+        auto build = [&](const std::string& n, int decimals) {
+            std::vector<std::string> f = {r.UTC, Lat, N, Lon, E, A(btw), "T", A(btwMag), "M",
+                                          F(distance, 10, decimals), "N", n};
+            if (modeField) f.push_back("A");
+            return FrameSentence(P, fmt, f);
+        };
+        int decimals = 6;
+        while (decimals > 2 && build(name, decimals).size() > kMaxSentenceLength) --decimals;
+        send(withName(name, [&](const std::string& n) { return build(n, decimals); }));
+    };
+    if (rec.BWR.switch_ == t_switch::ON) bearingDistance(rec.BWR, "BWR", s.rhumbDistance, false);
+    // $--ZTG,hhmmss.ss,hh.mm,c--c*hh  time to go
+    if (rec.ZTG.switch_ == t_switch::ON) {
+        rec.ZTG.UTC = utcTimeText;
+        rec.ZTG.Trem = s.timeToWaypoint;
+        rec.ZTG.WpDestID = s.waypoint.nom;
+        send(withName(name, [&](const std::string& n) {
+            return FrameSentence(P, "ZTG", {utcTimeText, F(s.timeToWaypoint, 8, 2), n});
+        }));
+    }
+    // $--WCV,x.x,N,c--c*hh  closing velocity
+    if (rec.WCV.switch_ == t_switch::ON) {
+        rec.WCV.WpWCV = s.waypointClosingVelocity;
+        rec.WCV.Vunit = 'N';
+        rec.WCV.WpID = s.waypoint.nom;
+        send(withName(name, [&](const std::string& n) {
+            return FrameSentence(P, "WCV", {F(s.waypointClosingVelocity, 4, 2), "N", n});
+        }));
+    }
+    // $--WNC,,N,,K,c--c,c--c*hh  waypoint to waypoint (distances left empty)
+    if (rec.WNC.switch_ == t_switch::ON) {
+        auto& r = rec.WNC;
+        r.Dist = r.DistK = 0;
+        r.Dunit = 'N';
+        r.DunitK = 'K';
+        r.WpToID = s.waypoint.nom;
+        r.WpFromID = s.originWaypoint.nom;
+        const std::string from = SafeNmeaName(r.WpFromID);
+        send(withName(name, [&](const std::string& n) {
+            return FrameSentence(P, "WNC", {"", "N", "", "K", n, from});
+        }));
+    }
+    // $--WPL,llll.ll,a,yyyyy.yy,a,c--c*hh  waypoint location
+    if (rec.WPL.switch_ == t_switch::ON) {
+        auto& r = rec.WPL;
+        r.WpLat = wlat;
+        r.NorS = LatLetter(wlat);
+        r.WpLG = wlon;
+        r.EorW = LongLetter(wlon);
+        r.WpID = s.waypoint.nom;
+        send(withName(name, [&](const std::string& n) { return FrameSentence(P, "WPL", {Lat, N, Lon, E, n}); }));
+    }
+    // $--VWR,x.x,a,x.x,N,x.x,M,x.x,K*hh  apparent wind angle and side, speed
+    if (rec.VWR.switch_ == t_switch::ON) {
+        auto& r = rec.VWR;
+        r.angle = s.apparentWindAngle;
+        r.side = sim.AmureOf() == t_amure::tribord ? 'R' : 'L';
+        r.knots = s.apparentWind.mdl;
+        r.metresPerSecond = double(s.apparentWind.mdl) * 1852 / 3600;
+        r.kmh = double(s.apparentWind.mdl) * 1.852;
+        r.knotsUnit = 'N';
+        r.mpsUnit = 'M';
+        r.kmhUnit = 'K';
+        send(FrameSentence(weatherTalker, "VWR", {F(r.angle, 5, 2), C(r.side), F(r.knots, 4, 2), "N",
+                                                  F(r.metresPerSecond, 4, 2), "M", F(r.kmh, 4, 2), "K"}));
+    }
+    if (rec.BWC.switch_ == t_switch::ON) bearingDistance(rec.BWC, "BWC", s.distanceToWaypoint, true);
+}
+
+} // namespace veltrim

@@ -1,0 +1,42 @@
+// The three builders of NMEA sentences. Each reads the simulation state,
+// fills the record of every selected sentence of its group, frames it and
+// hands it to the emission in a fixed order.
+#pragma once
+
+#include "engine/clock.hpp"
+#include "nmea/sentence_records.hpp"
+
+#include <functional>
+#include <string>
+
+namespace veltrim {
+
+class Simulator;
+
+class NmeaGenerator {
+public:
+    SentenceRecords rec;
+    std::string positionTalker = "GP", depthTalker = "SD", speedTalker = "DM",
+                weatherTalker = "WI";
+    int ggaCycleCount = 0; // GGA goes out in every fourth position pass
+    std::string utcTimeText, sentenceDateText;
+
+    // Receives every finished sentence, in building order.
+    std::function<void(const std::string&)> emit;
+
+    // DPT DBS DBT DBK HDG HDM HDT MWV MWD
+    void BuildDepthHeadingWind(const Simulator& sim, const LocalTime& now, double tuOffsetHours);
+    // GSV (4) GGA GLL RMC GSA VTG ZDA
+    void BuildPosition(const Simulator& sim, const LocalTime& now, double tuOffsetHours);
+    // VHW RMB APB MTW BWR ZTG WCV WNC WPL VWR BWC
+    void BuildWaypointSpeed(const Simulator& sim, const LocalTime& now, double tuOffsetHours);
+
+private:
+    void times(const LocalTime& now, double tuOffsetHours, bool withDate);
+    void send(const std::string& s) {
+        if (emit) emit(s);
+    }
+    LocalTime utcDate_; // the calendar date that goes with utcTimeText
+};
+
+} // namespace veltrim

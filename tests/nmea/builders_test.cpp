@@ -1,0 +1,127 @@
+#include "engine/number_format.hpp"
+#include "nmea/nmea_text.hpp"
+#include "nmea_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace veltrim;
+
+// The whole cycle for the fixed state of GoldenState: every field was worked
+// out by hand from that state; the checksums were checked separately. When a
+// sentence changes on purpose, print the cycle (GoldenState().all()) and say
+// why in the commit.
+TEST(Builders, GoldenCycle) {
+    const std::vector<std::string> want = {
+        "$SDDPT,12.34,0.30*60",
+        "$SDDBS,41.5,f,12.64,M,6.91,F*0E",
+        "$SDDBT,40.5,f,12.34,M,6.75,F*07",
+        "$SDDBK,35.2,f,10.74,M,5.87,F*15",
+        "$HCHDG,121.96,,,1.5,E,*3C",
+        "$HCHDM,121.96,M,*38",
+        "$HCHDT,123.46,T,*37",
+        "$WIMWV,330.50,R,12.30,N,A*16",
+        "$WIMWD,20.00,T,18.50,M,10.00,N,5.14,M*65",
+        "$GPGSV,4,1,11,01,76,298,48,02,71,096,48,03,50,228,50,08,33,168,46*7A",
+        "$GPGSV,4,2,11,10,09,055,48,14,23,279,50,17,30,309,50,19,03,318,00*7D",
+        "$GPGSV,4,3,11,22,23,299,49,27,02,152,00,32,34,058,33,,,,*4A",
+        "$GPGSV,4,4,11,12,08,057,45,13,29,305,52,18,32,279,51,20,01,319,00*71",
+        "$GPGGA,153509.00,5103.75000,N,01222.50000,E,1,09,0.9,9.6,M,47.0,M,,*68",
+        "$GPGLL,5103.75000,N,01222.50000,E,153509.00,A,A*61",
+        "$GPRMC,153509.00,A,5103.75000,N,01222.50000,E,6.50,45.25,070326,1.50,E,A*3C",
+        "$GPGSA,A,3,13,15,20,21,28,30,,,,,,,04.0,03.1,02.4*0C",
+        "$GPVTG,45.25,T,43.75,M,6.50,N,12.04,K,A*14",
+        "$GPZDA,153509.00,07,03,2026,1,30*5D",
+        "$DMVHW,123.46,T,121.96,M,5.50,N,10.19,K*6A",
+        "$GPRMB,A,0.00,L,,Att_Dover,5107.50000,N,00118.75000,E,40.50,287.25,3.25,,A*5A",
+        "$GPAPB,A,A,0.00,L,N,V,V,290.50,T,Att_Dover,287.25,T,285.75,M*56",
+        "$SDMTW,13.00,C*36",
+        "$GPBWR,153509.00,5107.50000,N,00118.75000,E,287.25,T,285.75,M,40.75,N,Att_Dov*79",
+        "$GPZTG,153509.00,1.25,Att_Dover*1B",
+        "$GPWCV,3.25,N,Att_Dover*79",
+        "$GPWNC,,N,,K,Att_Dover,*1C",
+        "$GPWPL,5107.50000,N,00118.75000,E,Att_Dover*13",
+        "$WIVWR,29.50,L,12.30,N,6.33,M,22.78,K*7E",
+        "$GPBWC,153509.00,5107.50000,N,00118.75000,E,287.25,T,285.75,M,40.50,N,Att_D,A*1B"};
+    GoldenState g;
+    EXPECT_EQ(g.all(), want);
+}
+
+TEST(Builders, TalkersAndSelection) {
+    GoldenState g;
+    g.nmea.gen.depthTalker = "II";
+    g.nmea.gen.positionTalker = "EC";
+    g.nmea.gen.rec.GSV.switch_ = t_switch::OFF;
+    g.nmea.gen.rec.BWC.switch_ = t_switch::OFF;
+    auto s = g.all();
+    EXPECT_EQ(s[0], "$IIDPT,12.34,0.30*77");
+    EXPECT_EQ(s[9].substr(0, 7), "$ECGGA,");
+    for (const auto& x : s) EXPECT_EQ(x.find("GSV"), std::string::npos);
+    EXPECT_NE(s.back().find("VWR"), std::string::npos);
+    // DPT off: DBT and DBK still carry this call's depth below the transducer.
+    g.nmea.gen.rec.DPT.switch_ = t_switch::OFF;
+    g.sim.st.waterDepth = 20.3f;
+    s = g.all();
+    EXPECT_EQ(s[1].substr(0, 25), "$IIDBT,65.6,f,20.00,M,10.");
+}
+
+TEST(Builders, EdgeValues) {
+    struct Case {
+        const char* name;
+        std::function<void(GoldenState&)> set;
+        std::string formatter, want;
+    } cases[] = {
+        {"HDT just west of north", [](GoldenState& g) { g.sim.st.courseThroughWater = 0.3f; g.sim.st.leewayAngle = 0.5f; }, "HDT", "$HCHDT,359.80,T,*"},
+        {"HDT past 360", [](GoldenState& g) { g.sim.st.courseThroughWater = 359.7f; g.sim.st.leewayAngle = -0.5f; }, "HDT", "$HCHDT,0.20,T,*"},
+        {"HDG general variation", [](GoldenState& g) { g.sim.st.magneticDeclination = -2.3f; g.sim.st.declinationHemisphere = 'W'; }, "HDG", "$HCHDG,125.76,,,2.29999995231628,W,*"},
+        {"no declination", [](GoldenState& g) { g.sim.st.magneticDeclination = 0; }, "HDG", "$HCHDG,123.46,,,0,E,*"},
+        {"no declination RMC", [](GoldenState& g) { g.sim.st.magneticDeclination = 0; }, "RMC", "$GPRMC,153509.00,A,5103.75000,N,01222.50000,E,6.50,45.25,070326,0.00,E,A*"},
+        {"ZDA west of Greenwich", [](GoldenState& g) { g.sim.param.tuOffsetHours = -2.5; }, "ZDA", "$GPZDA,113509.00,07,03,2026,-2,-30*"},
+        {"ZDA at UTC", [](GoldenState& g) { g.sim.param.tuOffsetHours = 0; }, "ZDA", "$GPZDA,140509.00,07,03,2026,0,0*"},
+        {"date moves with the time", [](GoldenState& g) { g.clock.set({2026, 12, 31, 23, 10, 0, 0}); g.sim.param.tuOffsetHours = 1; }, "RMC", "$GPRMC,001000.00,A,5103.75000,N,01222.50000,E,6.50,45.25,010127,1.50,E,A*"},
+        {"ZDA date moves too", [](GoldenState& g) { g.clock.set({2026, 12, 31, 23, 10, 0, 0}); g.sim.param.tuOffsetHours = 1; }, "ZDA", "$GPZDA,001000.00,01,01,2027,1,0*"},
+        {"south and west", [](GoldenState& g) { g.sim.st.currentPosition.Init("", "", "", -33.875, 208.75); }, "GLL", "$GPGLL,3352.50000,S,15115.00000,W,153509.00,A,A*"},
+        {"magnetic wind is true minus declination", [](GoldenState& g) { g.sim.st.trueWindDirection = 1; }, "MWD", "$WIMWD,1.00,T,359.50,M,10.00,N,5.14,M*"},
+        {"no bearing yet: empty origin field", [](GoldenState& g) { g.sim.st.firstBearingToWaypoint = 65535; }, "APB", "$GPAPB,A,A,0.00,L,N,V,V,,T,Att_Dover,287.25,T,285.75,M*"},
+        {"no waypoint", [](GoldenState& g) { g.sim.st.waypoint = TPos_elem(); }, "WPL", "$GPWPL,0000.00000,S,00000.00000,E,*"},
+        {"time to go in h.mm", [](GoldenState& g) { g.sim.st.timeToWaypoint = 0; }, "ZTG", "$GPZTG,153509.00,0.00,Att_Dover*"},
+        {"starboard apparent wind", [](GoldenState& g) { g.sim.st.trueWindDirection = 200; }, "VWR", "$WIVWR,29.50,R,12.30,N,6.33,M,22.78,K*"},
+        {"no number that is not a number", [](GoldenState& g) { g.sim.st.speedOverGround = NAN; g.sim.st.courseOverGround = INFINITY; }, "VTG", "$GPVTG,,T,,M,,N,,K,A*"},
+    };
+    for (const auto& c : cases) {
+        GoldenState g;
+        c.set(g);
+        std::string found;
+        for (const auto& s : g.all())
+            if (s.substr(3, 3) == c.formatter) found = s;
+        ASSERT_FALSE(found.empty()) << c.name;
+        EXPECT_EQ(found.substr(0, found.size() - 2), c.want) << c.name;
+        EXPECT_EQ(found.substr(found.size() - 2), ChecksumText(found)) << c.name;
+    }
+}
+
+TEST(Builders, AwkwardWaypointNamesGiveValidSentences) {
+    for (std::string name : {std::string("A*B,C$\r\nX"), std::string(40, 'W'), std::string("Île d'Yeu ~ ^ !")}) {
+        GoldenState g;
+        g.sim.st.waypoint.nom = name;
+        for (const auto& s : g.all()) {
+            EXPECT_LE(s.size() + 2, 82u) << s;
+            EXPECT_EQ(s.find('*'), s.size() - 3) << s;
+            EXPECT_EQ(s.substr(s.size() - 2), ChecksumText(s)) << s;
+            for (char c : s) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << s;
+            std::size_t commas = std::count(s.begin(), s.end(), ',');
+            GoldenState plain;
+            for (const auto& p : plain.all())
+                if (p.substr(0, 6) == s.substr(0, 6) && p.substr(0, 9) != "$GPGSV,4,") {
+                    EXPECT_EQ(commas, std::size_t(std::count(p.begin(), p.end(), ','))) << s;
+                }
+        }
+    }
+    GoldenState g;
+    g.sim.st.waypoint.nom = std::string(40, 'W');
+    for (const auto& s : g.all())
+        if (s.substr(3, 3) == "WPL") {
+            EXPECT_EQ(s, FrameSentence("GP", "WPL", {"5107.50000", "N", "00118.75000", "E", std::string(40, 'W')}));
+        }
+}

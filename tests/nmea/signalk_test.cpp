@@ -1,0 +1,227 @@
+// Our sentences as an independent decoder reads them: Signal K's parser,
+// run with node, must accept every sentence it knows and find the values of
+// the simulation state in them (it reports SI units).
+#include "engine/angles.hpp"
+#include "nmea/nmea_text.hpp"
+#include "nmea_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+using namespace veltrim;
+
+namespace {
+
+constexpr double kKnot = 1852.0 / 3600; // m/s
+
+struct Decoded {
+    std::multimap<std::string, std::pair<std::string, std::string>> values; // formatter -> path, value
+    std::map<std::string, int> decoded, unknown;
+    std::vector<std::string> errors;
+
+    double get(const std::string& formatter, const std::string& path) const {
+        auto range = values.equal_range(formatter);
+        for (auto it = range.first; it != range.second; ++it)
+            if (it->second.first == path) return std::stod(it->second.second);
+        ADD_FAILURE() << formatter << " has no " << path;
+        return NAN;
+    }
+    std::string text(const std::string& formatter, const std::string& path) const {
+        auto range = values.equal_range(formatter);
+        for (auto it = range.first; it != range.second; ++it)
+            if (it->second.first == path) return it->second.second;
+        ADD_FAILURE() << formatter << " has no " << path;
+        return {};
+    }
+};
+
+Decoded decode(const std::vector<std::string>& sentences) {
+    auto file = std::filesystem::temp_directory_path() /
+                ("veltrim-signalk-" + std::to_string(::getpid()) + ".nmea");
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (const auto& s : sentences) out << s << "\r\n";
+    }
+    std::string cmd = std::string("node '") + VELTRIM_SIGNALK_DECODER + "' '" + file.string() + "' 2>&1";
+    Decoded d;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) {
+        ADD_FAILURE() << "cannot run node";
+        return d;
+    }
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, p)) {
+        std::string line(buf);
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        auto t1 = line.find('\t');
+        if (t1 == std::string::npos) {
+            d.errors.push_back(line);
+            continue;
+        }
+        std::string formatter = line.substr(0, t1);
+        auto t2 = line.find('\t', t1 + 1);
+        std::string key = line.substr(t1 + 1, t2 == std::string::npos ? std::string::npos : t2 - t1 - 1);
+        std::string value = t2 == std::string::npos ? "" : line.substr(t2 + 1);
+        if (key == "!decoded")
+            d.decoded[formatter]++;
+        else if (key == "!unknown")
+            d.unknown[formatter]++;
+        else if (key == "!error")
+            d.errors.push_back(formatter + ": " + value);
+        else
+            d.values.emplace(formatter, std::make_pair(key, value));
+    }
+    int status = pclose(p);
+    EXPECT_EQ(status, 0) << "node failed: is the decoder installed (npm ci in tests/)?";
+    std::filesystem::remove(file);
+    return d;
+}
+
+// Angles are compared on the circle, in radians.
+void expectAngle(double rad, double degrees, const std::string& what) {
+    double diff = std::remainder(rad - degrees * kPi / 180, 2 * kPi);
+    EXPECT_LT(std::fabs(diff), 2e-4) << what << ": " << rad * 180 / kPi << " vs " << degrees;
+}
+
+void checkAgainstState(const GoldenState& g, const std::vector<std::string>& sentences,
+                       const std::string& utcIso) {
+    Decoded d = decode(sentences);
+    EXPECT_TRUE(d.errors.empty()) << d.errors.front();
+    // Every type the decoder knows was decoded; the five it does not know are
+    // checked by their golden strings.
+    const std::set<std::string> unknownToIt = {"GSA", "WCV", "WNC", "WPL", "ZTG"};
+    for (const char* code : kSentenceCodes) {
+        if (unknownToIt.count(code)) {
+            EXPECT_EQ(d.decoded.count(code), 0u) << code;
+            continue;
+        }
+        EXPECT_GE(d.decoded[code], 1) << code << " was not decoded";
+    }
+
+    const SimulationState& s = g.sim.st;
+    const double HT = double(s.courseThroughWater) - s.leewayAngle;
+    const double HM = HT - s.magneticDeclination;
+    const double DT = double(s.waterDepth) - s.transducerOffset;
+    double lon = s.currentPosition.long_ > 180 ? s.currentPosition.long_ - 360.0 : s.currentPosition.long_;
+    for (const char* f : {"GGA", "GLL", "RMC"}) {
+        EXPECT_NEAR(d.get(f, "navigation.position.latitude"), s.currentPosition.lat, 2e-6) << f;
+        EXPECT_NEAR(d.get(f, "navigation.position.longitude"), lon, 2e-6) << f;
+    }
+    for (const char* f : {"RMC", "VTG"}) {
+        EXPECT_NEAR(d.get(f, "navigation.speedOverGround"), s.speedOverGround * kKnot, 0.01) << f;
+        expectAngle(d.get(f, "navigation.courseOverGroundTrue"), s.courseOverGround, f);
+    }
+    expectAngle(d.get("VTG", "navigation.courseOverGroundMagnetic"), s.courseOverGround - s.magneticDeclination, "VTG");
+    for (const char* f : {"HDT", "HDG", "VHW"}) expectAngle(d.get(f, "navigation.headingTrue"), HT, f);
+    for (const char* f : {"HDM", "HDG", "VHW"}) expectAngle(d.get(f, "navigation.headingMagnetic"), HM, f);
+    EXPECT_NEAR(d.get("VHW", "navigation.speedThroughWater"), s.boatSpeed * kKnot, 0.01);
+
+    double awa360 = s.apparentWindAngle360;
+    expectAngle(d.get("MWV", "environment.wind.angleApparent"), awa360, "MWV");
+    for (const char* f : {"MWV", "VWR"})
+        EXPECT_NEAR(d.get(f, "environment.wind.speedApparent"), s.apparentWind.mdl * kKnot, 0.01) << f;
+    const bool starboard = g.sim.AmureOf() == t_amure::tribord;
+    expectAngle(d.get("VWR", "environment.wind.angleApparent"),
+                starboard ? s.apparentWindAngle : -s.apparentWindAngle, "VWR");
+    expectAngle(d.get("MWD", "environment.wind.directionTrue"), s.trueWindDirection, "MWD");
+    expectAngle(d.get("MWD", "environment.wind.directionMagnetic"),
+                s.trueWindDirection - s.magneticDeclination, "MWD");
+    EXPECT_NEAR(d.get("MWD", "environment.wind.speedTrue"), s.trueWindSpeed * kKnot, 0.01);
+
+    EXPECT_NEAR(d.get("DPT", "environment.depth.belowTransducer"), DT, 0.006);
+    EXPECT_NEAR(d.get("DBT", "environment.depth.belowTransducer"), DT, 0.006);
+    EXPECT_NEAR(d.get("DBS", "environment.depth.belowSurface"), s.waterDepth, 0.006);
+    EXPECT_NEAR(d.get("DBK", "environment.depth.belowKeel"), DT - s.keelOffset, 0.006);
+    EXPECT_NEAR(d.get("MTW", "environment.water.temperature"), s.waterTemperature + 273.15, 0.006);
+
+    double wlon = s.waypoint.long_ > 180 ? s.waypoint.long_ - 360.0 : s.waypoint.long_;
+    for (const auto& [f, prefix] : {std::pair{"RMB", "navigation.courseRhumbline.nextPoint."},
+                                    std::pair{"BWC", "navigation.courseGreatCircle.nextPoint."},
+                                    std::pair{"BWR", "navigation.courseRhumbline.nextPoint."}}) {
+        EXPECT_NEAR(d.get(f, std::string(prefix) + "position.latitude"), s.waypoint.lat, 2e-6) << f;
+        EXPECT_NEAR(d.get(f, std::string(prefix) + "position.longitude"), wlon, 2e-6) << f;
+    }
+    EXPECT_NEAR(d.get("RMB", "navigation.courseRhumbline.nextPoint.distance"), s.distanceToWaypoint * 1852, 10);
+    EXPECT_NEAR(d.get("BWC", "navigation.courseGreatCircle.nextPoint.distance"), s.distanceToWaypoint * 1852, 10);
+    EXPECT_NEAR(d.get("BWR", "navigation.courseRhumbline.nextPoint.distance"), s.rhumbDistance * 1852, 10);
+    expectAngle(d.get("RMB", "navigation.courseRhumbline.nextPoint.bearingTrue"), s.bearingToWaypoint, "RMB");
+    EXPECT_NEAR(d.get("RMB", "navigation.courseRhumbline.nextPoint.velocityMadeGood"),
+                s.waypointClosingVelocity * kKnot, 0.01);
+    expectAngle(d.get("BWC", "navigation.courseGreatCircle.bearingTrackTrue"), s.bearingToWaypoint, "BWC");
+    expectAngle(d.get("BWC", "navigation.courseGreatCircle.bearingTrackMagnetic"),
+                s.bearingToWaypoint - s.magneticDeclination, "BWC");
+    expectAngle(d.get("APB", "navigation.courseRhumbline.bearingToDestinationTrue"), s.bearingToWaypoint, "APB");
+    expectAngle(d.get("APB", "steering.autopilot.target.headingMagnetic"),
+                g.sim.HdGMagToDest(s.current()), "APB");
+    EXPECT_EQ(d.text("RMB", "navigation.courseRhumbline.nextPoint.ID"), SafeNmeaName(s.waypoint.nom));
+    EXPECT_EQ(d.text("RMC", "navigation.datetime"), utcIso);
+    EXPECT_EQ(d.text("ZDA", "navigation.datetime"), utcIso);
+}
+
+} // namespace
+
+TEST(SignalK, FixedStateNorthEast) {
+    GoldenState g;
+    checkAgainstState(g, g.all(), "2026-03-07T15:35:09.000Z");
+}
+
+TEST(SignalK, RunningBoatSouthWestWithCurrent) {
+    GoldenState g;
+    auto& w = g.sim.win;
+    w.EdLATDeg.setText("33");
+    w.EdLATMin.setText("52,5");
+    w.RadioButtonN.checked = false;
+    w.RadioButtonS.checked = true;
+    w.EdLGDEG.setText("151");
+    w.EdLGMin.setText("15");
+    w.RadioButtonE.checked = false;
+    w.RadioButtonW.checked = true;
+    w.EdNwpt.setText("Port Jackson");
+    w.EdLatWpDeg.setText("33");
+    w.EDLatWpmin.setText("40,0");
+    w.RadioButtonWPN.checked = false;
+    w.RadioButtonWPS.checked = true;
+    w.EDLGWpDeg.setText("151");
+    w.EdLGWpmin.setText("30,0");
+    w.RadioButtonWPE.checked = false;
+    w.RadioButtonWPW.checked = true;
+    w.RdgDeclE.checked = false;
+    w.RdgDeclW.checked = true;
+    w.EdiDECL.setText("12.5");
+    w.EdHDG.setText("300");
+    w.EdTWS.setText("14");
+    w.EdTWD.setText("200");
+    w.EdFCourant.setText("1.5");
+    w.EdDirCourant.setText("40");
+    g.sim.Init_WP();
+    g.sim.param.ChkB_HDG.setChecked(true);
+    g.sim.param.tuOffsetHours = -2;
+    g.sim.BtCalCClick();
+    g.scheduler.advance(30000);
+    g.sim.SpBtPauseResClick();
+    ASSERT_LT(g.sim.st.currentPosition.lat, 0);
+    ASSERT_GT(g.sim.st.currentPosition.long_, 180);
+    g.nmea.gen.ggaCycleCount = 0; // this pass carries GGA
+    checkAgainstState(g, g.all(), "2026-03-07T12:05:09.000Z");
+}
+
+TEST(SignalK, AwkwardWaypointNames) {
+    for (std::string name : {std::string("A*B,C$\r\nX"), std::string(40, 'W')}) {
+        GoldenState g;
+        g.sim.st.waypoint.nom = name;
+        Decoded d = decode(g.all());
+        EXPECT_TRUE(d.errors.empty()) << name << ": " << d.errors.front();
+        EXPECT_EQ(d.decoded["RMB"], 1);
+        EXPECT_EQ(d.decoded["APB"], 1);
+        EXPECT_EQ(d.decoded["BWC"], 1);
+        std::string id = d.text("RMB", "navigation.courseRhumbline.nextPoint.ID");
+        EXPECT_EQ(SafeNmeaName(name).substr(0, id.size()), id);
+        EXPECT_FALSE(id.empty());
+    }
+}
