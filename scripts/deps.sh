@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build and the tests need, when missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev)
+packages=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
+          qt6-base-dev qt6-serialport-dev)
 if [ "${1:-}" = "--tests" ]; then
   # node runs the independent NMEA decoder of the tests.
   command -v node >/dev/null || packages+=(nodejs)
   command -v npm >/dev/null || packages+=(npm)
+  # Serial peers on ptys, and gpsd as a real client of the TCP server.
+  packages+=(socat gpsd gpsd-clients)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -1,27 +1,34 @@
-// VeltrimNMEA: for now the simulator sails on the console from the default
-// settings, printing its read-outs once per simulated second.
-#include "engine/simulator.hpp"
+// VeltrimNMEA: the window with no option, the headless simulator with --headless.
+#include "app/headless.hpp"
 
-#include <chrono>
+#include <QApplication>
+#include <QLabel>
+
 #include <cstdio>
-#include <thread>
+#include <string>
+#include <vector>
 
-int main() {
-    using namespace veltrim;
-    VirtualScheduler scheduler;
-    Simulator sim(scheduler);
-    sim.showMessage = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
-    sim.FormCreate();
-    sim.BtCalCClick();
-    for (;;) {
-        scheduler.advance(1000);
-        const auto& w = sim.win;
-        std::printf("HDG %s  BSP %s  TWS %s/%s  AWA %s  SOG %s COG %s  LAT %s %s  LG %s %s  DTW %s\n",
-                    w.EdHDG.text.c_str(), w.EdBSP.text.c_str(), w.EdTWS.text.c_str(),
-                    w.EdTWD.text.c_str(), w.EdAWA.text.c_str(), w.EdSOG.text.c_str(),
-                    w.EdCOG.text.c_str(), w.EdLATDeg.text.c_str(), w.EdLATMin.text.c_str(),
-                    w.EdLGDEG.text.c_str(), w.EdLGMin.text.c_str(), w.EdDTW.text.c_str());
-        std::fflush(stdout);
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "--headless") {
+        std::string error;
+        auto options = veltrim::ParseHeadlessOptions({args.begin() + 1, args.end()}, error);
+        if (!options) {
+            std::fprintf(stderr, "veltrimnmea : %s\n", error.c_str());
+            return 2;
+        }
+        return veltrim::RunHeadless(*options);
     }
+    if (!args.empty()) {
+        std::fprintf(stderr, "veltrimnmea : option inconnue : %s (--headless pour le mode sans fenêtre)\n",
+                     args[0].c_str());
+        return 2;
+    }
+    QApplication app(argc, argv);
+    QLabel placeholder("VeltrimNMEA — la fenêtre principale arrive bientôt.\n"
+                       "En attendant : veltrimnmea --headless --stdout");
+    placeholder.setWindowTitle("Simulateur de Navigation et Générateur de phrases NMEA 0183");
+    placeholder.setMargin(40);
+    placeholder.show();
+    return app.exec();
 }

@@ -57,7 +57,7 @@ double DegToDms(double x) {
     double d = std::trunc(a);
     double m60 = (a - d) * 60;
     double mm = std::trunc(m60);
-    double ss = std::nearbyint((m60 - mm) * 60);
+    double ss = std::rint((m60 - mm) * 60);
     if (ss == 60) {
         ss = 0;
         mm += 1;
@@ -126,12 +126,9 @@ t_vect Sigma_vect(t_vect a, t_vect b) {
 }
 
 ScreenPoint CoordORIgW(ScreenPoint centre, double L, double angle) {
-    return {centre.x + std::nearbyint(L * std::cos(DegToRad(angle))),
-            centre.y - std::nearbyint(L * std::sin(DegToRad(angle)))};
+    return {centre.x + std::rint(L * std::cos(DegToRad(angle))),
+            centre.y - std::rint(L * std::sin(DegToRad(angle)))};
 }
 
-ScreenPoint CoordComp(ScreenPoint p, ScreenPoint controlPos) {
-    return {p.x - controlPos.x, p.y - controlPos.y};
-}
 
 } // namespace veltrim

@@ -60,6 +60,8 @@ struct ScreenPoint {
 // counter-clockwise from +x, y down) drawn from `centre`, offsets rounded.
 ScreenPoint CoordORIgW(ScreenPoint centre, double L, double angle);
 // Window coordinates to the coordinates of a control placed at `controlPos`.
-ScreenPoint CoordComp(ScreenPoint p, ScreenPoint controlPos);
+inline ScreenPoint CoordComp(ScreenPoint p, ScreenPoint controlPos) {
+    return {p.x - controlPos.x, p.y - controlPos.y};
+}
 
 } // namespace veltrim

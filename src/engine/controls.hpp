@@ -32,6 +32,24 @@ struct TextField : Control {
         text = t;
         if (onChange) onChange();
     }
+    // The text of a number written by `format`; skipped when the number and
+    // its form are those last written (the tick rewrites some fields 20 times
+    // a second).
+    template <typename Format> void setNumber(double v, int p, int d, Format format) {
+        if (hasNumber_ && v == number_ && p == p_ && d == d_ && text == numberText_) return;
+        setText(format(v, p, d));
+        hasNumber_ = true;
+        number_ = v;
+        p_ = p;
+        d_ = d;
+        numberText_ = text;
+    }
+
+private:
+    bool hasNumber_ = false;
+    double number_ = 0;
+    int p_ = 0, d_ = 0;
+    std::string numberText_;
 };
 
 struct Button : Control {

@@ -93,7 +93,7 @@ Table buildTable(int category) {
         for (int a = a0; a <= a1; ++a)
             for (int f = 0; f < 7; ++f)
                 t[a][f] = static_cast<int>(
-                    std::nearbyint(lo[f] + (hi[f] - lo[f]) * double(a - a0) / (a1 - a0)));
+                    std::rint(lo[f] + (hi[f] - lo[f]) * double(a - a0) / (a1 - a0)));
     }
     return t;
 }
@@ -123,7 +123,7 @@ int LeewayTable(int category, int angle, int force) {
 
 double LeewayLookup(int category, double knots, double angle) {
     if (!std::isfinite(angle)) return 0;
-    double row = std::nearbyint(std::clamp(angle, 0.0, 180.0));
+    double row = std::rint(std::clamp(angle, 0.0, 180.0));
     return LeewayTable(category, static_cast<int>(row), Beaufort(knots));
 }
 

@@ -6,7 +6,7 @@
 
 namespace veltrim {
 
-double RoundHalfEven(double x) { return std::nearbyint(x); }
+double RoundHalfEven(double x) { return std::rint(x); }
 
 namespace {
 

@@ -11,6 +11,8 @@ namespace veltrim {
 
 namespace {
 
+void setFixed(TextField& f, double v, int p, int d) { f.setNumber(v, p, d, FormatFixed); }
+
 // A value too large for a 32-bit float, or not a number at all, never enters
 // the state.
 float toFloat(double v) {
@@ -90,6 +92,7 @@ void Simulator::FormCreate() {
     compass.GraduationMineure = 5;
     compass.GraduationMajeure = 30;
     st.depthProfile = kInitialDepthProfile;
+    st.waterDepth = st.depthProfile[17] / 5; // the sounder reads the middle of the profile
     if (nmea) nmea->DesActiveNMEA();
     InitDeclinaison();
     Init_WP();
@@ -209,8 +212,8 @@ void Simulator::startSequence() {
     st.groundVelocity = Sigma_vect(st.current(), st.boatVelocity());
     st.speedOverGround = st.groundVelocity.mdl;
     st.courseOverGround = st.groundVelocity.argt;
-    win.EdSOG.setText(FormatFixed(st.speedOverGround, 4, 2));
-    win.EdCOG.setText(FormatFixed(st.courseOverGround, 5, 2));
+    setFixed(win.EdSOG, st.speedOverGround, 4, 2);
+    setFixed(win.EdCOG, st.courseOverGround, 5, 2);
     // 17
     if (!st.tillerMode) {
         win.BtBestHaul.enabled = true;
@@ -237,11 +240,13 @@ void Simulator::armDriver() {
 }
 
 ScreenPoint Simulator::tip(double len, double bearing) const {
+    if (!compassShown) return st.compassCentre;
     return CoordORIgW(st.compassCentre, len, 450 - bearing);
 }
 
 void Simulator::setArrow(void (CompassModel::*setter)(const TArrow&), ScreenPoint org,
                          ScreenPoint ext, double len, double bearing) {
+    if (!compassShown) return;
     ScreenPoint o = CoordComp(org, kCompassPos), e = CoordComp(ext, kCompassPos);
     st.arrowSpec.Org = {toFloat(o.x), toFloat(o.y)};
     st.arrowSpec.Ext = {toFloat(e.x), toFloat(e.y)};
@@ -312,7 +317,7 @@ void Simulator::TimerATTimer() {
     if (F_amure() == t_amure::tribord) st.leewayAngle = -st.leewayAngle;
     // 9
     if (S) {
-        win.EdTWS.setText(FormatFixed(st.trueWindSpeed, 3, 1));
+        setFixed(win.EdTWS, st.trueWindSpeed, 3, 1);
         win.EdBFT.setText(std::to_string(Beaufort(st.trueWindSpeed)));
     }
     // 10
@@ -325,7 +330,7 @@ void Simulator::TimerATTimer() {
     if (twd > 360) twd = std::fmod(RoundHalfEven(twd), 360.0);
     st.trueWindDirection = toFloat(twd);
     // 11
-    if (S) win.EdTWD.setText(FormatFixed(st.trueWindDirection, 4, 1));
+    if (S) setFixed(win.EdTWD, st.trueWindDirection, 4, 1);
     // 12
     ScreenPoint twTip = tip(k * st.trueWindSpeed, st.trueWindDirection);
     setArrow(&CompassModel::setArrowTrueWind, twTip, C, k * st.trueWindSpeed, st.trueWindDirection);
@@ -334,11 +339,13 @@ void Simulator::TimerATTimer() {
         st.surfaceWind = st.trueWind();
     } else {
         st.surfaceWind = Sigma_vect(st.trueWind(), st.current());
-        win.EdFCourant.setText(FormatFixed(st.currentSpeed, 3, 1));
-        win.EdDirCourant.setText(FormatFixed(st.currentDirection, 4, 1));
+        setFixed(win.EdFCourant, st.currentSpeed, 3, 1);
+        setFixed(win.EdDirCourant, st.currentDirection, 4, 1);
         double len = k * st.currentSpeed;
-        double a = DegToRad(450.0 - st.currentDirection);
-        currentEnd = {twTip.x + len * std::cos(a), twTip.y - len * std::sin(a)};
+        if (compassShown) {
+            double a = DegToRad(450.0 - st.currentDirection);
+            currentEnd = {twTip.x + len * std::cos(a), twTip.y - len * std::sin(a)};
+        }
         st.arrowSpec.Epaiss = toFloat(0.5 * st.currentSpeed);
         setArrow(&CompassModel::setArrowCurrent, twTip, currentEnd, len, st.currentDirection);
         st.arrowSpec.ArrCol = 0xFF000000;
@@ -360,12 +367,12 @@ void Simulator::TimerATTimer() {
     st.courseThroughWater = toFloat(Norm360(ctw));
     st.headingTrue = toFloat(double(st.courseThroughWater) - st.leewayAngle);
     // 14
-    if (S || tack) win.EdHDG.setText(FormatFixed(st.headingTrue, 4, 1));
-    win.EdCAP.setText(FormatFixed(RoundHalfEven(st.headingTrue), 3, 0));
+    if (S || tack) setFixed(win.EdHDG, st.headingTrue, 4, 1);
+    setFixed(win.EdCAP, RoundHalfEven(st.headingTrue), 3, 0);
     st.headingMagnetic = toFloat(double(st.headingTrue) - st.magneticDeclination);
     if (S || tack) {
         win.Ed2HDGT.setText(win.EdHDG.text);
-        win.EdHDM.setText(FormatFixed(st.headingMagnetic, 4, 1));
+        setFixed(win.EdHDM, st.headingMagnetic, 4, 1);
     }
     // 15
     MajAW_SWA();
@@ -384,8 +391,8 @@ void Simulator::TimerATTimer() {
     st.speedOverGround = st.groundVelocity.mdl;
     st.courseOverGround = st.groundVelocity.argt;
     if (S || tack) {
-        win.EdSOG.setText(FormatFixed(st.speedOverGround, 4, 2));
-        win.EdCOG.setText(FormatFixed(st.courseOverGround, 5, 1));
+        setFixed(win.EdSOG, st.speedOverGround, 4, 2);
+        setFixed(win.EdCOG, st.courseOverGround, 5, 1);
     }
     // 19
     if (st.currentSpeed != 0) {
@@ -398,8 +405,8 @@ void Simulator::TimerATTimer() {
         st.boatSpeed = polar.BoatSpeed(st.surfaceWindAngle, st.surfaceWind.mdl);
     // 21
     if (S || tack) {
-        win.EdBSP.setText(FormatFixed(st.boatSpeed, 4, 2));
-        if (st.currentSpeed == 0) win.EdSOG.setText(FormatFixed(st.boatSpeed, 4, 2));
+        setFixed(win.EdBSP, st.boatSpeed, 4, 2);
+        if (st.currentSpeed == 0) setFixed(win.EdSOG, st.boatSpeed, 4, 2);
     }
     // 22
     st.groundVelocity = Sigma_vect(st.current(), st.boatVelocity());
@@ -410,7 +417,7 @@ void Simulator::TimerATTimer() {
     setArrow(&CompassModel::setArrowHeading, C, C, k * st.boatSpeed, st.headingTrue);
     // 24
     st.vmgToWind = toFloat(st.boatSpeed * std::cos(DegToRad(st.surfaceWindAngle)));
-    if (S || tack) win.EdVMGVent.setText(FormatFixed(st.vmgToWind, 4, 2));
+    if (S || tack) setFixed(win.EdVMGVent, st.vmgToWind, 4, 2);
     // 25
     st.apparentWindAngle360 =
         F_amure() == t_amure::tribord ? st.apparentWindAngle : 360 - st.apparentWindAngle;
@@ -426,13 +433,13 @@ void Simulator::showPosition() {
     double lat = st.nextPosition.lat;
     win.EdLATDeg.setText(FormatGeneral(std::fabs(std::trunc(lat))));
     double dm = DegToDm(lat);
-    win.EdLATMin.setText(FormatFixed(std::fabs(dm - std::trunc(dm)) * 100, 7, 4));
+    setFixed(win.EdLATMin, std::fabs(dm - std::trunc(dm)) * 100, 7, 4);
     double lon = st.nextPosition.long_;
     if (lon > 180) lon -= 360;
     st.longitudeSigned = toFloat(lon);
     win.EdLGDEG.setText(FormatGeneral(std::fabs(std::trunc(double(st.longitudeSigned)))));
     double dml = DegToDm(st.longitudeSigned);
-    win.EdLGMin.setText(FormatFixed(std::fabs(dml - std::trunc(dml)) * 100, 7, 4));
+    setFixed(win.EdLGMin, std::fabs(dml - std::trunc(dml)) * 100, 7, 4);
     if (lat < 0)
         select(win.RadioButtonS, win.RadioButtonN);
     else

@@ -251,6 +251,9 @@ public:
         return st.tackInProgress || st.gybeInProgress || st.bestHaulInProgress;
     }
 
+    // The compass arrows feed the rose only; a run without a window skips them.
+    bool compassShown = true;
+
     // Tells the user (French texts); set by the window or the test.
     std::function<void(const std::string&)> showMessage;
 

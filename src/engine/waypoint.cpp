@@ -26,7 +26,7 @@ void Simulator::WpMajDistRel() {
     const double wlat = st.waypoint.lat, wlon = st.waypoint.long_;
     st.distanceToWaypoint = static_cast<float>(OrthoDistance(lat, lon, wlat, wlon));
     double btw = OrthoBearing(lat, lon, wlat, wlon);
-    win.EdDTW.setText(FormatFixed(st.distanceToWaypoint, 5, 2));
+    win.EdDTW.setNumber(st.distanceToWaypoint, 5, 2, FormatFixed);
     win.LabEddistortho.setText("    " + FormatFixed(st.distanceToWaypoint, 8, 4));
     RhumbResult r = RhumbTo(lat, lon, wlat, wlon);
     st.rhumbDistance = static_cast<float>(r.distance);
@@ -39,12 +39,12 @@ void Simulator::WpMajDistRel() {
     a.Len = static_cast<float>(st.compassRadius - 12);
     a.Org = compass.CentreXY;
     compass.setArrowDirWP(a);
-    win.EdBTW.setText(FormatFixed(st.bearingToWaypoint, 4, 1));
+    win.EdBTW.setNumber(st.bearingToWaypoint, 4, 1, FormatFixed);
     if (st.firstBearingToWaypoint == 65535) st.firstBearingToWaypoint = st.bearingToWaypoint;
     double d = double(st.courseOverGround) - st.bearingToWaypoint;
     if (d < 0) d += 360;
     st.waypointClosingVelocity = static_cast<float>(st.speedOverGround * std::cos(DegToRad(d)));
-    win.LbEdWCV.setText(FormatFixed(st.waypointClosingVelocity, 3, 1));
+    win.LbEdWCV.setNumber(st.waypointClosingVelocity, 3, 1, FormatFixed);
     if (st.waypointClosingVelocity > 0) {
         double ete = DegToDms(double(st.distanceToWaypoint) / st.waypointClosingVelocity);
         if (std::isfinite(ete)) st.timeToWaypoint = static_cast<float>(ete);

@@ -54,13 +54,13 @@ void Simulator::MajAW_SWA() {
     st.apparentWindSpeed = st.apparentWind.mdl;
     st.apparentWindDirection = st.apparentWind.argt;
     if (S || tack) {
-        win.EdAWS.setText(FormatFixed(st.apparentWindSpeed, 3, 1));
-        win.EdAWD.setText(FormatFixed(st.apparentWindDirection, 3, 1));
+        win.EdAWS.setNumber(st.apparentWindSpeed, 3, 1, FormatFixed);
+        win.EdAWD.setNumber(st.apparentWindDirection, 3, 1, FormatFixed);
     }
     double awa = std::fabs(double(st.apparentWindDirection) - st.headingTrue);
     if (awa > 180) awa = 360 - awa;
     st.apparentWindAngle = static_cast<float>(awa);
-    if (S || tack) win.EdAWA.setText(FormatFixed(st.apparentWindAngle, 3, 1));
+    if (S || tack) win.EdAWA.setNumber(st.apparentWindAngle, 3, 1, FormatFixed);
     if (AutopilotSteady()) {
         if (st.apparentWindAngle > 90) {
             InhibVire();
@@ -82,9 +82,9 @@ void Simulator::MajAW_SWA() {
         }
     }
     if (S || tack || st.bestHaulInProgress) {
-        win.EdVRS_S.setText(FormatFixed(st.surfaceWind.mdl, 3, 1));
-        win.EdVRS_D.setText(FormatFixed(st.surfaceWind.argt, 3, 1));
-        win.EdVRS_A.setText(FormatFixed(st.surfaceWindAngle, 3, 1));
+        win.EdVRS_S.setNumber(st.surfaceWind.mdl, 3, 1, FormatFixed);
+        win.EdVRS_D.setNumber(st.surfaceWind.argt, 3, 1, FormatFixed);
+        win.EdVRS_A.setNumber(st.surfaceWindAngle, 3, 1, FormatFixed);
     }
 }
 
@@ -93,7 +93,7 @@ void Simulator::Affiche_derive() {
     if (d < 0) d += 360;
     if (d > 180) d = 360 - d;
     st.driftAngle = static_cast<float>(d);
-    win.EdDeriv.setText(FormatFixed(st.driftAngle, 3, 1));
+    win.EdDeriv.setNumber(st.driftAngle, 3, 1, FormatFixed);
     win.LDeriv.setText(clockwiseFrom(st.headingTrue, st.reciprocalHeading, st.courseOverGround)
                            ? "° TRIBORD"
                            : "° BABORD");
@@ -118,8 +118,8 @@ void Simulator::VMG_au_Pres() {
     auto [s, angle] = SpMaxWndWrd(st.surfaceWind.mdl);
     st.bestCloseHauledSpeed = s;
     st.bestCloseHauledVmg = static_cast<float>(s * std::cos(DegToRad(st.bestCloseHauledAngle)));
-    win.LbEdVMGauPres.setText(FormatFixed(st.bestCloseHauledVmg, 4, 2));
-    win.LbEdBestHaul.setText(FormatFixed(st.bestCloseHauledAngle, 4, 1));
+    win.LbEdVMGauPres.setNumber(st.bestCloseHauledVmg, 4, 2, FormatFixed);
+    win.LbEdBestHaul.setNumber(st.bestCloseHauledAngle, 4, 1, FormatFixed);
 }
 
 std::pair<float, float> Simulator::SpMaxWndWrd(double Ws) {

@@ -127,8 +127,8 @@ void Simulator::SBtVireClick() {
     param.FigeData();
     const double A0 = polar.table().polarAngles[0];
     st.tackTickCount = 0;
-    st.tackTotalSteps = 2 * static_cast<int>(std::nearbyint(st.surfaceWindAngle));
-    st.tackStallTick = static_cast<int>(std::nearbyint(st.surfaceWindAngle - A0));
+    st.tackTotalSteps = 2 * static_cast<int>(std::rint(st.surfaceWindAngle));
+    st.tackStallTick = static_cast<int>(std::rint(st.surfaceWindAngle - A0));
     st.turnStep = 1.0f;
     st.manoeuvreStartAngle = st.surfaceWindAngle;
     st.bestCloseHauledSpeed = SpMaxWndWrd(st.surfaceWind.mdl).first;

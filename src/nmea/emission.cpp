@@ -40,11 +40,26 @@ void NmeaModule::EmitSentence(const std::string& sentence) {
             sim.win.EdMouch.setText(sim.win.EdMouch.text + "NON OK");
         }
     }
-    const LocalTime t = clock.now();
-    char stamp[48];
-    std::snprintf(stamp, sizeof stamp, "NMEA183:%04d-%02d-%02dZ%02d:%02d:%02d.%03d:", t.year, t.month,
-                  t.day, t.hour, t.minute, t.second, t.millisecond);
-    MemoNMEAHMS.append(stamp + sentence);
+    MemoNMEAHMS.append(TimeStampedLine(clock.now(), sentence));
+    if (onSentence) onSentence(sentence);
+}
+
+std::string TimeStampedLine(const LocalTime& t, const std::string& sentence) {
+    // NMEA183:yyyy-mm-ddZhh:nn:ss.zzz:  (written by hand: this runs for every sentence)
+    char s[33] = "NMEA183:0000-00-00Z00:00:00.000:";
+    auto put = [&s](int pos, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10) s[pos + i] = char('0' + value % 10);
+    };
+    put(8, ((t.year % 10000) + 10000) % 10000, 4);
+    put(13, t.month, 2);
+    put(16, t.day, 2);
+    put(19, t.hour, 2);
+    put(22, t.minute, 2);
+    put(25, t.second, 2);
+    put(28, t.millisecond, 3);
+    std::string line(s, 32);
+    line += sentence;
+    return line;
 }
 
 std::string SaveLines(const LineStore& lines, const std::string& path) {

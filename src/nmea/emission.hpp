@@ -66,6 +66,8 @@ public:
     LineStore MemoNMEAHMS;   // "NMEA183:" time-stamped lines since start-up
     NetworkSink* network = nullptr;
     SerialSink* serial = nullptr;
+    // Sees every sentence after the other steps (console, recording file).
+    std::function<void(const std::string&)> onSentence;
 
     void TimerPhNMEATimer();
     void EmitSentence(const std::string& sentence);
@@ -91,6 +93,9 @@ public:
 private:
     void save(const LineStore& list, UserPrompts& prompts, const std::string& localAppDataDir);
 };
+
+// "NMEA183:" + yyyy-mm-dd + "Z" + hh:nn:ss.zzz + ":" + sentence, local time.
+std::string TimeStampedLine(const LocalTime& t, const std::string& sentence);
 
 // Writes the lines to `path` atomically, each ended by CR LF; "" or the reason.
 std::string SaveLines(const LineStore& lines, const std::string& path);

@@ -13,7 +13,11 @@ void LineStore::append(std::string_view line) {
     }
     Block& b = blocks_.back();
     // A line never holds a line feed of its own.
-    for (char c : line) b.text += c == '\n' ? ' ' : c;
+    const std::size_t at = b.text.size();
+    b.text.append(line);
+    if (line.find('\n') != std::string_view::npos)
+        for (std::size_t i = at; i < b.text.size(); ++i)
+            if (b.text[i] == '\n') b.text[i] = ' ';
     b.text += '\n';
     b.lines++;
     count_++;

@@ -50,7 +50,7 @@ std::string zeroPad(std::string s, std::size_t digitsBeforePoint) {
 std::string degreesMinutes(double dm, int degreeDigits) {
     double a = std::fabs(dm);
     double d = std::trunc(a + 1e-12);
-    double minutes = std::nearbyint((a - d) * 100 * 1e5) / 1e5;
+    double minutes = std::rint((a - d) * 100 * 1e5) / 1e5;
     if (minutes < 0) minutes = 0;
     if (minutes >= 60) {
         minutes -= 60;
@@ -84,7 +84,7 @@ std::string AngleField(double degrees, int precision, int decimals) {
     double x = std::fmod(degrees, 360.0);
     if (x < 0) x += 360;
     const double scale = std::pow(10.0, decimals);
-    double r = std::nearbyint(x * scale) / scale;
+    double r = std::rint(x * scale) / scale;
     if (r >= 360) r -= 360;
     return FormatFixed(r, precision, decimals);
 }
@@ -100,7 +100,7 @@ std::string utcTimeText(const LocalTime& local, double tuOffsetHours, int* daySh
     double m60 = (a - d) * 60;
     double mm = std::trunc(m60);
     long long seconds = static_cast<long long>(d) * 3600 + static_cast<long long>(mm) * 60 +
-                        static_cast<long long>(std::nearbyint((m60 - mm) * 60));
+                        static_cast<long long>(std::rint((m60 - mm) * 60));
     if (t < 0) seconds = -seconds;
     long long shift = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
     seconds -= shift * 86400;

@@ -1,0 +1,299 @@
+#include "app/headless.hpp"
+
+#include "app/application.hpp"
+#include "app/qt_scheduler.hpp"
+#include "config/atomic_file.hpp"
+#include "engine/number_reader.hpp"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+namespace veltrim {
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+extern "C" void onStopSignal(int) { stopRequested = true; }
+
+class ConsolePrompts : public UserPrompts {
+public:
+    std::vector<std::string> messages;
+    void showMessage(const std::string& text) override {
+        messages.push_back(text);
+        std::fprintf(stderr, "veltrimnmea : %s\n", text.c_str());
+    }
+    std::string GetConfirmation(const std::string&) override { return ""; }
+    std::string chooseSaveFile(const std::string&, const std::string&, const std::string&,
+                               const std::string&) override {
+        return {};
+    }
+    std::string chooseOpenFile(const std::string&, const std::string&, const std::string&) override { return {}; }
+    std::string chooseFolder(const std::string&, const std::string&) override { return {}; }
+};
+
+// Simulated time drives the clock: sentence times move with the run.
+class SchedulerClock : public Clock {
+public:
+    SchedulerClock(LocalTime start, const VirtualScheduler& s) : start_(start), s_(s) {}
+    LocalTime now() const override { return AddMilliseconds(start_, s_.now()); }
+
+private:
+    LocalTime start_;
+    const VirtualScheduler& s_;
+};
+
+// Real time, sped up by a factor, from a given start.
+class ScaledClock : public Clock {
+public:
+    ScaledClock(LocalTime start, double factor)
+        : start_(start), factor_(factor), t0_(std::chrono::steady_clock::now()) {}
+    LocalTime now() const override {
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0_)
+                      .count();
+        return AddMilliseconds(start_, static_cast<std::int64_t>(ms * factor_));
+    }
+
+private:
+    LocalTime start_;
+    double factor_;
+    std::chrono::steady_clock::time_point t0_;
+};
+
+// Several network outputs at once (TCP and UDP).
+class FanOut : public NetworkSink {
+public:
+    std::vector<NetworkSink*> sinks;
+    bool networkActive() const override { return !sinks.empty(); }
+    void TransmitSentence(const std::string& s) override {
+        for (NetworkSink* n : sinks)
+            if (n->networkActive()) n->TransmitSentence(s);
+    }
+};
+
+bool parseNumber(const std::string& text, double& out) {
+    auto v = StrictToFloat(text);
+    if (!v) return false;
+    out = *v;
+    return true;
+}
+
+bool parseStart(const std::string& text, LocalTime& t) {
+    int n = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &t.year, &t.month, &t.day, &t.hour,
+                    &t.minute, &t.second, &n) != 6 || std::size_t(n) != text.size())
+        return false;
+    t.millisecond = 0;
+    return t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31 && t.hour >= 0 && t.hour < 24 &&
+           t.minute >= 0 && t.minute < 60 && t.second >= 0 && t.second < 60;
+}
+
+bool parsePort(const std::string& text, int& port) {
+    double v;
+    if (!parseNumber(text, v) || v < 1 || v > 65535 || v != int(v)) return false;
+    port = int(v);
+    return true;
+}
+
+} // namespace
+
+std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::string>& args, std::string& error) {
+    HeadlessOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = "l'option " + a + " attend une valeur";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--stdout") {
+            o.toStdout = true;
+        } else if (a == "--config") {
+            if (!value(o.config)) return std::nullopt;
+        } else if (a == "--record") {
+            if (!value(o.record)) return std::nullopt;
+        } else if (a == "--duration") {
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, o.duration) || o.duration <= 0) {
+                error = "durée invalide : " + v + " (un nombre de secondes positif est attendu)";
+                return std::nullopt;
+            }
+        } else if (a == "--speed") {
+            if (!value(v)) return std::nullopt;
+            if (v == "max") {
+                o.max = true;
+            } else if (!parseNumber(v, o.speed) || o.speed <= 0 || o.speed > 1000) {
+                error = "vitesse invalide : " + v + " (un facteur de 0 à 1000, ou max)";
+                return std::nullopt;
+            }
+        } else if (a == "--start") {
+            if (!value(v)) return std::nullopt;
+            LocalTime t;
+            if (!parseStart(v, t)) {
+                error = "date de départ invalide : " + v + " (forme AAAA-MM-JJThh:mm:ss)";
+                return std::nullopt;
+            }
+            o.start = t;
+        } else if (a == "--tcp") {
+            if (!value(v)) return std::nullopt;
+            if (!parsePort(v, o.tcpPort)) {
+                error = "port TCP invalide : " + v;
+                return std::nullopt;
+            }
+        } else if (a == "--udp") {
+            if (!value(v)) return std::nullopt;
+            auto colon = v.rfind(':');
+            bool ok = false;
+            if (colon != std::string::npos) NetworkLink::BroadcastForm(v.substr(0, colon), &ok);
+            if (!ok || !parsePort(v.substr(colon + 1), o.udpPort)) {
+                error = "destination UDP invalide : " + v + " (forme ADRESSE:PORT, adresse IPv4)";
+                return std::nullopt;
+            }
+            o.udpHost = v.substr(0, colon);
+        } else if (a == "--serial") {
+            if (!value(v)) return std::nullopt;
+            auto colon = v.rfind(':');
+            o.serialDevice = v;
+            if (colon != std::string::npos && colon > 0) {
+                double baud;
+                if (!parseNumber(v.substr(colon + 1), baud) ||
+                    std::find(kBaudRates.begin(), kBaudRates.end(), int(baud)) == kBaudRates.end()) {
+                    error = "vitesse série invalide : " + v.substr(colon + 1) + " bauds";
+                    return std::nullopt;
+                }
+                o.serialBaud = int(baud);
+                o.serialDevice = v.substr(0, colon);
+            }
+        } else {
+            error = "option inconnue : " + a;
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+int RunHeadless(const HeadlessOptions& o) {
+    int argc = 1;
+    char name[] = "veltrimnmea";
+    char* argv[] = {name, nullptr};
+    QCoreApplication qapp(argc, argv);
+    stopRequested = false;
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    const LocalTime start = o.start ? *o.start : SystemClock().now();
+    VirtualScheduler virtualScheduler;
+    QtScheduler qtScheduler(o.speed);
+    SchedulerClock virtualClock(start, virtualScheduler);
+    ScaledClock scaledClock(start, o.speed);
+    SystemClock systemClock;
+    const Clock& clock = o.max ? static_cast<const Clock&>(virtualClock)
+                         : (o.start || o.speed != 1) ? static_cast<const Clock&>(scaledClock)
+                                                     : static_cast<const Clock&>(systemClock);
+    Scheduler& scheduler = o.max ? static_cast<Scheduler&>(virtualScheduler) : qtScheduler;
+
+    ConsolePrompts prompts;
+    Application app(scheduler, clock, prompts);
+    app.Create();
+    app.sim.compassShown = false;
+
+    if (!o.config.empty()) {
+        std::fprintf(stderr, "veltrimnmea : la lecture d'une configuration (--config) n'est pas encore disponible\n");
+        return 2;
+    }
+
+    // Outputs.
+    std::unique_ptr<AtomicFileWriter> record;
+    if (!o.record.empty()) {
+        record = std::make_unique<AtomicFileWriter>(o.record);
+        if (!record->ok()) {
+            std::fprintf(stderr, "veltrimnmea : impossible d'écrire %s : %s\n", o.record.c_str(),
+                         record->commit().c_str());
+            return 1;
+        }
+    }
+    std::string pending; // sentences waiting to go to the record file
+    app.nmea.onSentence = [&](const std::string& s) {
+        if (o.toStdout) {
+            std::fwrite(s.data(), 1, s.size(), stdout);
+            std::fputc('\n', stdout);
+            if (!o.max) std::fflush(stdout);
+        }
+        if (record) {
+            pending += s;
+            pending += "\r\n";
+            if (pending.size() > (1 << 16)) {
+                record->write(pending);
+                pending.clear();
+            }
+        }
+    };
+    FanOut fanOut;
+    NetworkLink udpLink(prompts);
+    if (o.tcpPort) {
+        app.network.EdPort.setText(std::to_string(o.tcpPort));
+        app.network.BtLanceServeurClick();
+        if (!app.network.listening()) return 1; // the reason is on stderr already
+        fanOut.sinks.push_back(&app.network);
+    }
+    if (!o.udpHost.empty()) {
+        udpLink.StartUdpTo(o.udpHost, quint16(o.udpPort));
+        fanOut.sinks.push_back(&udpLink);
+    }
+    app.nmea.network = &fanOut;
+    if (!o.serialDevice.empty()) {
+        app.serial.comMap[1] = o.serialDevice;
+        app.serial.CBbauds = int(std::find(kBaudRates.begin(), kBaudRates.end(), o.serialBaud) - kBaudRates.begin());
+        app.serial.CBComSelect(0);
+        if (!app.serial.portValid) return 1;
+    }
+
+    // "SIMULER".
+    app.sim.BtCalCClick();
+    const std::int64_t durationMs = o.duration > 0 ? std::int64_t(o.duration * 1000) : -1;
+    if (o.max) {
+        // Virtual time in one-second steps, letting the links breathe in between.
+        while (!stopRequested && (durationMs < 0 || virtualScheduler.now() < durationMs)) {
+            std::int64_t step = 1000;
+            if (durationMs >= 0) step = std::min<std::int64_t>(step, durationMs - virtualScheduler.now());
+            virtualScheduler.advance(step);
+            if (o.tcpPort || !o.udpHost.empty() || !o.serialDevice.empty()) QCoreApplication::processEvents();
+        }
+    } else {
+        QTimer stopPoll;
+        QObject::connect(&stopPoll, &QTimer::timeout, &qapp, [&] {
+            if (stopRequested) qapp.quit();
+        });
+        stopPoll.start(100);
+        if (durationMs >= 0) QTimer::singleShot(int(std::llround(durationMs / o.speed)), &qapp, [&] { qapp.quit(); });
+        qapp.exec();
+    }
+
+    // Stop cleanly: drivers off, port closed, file completed.
+    app.sim.TimerAT.setEnabled(false);
+    app.sim.TimerPhNMEA.setEnabled(false);
+    app.serial.Quit();
+    std::fflush(stdout);
+    int status = 0;
+    if (record) {
+        record->write(pending);
+        std::string err = record->commit();
+        if (!err.empty()) {
+            std::fprintf(stderr, "veltrimnmea : impossible d'écrire %s : %s\n", o.record.c_str(), err.c_str());
+            status = 1;
+        }
+    }
+    return status;
+}
+
+} // namespace veltrim

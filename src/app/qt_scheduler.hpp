@@ -1,0 +1,28 @@
+// Runs the program's timers on Qt timers: one QTimer per timer, precise ones
+// for the 50 ms and 1000 ms drivers. A speed factor shortens every interval.
+#pragma once
+
+#include "engine/timer.hpp"
+
+#include <QObject>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+
+namespace veltrim {
+
+class QtScheduler : public QObject, public Scheduler {
+public:
+    explicit QtScheduler(double speed = 1.0, QObject* parent = nullptr) : QObject(parent), speed_(speed) {}
+    void add(Timer& t) override;
+    void remove(Timer& t) override;
+    void started(Timer& t) override;
+    void stopped(Timer& t) override;
+
+private:
+    std::map<Timer*, std::unique_ptr<QTimer>> timers_;
+    double speed_;
+};
+
+} // namespace veltrim

@@ -1,0 +1,88 @@
+// The network ("WIFI") link: a TCP server whose clients each receive every
+// sentence followed by CR LF, or UDP datagrams of one sentence each to the
+// broadcast form of the address. Everything runs on the event loop of the
+// window's thread: no thread per connection.
+#pragma once
+
+#include "engine/controls.hpp"
+#include "engine/user_prompts.hpp"
+#include "nmea/emission.hpp"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUdpSocket>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace veltrim {
+
+inline const char* const kDefaultIpAddress = "192.168.137.1";
+inline const char* const kDefaultPort = "10110";
+
+class NetworkLink : public QObject, public NetworkSink {
+    Q_OBJECT
+public:
+    NetworkLink(UserPrompts& prompts, QObject* parent = nullptr);
+    ~NetworkLink() override;
+
+    // Dialog "PARAMETRES WIFI  pour TRANSMISSION NMEA".
+    int protocolMode = 0; // 0 TCP, 1 UDP
+    bool networkActiveFlag = false;
+    bool clientConnected = false;
+    std::string savedIpAddress;
+    bool RadioButtonTCP = true, RadioButtonUDP = false;
+    TextField EdAdIP{kDefaultIpAddress};
+    bool EdAdIPReadOnly = true;
+    Button BtModAdIP{"Modifier l'adresse IP"};
+    TextField EdPort{kDefaultPort};
+    TextField EdStatus{"-*-*-*-*-*-"};
+    TextField EdConnex{"Pas de connexion"}; // main window status
+    bool visible = false;
+
+    void FormCreate(const std::string& cfgIpAddress, const std::string& cfgPort);
+    int Protocole();
+    // Fourth number of the dotted address replaced by 255; false when the
+    // text is not a dotted IPv4 address.
+    bool FormatAdIPUDPBroadcast();
+    static std::string BroadcastForm(const std::string& address, bool* ok = nullptr);
+    void RadioButtonTCPChange();
+    void RadioButtonUDPChange();
+    void BtModAdIPClick();
+    void EdPortExit();
+    void BtLanceServeurClick();
+    void ParamWIFIOkClick() { visible = false; }
+    // Datagrams to this exact address (no broadcast form): the headless runner.
+    void StartUdpTo(const std::string& host, quint16 port);
+    std::function<void()> SaveDataWifi; // writes address and port to the settings
+
+    bool networkActive() const override { return networkActiveFlag; }
+    void TransmitSentence(const std::string& sentence) override;
+
+    // A client whose unsent output passes this is dropped.
+    static constexpr qint64 kMaxClientBacklog = 64 * 1024;
+    int clientCount() const { return int(clients_.size()); }
+    bool listening() const { return server_.isListening(); }
+    quint16 serverPort() const { return server_.serverPort(); }
+
+    // Tells the user once for a lasting fault, again after the link worked.
+    void reportError(const std::string& text);
+
+private:
+    void onNewConnection();
+    void dropClient(QTcpSocket* s, bool announce);
+    void IdTCPServerNMEADisConnect();
+    QTcpServer server_;
+    QUdpSocket udp_;
+    bool udpReady_ = false;
+    QHostAddress udpHost_;
+    quint16 udpPort_ = 0;
+    std::vector<QTcpSocket*> clients_;
+    UserPrompts& prompts_;
+    bool errorShown_ = false;
+};
+
+} // namespace veltrim

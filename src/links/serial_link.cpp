@@ -1,0 +1,172 @@
+#include "links/serial_link.hpp"
+
+#include <QSerialPortInfo>
+
+#include <algorithm>
+
+namespace veltrim {
+
+std::vector<std::string> SystemSerialDevices() {
+    std::vector<std::string> usb, others;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        std::string path = info.systemLocation().toStdString();
+        if (path.find("ttyUSB") != std::string::npos || path.find("ttyACM") != std::string::npos)
+            usb.push_back(path);
+        else
+            others.push_back(path);
+    }
+    std::sort(usb.begin(), usb.end());
+    std::sort(others.begin(), others.end());
+    usb.insert(usb.end(), others.begin(), others.end());
+    return usb;
+}
+
+SerialLink::SerialLink(TextField& edMouch, UserPrompts& prompts, QObject* parent)
+    : QObject(parent), EdMouch(edMouch), prompts_(prompts) {
+    SwActivNMEA_com.enabled = false;
+    SwActivNMEA_com.hint = "Sélectionner un COM au préalable";
+}
+
+SerialLink::~SerialLink() = default;
+
+std::string SerialLink::DevicePath(int comNumber) const {
+    if (auto it = comMap.find(comNumber); it != comMap.end()) return it->second;
+    std::vector<std::string> devices = SystemSerialDevices();
+    // Devices already named in the map are not counted twice.
+    std::vector<std::string> free;
+    for (const auto& d : devices) {
+        bool mapped = std::any_of(comMap.begin(), comMap.end(), [&](auto& kv) { return kv.second == d; });
+        if (!mapped) free.push_back(d);
+    }
+    int unmappedBefore = 0;
+    for (int n = 1; n < comNumber; ++n)
+        if (!comMap.count(n)) ++unmappedBefore;
+    return unmappedBefore < int(free.size()) ? free[unmappedBefore] : std::string();
+}
+
+std::string SerialLink::ItemText(int index) const {
+    std::string name = "COM" + std::to_string(index + 1);
+    std::string dev = DevicePath(index + 1);
+    return dev.empty() ? name : name + " (" + dev + ")";
+}
+
+int SerialLink::PortIndexOf(const std::string& name) const {
+    for (int i = 0; i < kComPorts; ++i)
+        if (name == "COM" + std::to_string(i + 1)) return i;
+    return -1;
+}
+
+bool SerialLink::OpenComPort(const std::string& name, int rate) {
+    const int i = PortIndexOf(name);
+    if (i < 0) return false;
+    currentPortIndex_ = i;
+    std::string dev = DevicePath(i + 1);
+    if (ports_[i]) ports_[i]->close();
+    ports_[i] = std::make_unique<QSerialPort>();
+    QSerialPort& p = *ports_[i];
+    connect(&p, &QSerialPort::errorOccurred, this, &SerialLink::onError);
+    failed_[i] = true;
+    if (dev.empty()) return false;
+    p.setPortName(QString::fromStdString(dev));
+    if (!p.open(QIODevice::WriteOnly)) return false;
+    // 8 data bits, no parity, one stop bit at the chosen rate; the rest as found.
+    if (!p.setBaudRate(rate) || !p.setDataBits(QSerialPort::Data8) ||
+        !p.setParity(QSerialPort::NoParity) || !p.setStopBits(QSerialPort::OneStop)) {
+        prompts_.showMessage("Erreur dans SetCommState");
+        return false;
+    }
+    failed_[i] = false;
+    errorShown_ = false;
+    return true;
+}
+
+void SerialLink::CloseComPort(const std::string& name) {
+    const int i = PortIndexOf(name);
+    if (i < 0) return;
+    currentPortIndex_ = i;
+    if (failed_[i] && ports_[i]) {
+        prompts_.showMessage("Handle invalide en fermeture ");
+        failed_[i] = false;
+    }
+    if (ports_[i]) {
+        ports_[i]->close();
+        ports_[i].reset();
+    }
+}
+
+bool SerialLink::WriteComText(const std::string& text) {
+    QSerialPort* p = ports_[currentPortIndex_].get();
+    if (!p || !p->isOpen() || text.size() >= 2048) return false;
+    // A slow port keeps a short queue: the window never waits for the wire.
+    if (p->bytesToWrite() + qint64(text.size()) > kMaxQueuedBytes) return false;
+    QByteArray bytes;
+    bytes.reserve(int(text.size()));
+    for (char c : text) bytes.append(char(static_cast<unsigned char>(c) & 0xFF));
+    return p->write(bytes) == bytes.size();
+}
+
+void SerialLink::onError(QSerialPort::SerialPortError e) {
+    if (e == QSerialPort::NoError) return;
+    auto* p = qobject_cast<QSerialPort*>(sender());
+    const bool fatal = e == QSerialPort::ResourceError || e == QSerialPort::WriteError ||
+                       e == QSerialPort::PermissionError;
+    if (!fatal || !p) return;
+    const std::string what = p->errorString().toStdString();
+    // The device is gone: stop writing to it, tell the user once.
+    for (int i = 0; i < kComPorts; ++i)
+        if (ports_[i].get() == p) {
+            p->close();
+            failed_[i] = true;
+            if (i == currentPortIndex_) {
+                portValid = false;
+                serialEmission = false;
+                EdMouch.setText("COM perdu");
+                SwActivNMEA_comEnable();
+            }
+        }
+    if (!errorShown_) {
+        errorShown_ = true;
+        prompts_.showMessage("Erreur sur la liaison série : " + what +
+                             ". Les phrases ne sont plus envoyées sur ce port ; sélectionner à "
+                             "nouveau un COM.");
+    }
+}
+
+void SerialLink::CBComSelect(int index) {
+    CBCom = index;
+    if (index >= 0 && index < kComPorts) {
+        const int rate = kBaudRates.at(std::clamp(CBbauds, 0, int(kBaudRates.size()) - 1));
+        portValid = OpenComPort("COM" + std::to_string(index + 1), rate);
+        if (portValid) {
+            EdMouch.setText("COM VALIDE");
+            SwActivNMEA_comEnable();
+            openedPortIndex = index;
+        } else {
+            prompts_.showMessage(" Ce Com n'est pas disponible sur la machine : choisir un com "
+                                 "disponible dans le gestionnaire de périphériques");
+        }
+    }
+    serialEmission = portValid;
+}
+
+void SerialLink::SwActivNMEA_comEnable() {
+    SwActivNMEA_com.enabled = portValid && CBbauds >= 0 && CBCom >= 0;
+}
+
+void SerialLink::SwActivNMEA_comSwitch(bool on) { SwActivNMEA_comOn = on; }
+
+void SerialLink::RAZComClick() {
+    CloseComPort("COM" + std::to_string(openedPortIndex + 1));
+    portValid = false;
+    if (clearMonitor) clearMonitor();
+    SwActivNMEA_comOn = false;
+    CBComSelect(-1);
+    SwActivNMEA_comEnable();
+    CBbaudsEnabled = true;
+}
+
+void SerialLink::Quit() {
+    if (portValid && CBCom >= 0) CloseComPort("COM" + std::to_string(CBCom + 1));
+}
+
+} // namespace veltrim

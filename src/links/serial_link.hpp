@@ -1,0 +1,83 @@
+// The wired ("FILAIRE") link: sentences to a serial port COM1..COM12 at the
+// chosen rate, 8 data bits, no parity, one stop bit. COMn names a device:
+// the settings map it, or else the n-th serial device the system lists.
+// Writes never block the window: the port's output queue is bounded, and a
+// sentence that finds it full is reported as an incomplete write.
+#pragma once
+
+#include "engine/controls.hpp"
+#include "engine/user_prompts.hpp"
+#include "nmea/emission.hpp"
+
+#include <QObject>
+#include <QSerialPort>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace veltrim {
+
+inline constexpr int kComPorts = 12;
+inline const std::vector<int> kBaudRates = {150,  300,   600,   1200,  2400,   4800,
+                                            9600, 19200, 38400, 57600, 115200, 230400};
+
+// The serial devices of the system, USB adapters first.
+std::vector<std::string> SystemSerialDevices();
+
+class SerialLink : public QObject, public SerialSink {
+    Q_OBJECT
+public:
+    SerialLink(TextField& edMouch, UserPrompts& prompts, QObject* parent = nullptr);
+    ~SerialLink() override;
+
+    // COMn (1..12) to a device path; the rest comes from the system listing.
+    std::map<int, std::string> comMap;
+    std::string DevicePath(int comNumber) const;
+    // "COM3 (/dev/ttyUSB0)" or "COM3" when nothing maps to it.
+    std::string ItemText(int index) const;
+
+    // Serial manager.
+    int PortIndexOf(const std::string& name) const;
+    bool OpenComPort(const std::string& name, int rate);
+    void CloseComPort(const std::string& name);
+    bool WriteComText(const std::string& text) override;
+
+    // Controls of the transmission panel.
+    int CBCom = -1;      // selected item, -1 for none
+    int CBbauds = 5;     // "4800"
+    bool CBbaudsEnabled = true;
+    Control SwActivNMEA_com;
+    bool SwActivNMEA_comOn = false;
+    TextField& EdMouch;
+    bool portValid = false;
+    int openedPortIndex = 0;
+    bool serialEmission = false;
+
+    void CBComSelect(int index);
+    void SwActivNMEA_comEnable();
+    void SwActivNMEA_comSwitch(bool on);
+    // "RAZ": closes the port and clears the monitor (`clearMonitor`).
+    void RAZComClick();
+    std::function<void()> clearMonitor;
+    void Quit();
+
+    bool serialEmissionOn() const override { return serialEmission; }
+    bool portOpen() const override { return portValid; }
+
+    // Bytes queued for the port beyond which a sentence is refused.
+    static constexpr qint64 kMaxQueuedBytes = 4096;
+
+private:
+    void onError(QSerialPort::SerialPortError e);
+    std::array<std::unique_ptr<QSerialPort>, kComPorts> ports_;
+    std::array<bool, kComPorts> failed_{};
+    int currentPortIndex_ = 0;
+    UserPrompts& prompts_;
+    bool errorShown_ = false;
+};
+
+} // namespace veltrim
