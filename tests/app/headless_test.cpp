@@ -1,0 +1,251 @@
+// The program run without a window, as a person testing a plotter runs it.
+#include "app/headless.hpp"
+#include "nmea/nmea_text.hpp"
+#include "qt_test_support.hpp"
+
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace veltrim;
+
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+ProgramRun runProgram(const QStringList& args, int timeoutMs = 60000) {
+    QProcess p;
+    p.start(VELTRIM_BINARY, args);
+    ProgramRun r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput().toStdString();
+    r.err = p.readAllStandardError().toStdString();
+    return r;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> v;
+    std::istringstream in(text);
+    std::string l;
+    while (std::getline(in, l)) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        v.push_back(l);
+    }
+    return v;
+}
+
+std::vector<std::string> fields(const std::string& sentence) {
+    std::vector<std::string> f;
+    std::string body = sentence.substr(0, sentence.find('*'));
+    std::size_t pos = 0;
+    while (true) {
+        auto c = body.find(',', pos);
+        f.push_back(body.substr(pos, c == std::string::npos ? std::string::npos : c - pos));
+        if (c == std::string::npos) break;
+        pos = c + 1;
+    }
+    return f;
+}
+
+} // namespace
+
+TEST(Headless, CommandLineErrors) {
+    struct Case {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{"--headless", "--bogus"}, "option inconnue"},
+        {{"--headless", "--duration"}, "attend une valeur"},
+        {{"--headless", "--duration", "abc"}, "durée invalide"},
+        {{"--headless", "--speed", "-3"}, "vitesse invalide"},
+        {{"--headless", "--start", "2026-13-01T00:00:00"}, "date de départ invalide"},
+        {{"--headless", "--tcp", "70000"}, "port TCP invalide"},
+        {{"--headless", "--udp", "bateau:10110"}, "destination UDP invalide"},
+        {{"--headless", "--serial", "/dev/ttyS0:1234"}, "vitesse série invalide"},
+        {{"--verbose"}, "option inconnue"},
+    };
+    for (const auto& c : cases) {
+        ProgramRun r = runProgram(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args.join(" ").toStdString();
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+TEST(Headless, RuntimeFailures) {
+    ProgramRun r = runProgram({"--headless", "--serial", "/dev/veltrim-no-such-tty", "--duration", "5"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Ce Com n'est pas disponible"), std::string::npos) << r.err;
+
+    QTcpServer busy;
+    ASSERT_TRUE(busy.listen(QHostAddress::AnyIPv4, 0));
+    r = runProgram({"--headless", "--tcp", QString::number(busy.serverPort()), "--duration", "5"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Impossible de lancer le serveur TCP"), std::string::npos) << r.err;
+}
+
+TEST(Headless, ADayAtFullSpeed) {
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("day.nmea").toStdString();
+    ProgramRun r = runProgram({"--headless", "--speed", "max", "--duration", "86400", "--start",
+                        "2026-06-01T10:00:00", "--record", QString::fromStdString(file)},
+                       120000);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto all = lines(text);
+    // 29 to 30 sentences every three seconds.
+    EXPECT_GT(all.size(), 840000u);
+    EXPECT_LT(all.size(), 870000u);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(text.begin(), text.end(), '\r'));
+    // RMC times and dates: one UTC instant every three seconds, from the start on.
+    long long previous = -1;
+    int rmc = 0;
+    for (const auto& s : all) {
+        ASSERT_EQ(s.substr(s.size() - 2), ChecksumText(s)) << s;
+        if (s.substr(3, 3) != "RMC") continue;
+        auto f = fields(s);
+        int hh = std::stoi(f[1].substr(0, 2)), mm = std::stoi(f[1].substr(2, 2)), ss = std::stoi(f[1].substr(4, 2));
+        int dd = std::stoi(f[9].substr(0, 2)), mo = std::stoi(f[9].substr(2, 2)), yy = std::stoi(f[9].substr(4, 2));
+        long long t = (DaysFromCivil(2000 + yy, mo, dd) * 86400) + hh * 3600 + mm * 60 + ss;
+        if (previous >= 0) {
+            ASSERT_EQ(t - previous, 3) << s;
+        } else {
+            EXPECT_EQ(t, DaysFromCivil(2026, 6, 1) * 86400 + 10 * 3600 + 3) << s;
+        }
+        previous = t;
+        ++rmc;
+    }
+    EXPECT_EQ(rmc, 28800);
+}
+
+TEST(Headless, StdoutUdpAndStopOnSignal) {
+    QUdpSocket receiver;
+    ASSERT_TRUE(receiver.bind(QHostAddress::LocalHost, 0));
+    QTemporaryDir dir;
+    const QString record = dir.filePath("run.nmea");
+    QProcess p;
+    p.start(VELTRIM_BINARY, {"--headless", "--stdout", "--record", record, "--udp",
+                             "127.0.0.1:" + QString::number(receiver.localPort())});
+    ASSERT_TRUE(p.waitForStarted());
+    std::string out;
+    ASSERT_TRUE(waitFor([&] {
+        out += p.readAllStandardOutput().toStdString();
+        return std::count(out.begin(), out.end(), '\n') >= 9;
+    }, 10000));
+    std::vector<std::string> datagrams;
+    EXPECT_TRUE(waitFor([&] {
+        while (receiver.hasPendingDatagrams()) {
+            QByteArray d(int(receiver.pendingDatagramSize()), 0);
+            receiver.readDatagram(d.data(), d.size());
+            datagrams.push_back(d.toStdString());
+        }
+        return datagrams.size() >= 9;
+    }));
+    p.terminate(); // SIGTERM: stop cleanly
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    out += p.readAllStandardOutput().toStdString();
+    auto printed = lines(out);
+    ASSERT_GE(printed.size(), 9u);
+    EXPECT_EQ(printed[0].substr(0, 7), "$SDDPT,"); // the first builder: depth, heading, wind
+    for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(datagrams[i], printed[i]);
+    std::ifstream in(record.toStdString(), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto recorded = lines(text);
+    EXPECT_EQ(recorded, printed);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+}
+
+TEST(Headless, GpsdReadsOurTcpServer) {
+    const quint16 port = freePort(), gpsdPort = freePort();
+    QProcess sim;
+    sim.start(VELTRIM_BINARY, {"--headless", "--stdout", "--tcp", QString::number(port), "--duration", "40"});
+    ASSERT_TRUE(sim.waitForStarted());
+    // gpsd exits when it cannot connect: wait for our server first.
+    ASSERT_TRUE(waitFor([&] {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        return probe.waitForConnected(200);
+    }, 10000));
+    QTemporaryDir dir;
+    QProcess gpsd;
+    gpsd.start("gpsd", {"-N", "-n", "-S", QString::number(gpsdPort), "-F", dir.filePath("gpsd.sock"),
+                        "tcp://127.0.0.1:" + QString::number(port)});
+    ASSERT_TRUE(gpsd.waitForStarted()) << "gpsd is needed for this test";
+    QProcess pipe;
+    ASSERT_TRUE(waitFor([&] {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, gpsdPort);
+        return probe.waitForConnected(200);
+    }, 10000));
+    pipe.start("gpspipe", {"-w", "127.0.0.1:" + QString::number(gpsdPort)});
+    ASSERT_TRUE(pipe.waitForStarted());
+    std::string reports, sentences;
+    std::string tpv;
+    waitFor([&] {
+        reports += pipe.readAllStandardOutput().toStdString();
+        sentences += sim.readAllStandardOutput().toStdString();
+        // A TPV with a position, a speed and a track.
+        for (const auto& l : lines(reports))
+            if (l.find("\"class\":\"TPV\"") != std::string::npos && l.find("\"lat\"") != std::string::npos &&
+                l.find("\"speed\"") != std::string::npos && l.find("\"track\"") != std::string::npos)
+                tpv = l;
+        return !tpv.empty();
+    }, 30000);
+    pipe.kill();
+    gpsd.kill();
+    sim.kill();
+    pipe.waitForFinished();
+    gpsd.waitForFinished();
+    sim.waitForFinished();
+    sentences += sim.readAllStandardOutput().toStdString();
+    ASSERT_FALSE(tpv.empty()) << reports;
+    auto number = [&](const std::string& key) {
+        auto p = tpv.find("\"" + key + "\":");
+        return p == std::string::npos ? NAN : std::stod(tpv.substr(p + key.size() + 3));
+    };
+    // The last RMC we sent says where the boat was.
+    std::string rmc;
+    for (const auto& s : lines(sentences))
+        if (s.substr(3, 3) == "RMC") rmc = s;
+    ASSERT_FALSE(rmc.empty());
+    auto f = fields(rmc);
+    double lat = std::stod(f[3].substr(0, 2)) + std::stod(f[3].substr(2)) / 60;
+    double lon = std::stod(f[5].substr(0, 3)) + std::stod(f[5].substr(3)) / 60;
+    EXPECT_NEAR(number("lat"), lat, 5e-4);
+    EXPECT_NEAR(number("lon"), lon, 5e-4);
+    EXPECT_NEAR(number("speed"), std::stod(f[7]) * 1852 / 3600, 0.6);
+    double dtrack = std::fabs(number("track") - std::stod(f[8]));
+    EXPECT_LT(std::min(dtrack, 360 - dtrack), 8);
+}
+
+TEST(HeadlessOptions, Parsing) {
+    std::string error;
+    auto o = ParseHeadlessOptions({"--duration", "60", "--speed", "max", "--start", "2026-03-07T14:05:09",
+                                   "--serial", "/dev/ttyUSB0:38400", "--udp", "127.0.0.1:10110"},
+                                  error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->duration, 60);
+    EXPECT_TRUE(o->max);
+    EXPECT_EQ(o->start->hour, 14);
+    EXPECT_EQ(o->serialDevice, "/dev/ttyUSB0");
+    EXPECT_EQ(o->serialBaud, 38400);
+    EXPECT_EQ(o->udpHost, "127.0.0.1");
+    EXPECT_EQ(o->udpPort, 10110);
+}

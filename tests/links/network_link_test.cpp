@@ -1,0 +1,236 @@
+// The network link with real sockets on the loopback address.
+#include "links/network_link.hpp"
+#include "qt_test_support.hpp"
+
+#include <QTcpSocket>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace veltrim;
+
+namespace {
+
+struct Network : ::testing::Test {
+    ScriptedPrompts prompts;
+    NetworkLink link{prompts};
+    quint16 port = freePort();
+
+    void startTcp() {
+        link.EdPort.setText(std::to_string(port));
+        link.BtLanceServeurClick();
+        ASSERT_TRUE(link.listening());
+        EXPECT_EQ(link.EdStatus.text, "SERVEUR TCP lancé");
+    }
+    std::unique_ptr<QTcpSocket> client() {
+        auto c = std::make_unique<QTcpSocket>();
+        const int before = link.clientCount();
+        c->connectToHost(QHostAddress::LocalHost, port);
+        EXPECT_TRUE(waitFor([&] { return link.clientCount() > before; }));
+        return c;
+    }
+    // Sends and waits until `c` has the whole line.
+    bool receives(QTcpSocket& c, const std::string& sentence) {
+        link.TransmitSentence(sentence);
+        std::string want = sentence + "\r\n";
+        std::string got;
+        bool ok = waitFor([&] {
+            got += c.readAll().toStdString();
+            return got.find(want) != std::string::npos;
+        });
+        return ok;
+    }
+};
+
+} // namespace
+
+TEST_F(Network, NothingListensBeforeTheServerStarts) {
+    QTcpSocket c;
+    c.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_FALSE(c.waitForConnected(2000));
+    EXPECT_EQ(c.error(), QAbstractSocket::ConnectionRefusedError);
+    EXPECT_FALSE(link.networkActive());
+}
+
+TEST_F(Network, ClientsReceiveEverySentence) {
+    startTcp();
+    EXPECT_TRUE(link.networkActive());
+    auto a = client();
+    EXPECT_EQ(link.EdConnex.text, "Client connecté : 127.0.0.1");
+    EXPECT_TRUE(link.clientConnected);
+    EXPECT_TRUE(receives(*a, "$SDDPT,12.34,0.30*60"));
+    auto b = client();
+    EXPECT_EQ(link.EdConnex.text, "Client connecté : 127.0.0.1 (2 clients)");
+    link.TransmitSentence("$HCHDT,123.46,T,*37");
+    std::string ga, gb;
+    EXPECT_TRUE(waitFor([&] {
+        ga += a->readAll().toStdString();
+        gb += b->readAll().toStdString();
+        return ga.find("$HCHDT,123.46,T,*37\r\n") != std::string::npos && gb == "$HCHDT,123.46,T,*37\r\n";
+    }));
+    // One leaves: the other is still served; then all leave and a new one comes.
+    a->disconnectFromHost();
+    EXPECT_TRUE(waitFor([&] { return link.clientCount() == 1; }));
+    EXPECT_TRUE(receives(*b, "$SDMTW,13.00,C*36"));
+    b->abort();
+    link.TransmitSentence("$SDMTW,13.00,C*36");
+    EXPECT_TRUE(waitFor([&] { return link.clientCount() == 0; }));
+    link.TransmitSentence("$SDMTW,13.00,C*36");
+    EXPECT_EQ(link.EdConnex.text, "Client déconnecté : ");
+    EXPECT_FALSE(link.clientConnected);
+    auto c = client();
+    EXPECT_TRUE(receives(*c, "$SDMTW,13.00,C*36"));
+}
+
+TEST_F(Network, ManyConnectionsComeAndGo) {
+    startTcp();
+    for (int i = 0; i < 200; ++i) {
+        auto c = client();
+        link.TransmitSentence("$GPXXX," + std::to_string(i) + "*00");
+        if (i % 2) c->abort(); else c->disconnectFromHost();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(waitFor([&] {
+        link.TransmitSentence("$GPXXX,tick*00");
+        return link.clientCount() == 0;
+    }));
+    auto last = client();
+    EXPECT_TRUE(receives(*last, "$SDMTW,13.00,C*36"));
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(Network, AClientThatNeverReadsIsDropped) {
+    startTcp();
+    auto reader = client();
+    QTcpSocket stuck;
+    stuck.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+    stuck.setReadBufferSize(4096); // and Qt does not read on its behalf
+    stuck.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(waitFor([&] { return link.clientCount() == 2; }));
+    // The stuck client is never read from (and its events never processed).
+    const std::string sentence = "$GPRMC,153509.00,A,5103.75000,N,01222.50000,E,6.50,45.25,070326,1.50,E,A*3C";
+    std::size_t readerGot = 0;
+    int sent = 0;
+    while (link.clientCount() == 2 && sent < 400000) {
+        for (int i = 0; i < 200; ++i, ++sent) link.TransmitSentence(sentence);
+        QCoreApplication::processEvents();
+        readerGot += std::size_t(reader->readAll().size());
+    }
+    EXPECT_EQ(link.clientCount(), 1) << sent << " sentences sent";
+    // The reading client kept getting everything.
+    EXPECT_TRUE(waitFor([&] {
+        readerGot += std::size_t(reader->readAll().size());
+        return readerGot == std::size_t(sent) * (sentence.size() + 2);
+    }, 10000));
+}
+
+TEST_F(Network, WhatAClientSendsIsReadAndForgotten) {
+    startTcp();
+    auto c = client();
+    c->write(QByteArray(1 << 20, 'x')); // a megabyte without a line end
+    EXPECT_TRUE(waitFor([&] { return c->bytesToWrite() == 0; }, 10000));
+    EXPECT_TRUE(receives(*c, "$SDMTW,13.00,C*36"));
+}
+
+TEST_F(Network, PortInUseIsReportedOnce) {
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::AnyIPv4, port));
+    link.EdPort.setText(std::to_string(port));
+    link.BtLanceServeurClick();
+    link.BtLanceServeurClick();
+    EXPECT_FALSE(link.listening());
+    EXPECT_EQ(link.EdStatus.text, "Port occupé");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_NE(prompts.messages[0].find("Impossible de lancer le serveur TCP sur le port " + std::to_string(port)),
+              std::string::npos);
+    link.EdPort.setText("abc");
+    link.BtLanceServeurClick();
+    EXPECT_EQ(link.EdStatus.text, "Port invalide");
+}
+
+TEST_F(Network, UdpDatagramsToTheBroadcastForm) {
+    QUdpSocket receiver;
+    ASSERT_TRUE(receiver.bind(QHostAddress::AnyIPv4, port));
+    link.EdAdIP.setText("127.0.0.1");
+    link.savedIpAddress = "127.0.0.1";
+    link.RadioButtonUDPChange();
+    EXPECT_EQ(link.EdAdIP.text, "127.0.0.255"); // broadcast form of 127.0.0.1
+    EXPECT_EQ(link.protocolMode, 1);
+    link.EdPort.setText(std::to_string(port));
+    link.BtLanceServeurClick();
+    EXPECT_EQ(link.EdStatus.text, "SERVEUR UDP initialisé");
+    EXPECT_EQ(link.EdConnex.text, "Diffusion UDP");
+    const std::vector<std::string> sentences = {"$SDDPT,12.34,0.30*60", "$HCHDT,123.46,T,*37"};
+    for (const auto& s : sentences) link.TransmitSentence(s);
+    std::vector<std::string> got;
+    EXPECT_TRUE(waitFor([&] {
+        while (receiver.hasPendingDatagrams()) {
+            QByteArray d(int(receiver.pendingDatagramSize()), 0);
+            receiver.readDatagram(d.data(), d.size());
+            got.push_back(d.toStdString());
+        }
+        return got.size() >= sentences.size();
+    }));
+    EXPECT_EQ(got, sentences);
+    // Back to TCP: the TCP address comes back.
+    link.RadioButtonTCPChange();
+    EXPECT_EQ(link.EdAdIP.text, "127.0.0.1");
+    EXPECT_EQ(link.EdStatus.text, "-*-*-*-*-*-");
+    EXPECT_EQ(link.EdConnex.text, "Pas de connexion");
+}
+
+TEST_F(Network, UdpWithoutADestinationSendsNothing) {
+    QUdpSocket receiver;
+    ASSERT_TRUE(receiver.bind(QHostAddress::AnyIPv4, port));
+    startTcp();
+    link.RadioButtonUDPChange(); // not started again
+    EXPECT_FALSE(link.listening());
+    EXPECT_EQ(link.EdConnex.text, "Pas de diffusion");
+    link.TransmitSentence("$SDDPT,12.34,0.30*60");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(receiver.hasPendingDatagrams());
+    EXPECT_TRUE(prompts.messages.empty());
+    // Not an IPv4 address: a French status, nothing sent.
+    link.EdAdIP.setText("bateau.local");
+    link.BtLanceServeurClick();
+    EXPECT_EQ(link.EdStatus.text, "Adresse IP invalide");
+    link.TransmitSentence("$SDDPT,12.34,0.30*60");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(receiver.hasPendingDatagrams());
+}
+
+TEST(NetworkAddress, BroadcastForm) {
+    struct Case {
+        const char* in;
+        const char* out;
+        bool ok;
+    } cases[] = {{"192.168.137.1", "192.168.137.255", true}, {"10.0.0.7", "10.0.0.255", true},
+                 {"127.0.0.1", "127.0.0.255", true},         {"1.2.3", "1.2.3", false},
+                 {"1.2.3.4.5", "1.2.3.4.5", false},           {"300.1.1.1", "300.1.1.1", false},
+                 {"", "", false}};
+    for (const auto& c : cases) {
+        bool ok = !c.ok;
+        EXPECT_EQ(NetworkLink::BroadcastForm(c.in, &ok), c.out) << c.in;
+        EXPECT_EQ(ok, c.ok) << c.in;
+    }
+}
+
+TEST(NetworkAddress, ModifyingTheAddress) {
+    ScriptedPrompts prompts;
+    NetworkLink link(prompts);
+    int saved = 0;
+    link.SaveDataWifi = [&] { ++saved; };
+    link.BtModAdIPClick();
+    EXPECT_FALSE(link.EdAdIPReadOnly);
+    EXPECT_EQ(link.BtModAdIP.caption, "Confirmer l'adresse");
+    link.EdAdIP.setText("192.168.1.20");
+    link.BtModAdIPClick();
+    EXPECT_TRUE(link.EdAdIPReadOnly);
+    EXPECT_EQ(link.BtModAdIP.caption, "Modifier l'adresse");
+    EXPECT_EQ(link.savedIpAddress, "192.168.1.20");
+    EXPECT_EQ(saved, 1);
+    link.EdPortExit();
+    EXPECT_EQ(saved, 2);
+}

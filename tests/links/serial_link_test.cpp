@@ -1,0 +1,180 @@
+// The serial link against real ttys: socat makes a pair of ptys, the link
+// writes to one end and the test reads the other.
+#include "links/serial_link.hpp"
+#include "qt_test_support.hpp"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace veltrim;
+
+namespace {
+
+struct PtyPair {
+    QTemporaryDir dir;
+    QProcess socat;
+    std::string ours, peer;
+    int peerFd = -1;
+
+    PtyPair() {
+        ours = dir.filePath("com1").toStdString();
+        peer = dir.filePath("peer").toStdString();
+    }
+    ~PtyPair() { stop(); }
+    bool start() {
+        socat.start("socat", {"-d", "-d", QString::fromStdString("pty,raw,echo=0,link=" + ours),
+                              QString::fromStdString("pty,raw,echo=0,link=" + peer)});
+        if (!socat.waitForStarted(5000)) return false;
+        if (!waitFor([&] { return access(ours.c_str(), F_OK) == 0 && access(peer.c_str(), F_OK) == 0; }))
+            return false;
+        peerFd = ::open(peer.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        return peerFd >= 0;
+    }
+    void stop() {
+        if (peerFd >= 0) ::close(peerFd);
+        peerFd = -1;
+        if (socat.state() != QProcess::NotRunning) {
+            socat.terminate(); // lets socat remove its links
+            if (!socat.waitForFinished(5000)) {
+                socat.kill();
+                socat.waitForFinished(5000);
+            }
+        }
+    }
+    // Everything the peer end has received so far.
+    std::string received;
+    const std::string& read() {
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(peerFd, buf, sizeof buf)) > 0) received.append(buf, std::size_t(n));
+        return received;
+    }
+};
+
+struct Serial : ::testing::Test {
+    TextField edMouch;
+    ScriptedPrompts prompts;
+    SerialLink link{edMouch, prompts};
+    PtyPair pty;
+    void SetUp() override {
+        ASSERT_TRUE(pty.start()) << "socat is needed for the serial tests";
+        link.comMap[1] = pty.ours;
+    }
+};
+
+} // namespace
+
+TEST_F(Serial, SelectingTheMappedComSendsEverySentence) {
+    EXPECT_EQ(link.ItemText(0), "COM1 (" + pty.ours + ")");
+    EXPECT_FALSE(link.SwActivNMEA_com.enabled);
+    link.CBbauds = 5; // 4800
+    link.CBComSelect(0);
+    EXPECT_TRUE(link.portValid);
+    EXPECT_TRUE(link.serialEmissionOn());
+    EXPECT_EQ(edMouch.text, "COM VALIDE");
+    EXPECT_TRUE(link.SwActivNMEA_com.enabled);
+    EXPECT_TRUE(prompts.messages.empty());
+    // The tty runs at 4800 baud, 8 data bits, no parity, one stop bit.
+    int fd = ::open(pty.ours.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    termios t{};
+    ASSERT_EQ(tcgetattr(fd, &t), 0);
+    ::close(fd);
+    EXPECT_EQ(cfgetospeed(&t), speed_t(B4800));
+    EXPECT_EQ(t.c_cflag & CSIZE, tcflag_t(CS8));
+    EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB), tcflag_t(0));
+
+    const std::vector<std::string> sentences = {"$SDDPT,12.34,0.30*60", "$HCHDT,123.46,T,*37",
+                                                "$GPGSA,A,3,13,15,20,21,28,30,,,,,,,04.0,03.1,02.4*0C"};
+    std::string want;
+    for (const auto& s : sentences) {
+        EXPECT_TRUE(link.WriteComText("\r\n" + s));
+        want += "\r\n" + s;
+    }
+    EXPECT_TRUE(waitFor([&] { return pty.read().size() >= want.size(); }));
+    EXPECT_EQ(pty.received, want);
+}
+
+TEST_F(Serial, MissingDeviceAndReset) {
+    link.comMap[2] = "/dev/veltrim-no-such-tty";
+    link.CBComSelect(1);
+    EXPECT_FALSE(link.portValid);
+    EXPECT_FALSE(link.serialEmissionOn());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0], " Ce Com n'est pas disponible sur la machine : choisir un com disponible "
+                                   "dans le gestionnaire de périphériques");
+    EXPECT_FALSE(link.WriteComText("\r\n$X*00"));
+    // "RAZ" after a failed open of that port: the handle was never valid.
+    link.openedPortIndex = 1;
+    link.RAZComClick();
+    EXPECT_EQ(prompts.messages.back(), "Handle invalide en fermeture ");
+
+    bool cleared = false;
+    link.clearMonitor = [&] { cleared = true; };
+    link.CBComSelect(0);
+    ASSERT_TRUE(link.portValid);
+    link.RAZComClick();
+    EXPECT_TRUE(cleared);
+    EXPECT_FALSE(link.portValid);
+    EXPECT_FALSE(link.serialEmissionOn());
+    EXPECT_EQ(link.CBCom, -1);
+    EXPECT_FALSE(link.SwActivNMEA_com.enabled);
+    EXPECT_FALSE(link.WriteComText("\r\n$X*00"));
+}
+
+TEST_F(Serial, SocatDiesMidRunThenThePortIsChosenAgain) {
+    link.CBComSelect(0);
+    ASSERT_TRUE(link.portValid);
+    int written = 0;
+    for (int i = 0; i < 20; ++i) {
+        written += link.WriteComText("\r\n$GPXXX," + std::to_string(i) + "*00");
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(written, 20);
+    pty.stop();
+    // Writing on goes wrong once, tells the user once, and never crashes.
+    for (int i = 0; i < 200 && link.portValid; ++i) {
+        link.WriteComText("\r\n$GPXXX,lost*00");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    for (int i = 0; i < 50; ++i) {
+        link.WriteComText("\r\n$GPXXX,lost*00");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_FALSE(link.portValid);
+    EXPECT_FALSE(link.serialEmissionOn());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_NE(prompts.messages[0].find("Erreur sur la liaison série"), std::string::npos);
+    // A new socat, the port chosen again: sentences flow again.
+    PtyPair again;
+    again.ours = pty.ours;
+    again.peer = pty.peer + "2";
+    ASSERT_TRUE(again.start());
+    link.comMap[1] = again.ours;
+    link.CBComSelect(0);
+    ASSERT_TRUE(link.portValid);
+    EXPECT_TRUE(link.WriteComText("\r\n$GPXXX,back*00"));
+    EXPECT_TRUE(waitFor([&] { return again.read().find("$GPXXX,back*00") != std::string::npos; }));
+}
+
+TEST_F(Serial, AFullQueueRefusesTheSentenceInsteadOfWaiting) {
+    link.CBbauds = 0; // 150 baud
+    link.CBComSelect(0);
+    ASSERT_TRUE(link.portValid);
+    // Nobody reads the peer end: the tty fills up, then our short queue.
+    int refused = 0;
+    for (int i = 0; i < 5000 && refused == 0; ++i) {
+        refused += !link.WriteComText("\r\n$GPXXX,long sentence to fill the queue of the port " +
+                                      std::to_string(i) + "*00");
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_TRUE(link.portValid); // a slow port is not a dead one
+}
