@@ -203,13 +203,17 @@ int RunHeadless(const HeadlessOptions& o) {
     Scheduler& scheduler = o.max ? static_cast<Scheduler&>(virtualScheduler) : qtScheduler;
 
     ConsolePrompts prompts;
-    Application app(scheduler, clock, prompts);
+    Application app(scheduler, clock, prompts, Folders::FromSystem());
     app.Create();
     app.sim.compassShown = false;
 
+    // The run starts from the configuration as "Ouvrir" then "SIMULER" would.
     if (!o.config.empty()) {
-        std::fprintf(stderr, "veltrimnmea : la lecture d'une configuration (--config) n'est pas encore disponible\n");
-        return 2;
+        std::string err = app.OpenConfiguration(o.config);
+        if (!err.empty()) {
+            std::fprintf(stderr, "veltrimnmea : %s\n", err.c_str());
+            return 1;
+        }
     }
 
     // Outputs.

@@ -10,6 +10,7 @@ struct ParametersModel {
     ParametersModel() {
         ChkB_TWS.checked = true;
         ChkB_TWD.checked = true;
+        RdCourCrois.checked = true;
     }
 
     int boatCategory = 1;  // 0 régate, 1 course-croisière, 2 croiseur, 3 croiseur à PTE, 4 à déterminer
@@ -22,6 +23,13 @@ struct ParametersModel {
     float PC = 0.3f;       // transducer depth, m
     float CS = 0.3f;       // surface-sensor offset, m
     float CQ = 1.6f;       // keel-sensor offset, m
+
+    // Dialog controls.
+    bool visible = false;
+    TextField EdRepPol, EdPolSel;
+    CheckBox RdREGATE, RdCourCrois, RdCroiseur, RdCroisPTE;
+    TextField LbEdTU{"-2"}, EDTirando, EdProfCapt, EdCS{"0,30"}, EdCQ{"1,60"};
+    Control LabWarningCat{false, false, ""};
 
     bool frozenHeadingVariation = false;
     bool frozenWindSpeedVariation = false;

@@ -4,6 +4,7 @@
 // window's thread: no thread per connection.
 #pragma once
 
+#include "config/links_rates.hpp"
 #include "engine/controls.hpp"
 #include "engine/user_prompts.hpp"
 #include "nmea/emission.hpp"
@@ -20,8 +21,8 @@
 
 namespace veltrim {
 
-inline const char* const kDefaultIpAddress = "192.168.137.1";
-inline const char* const kDefaultPort = "10110";
+inline const char* const kDefaultIpAddress = kDefaultIpAddressText;
+inline const char* const kDefaultPort = kDefaultPortText;
 
 class NetworkLink : public QObject, public NetworkSink {
     Q_OBJECT

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (libFuzzer, address and undefined-behaviour
+# sanitizers) and runs each for a bounded time. Usage: scripts/fuzz.sh [SECONDS]
+# Needs build/src/engine/default_polar.cpp from the main build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+out=build-fuzz
+mkdir -p "$out/obj"
+flags=(-std=c++20 -O1 -g -fsanitize=address,undefined -fno-sanitize-recover=undefined -Isrc)
+sources=(src/engine/*.cpp src/helm/*.cpp src/nmea/*.cpp src/config/*.cpp build/src/engine/default_polar.cpp)
+# Core objects once, two at a time, rebuilt when their source is newer.
+for s in "${sources[@]}"; do
+  o="$out/obj/$(echo "$s" | tr / _).o"
+  [ "$o" -nt "$s" ] || echo "$s $o"
+done | xargs -r -n 2 -P 2 sh -c 'clang++ "$@" -fsanitize=fuzzer-no-link -c "$0" -o "$1"' \
+  "${flags[@]}" 2>/dev/null || true
+for s in "${sources[@]}"; do
+  o="$out/obj/$(echo "$s" | tr / _).o"
+  [ -f "$o" ] || clang++ "${flags[@]}" -fsanitize=fuzzer-no-link -c "$s" -o "$o"
+done
+for target in number polar config; do
+  clang++ "${flags[@]}" -fsanitize=fuzzer "fuzz/${target}_fuzz.cpp" "$out"/obj/*.o -o "$out/${target}_fuzz"
+  mkdir -p "$out/corpus-$target"
+  "$out/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    "$out/corpus-$target" "fuzz/seeds/$target" >"$out/$target.log" 2>&1 || {
+      tail -40 "$out/$target.log"; echo "fuzz $target: FAILED"; exit 1; }
+  echo "fuzz $target: $(grep -Eo 'Done [0-9]+ runs' "$out/$target.log" | tail -1) without a crash"
+done

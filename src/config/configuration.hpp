@@ -1,0 +1,65 @@
+// Configuration files: a whole set-up saved to an INI file and opened again.
+// The same reader takes the settings file at start-up.
+#pragma once
+
+#include "config/ini_document.hpp"
+#include "config/parameters_dialog.hpp"
+#include "engine/timer.hpp"
+#include "nmea/emission.hpp"
+
+#include <functional>
+#include <string>
+
+namespace veltrim {
+
+// What a configuration holds of the links, which live outside the core.
+class LinkSettings {
+public:
+    virtual ~LinkSettings() = default;
+    virtual int baudIndex() const = 0; // -1 when no rate is selected
+    virtual void setBaudIndex(int index) = 0;
+    virtual std::string savedIpAddress() const = 0;
+    virtual std::string portText() const = 0;
+};
+
+class Configuration {
+public:
+    Configuration(Simulator& sim, NmeaModule& nmea, ParametersDialog& params, UserPrompts& prompts);
+
+    Simulator& sim;
+    NmeaModule& nmea;
+    ParametersDialog& params;
+    UserPrompts& prompts;
+    LinkSettings* links = nullptr;
+    std::string localAppDataDir;
+
+    std::string categoryCode;
+    std::string cfgIpAddress, cfgPort; // WIFI keys read, for the network dialog
+    double cfgFileAge = 0;             // modification time of the file last opened
+    std::string lastOpenedFile;
+    bool Automatique = false;          // menu "Configuration > Automatique"
+    Timer TimerLoadCFG;
+
+    void LoadPolaire(const IniDocument& ini);
+    // `polarKeys` false: the polar folder and name are left as they are (the
+    // start-up read, after the polar was chosen and read).
+    void LoadConfig(const IniDocument& ini, bool polarKeys = true);
+    void WriteConfig(IniDocument& ini) const;
+
+    // Menu "Ouvrir": the chosen file is read; the caption names it.
+    void Ouvrir2Click();
+    // Reads one file as "Ouvrir" does; "" or the reason in French.
+    std::string OpenFile(const std::string& path);
+    // Menu "Enregistrer" and the quit sequence: every key, unknown lines kept.
+    void EnregistrerCFG();
+    // "Automatique" ticked: the file last opened is read again every 10 s
+    // when it has changed.
+    void SetAutomatique(bool on);
+    void TimerLoadCFGTimer();
+
+    std::string ConfigFolder() const { return localAppDataDir + "/VeltrimNMEA"; }
+};
+
+double FileAge(const std::string& path); // modification time, 0 when absent
+
+} // namespace veltrim

@@ -1,0 +1,58 @@
+// INI text as the configuration and settings files use it: sections and
+// keys found without regard to letter case, values trimmed on reading and
+// written as given, and every line this program does not write (unknown
+// sections and keys, comments, blank lines) kept in place on saving.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace veltrim {
+
+class IniDocument {
+public:
+    IniDocument() = default;
+    // Text as read from a file: UTF-8, or Windows-1252 when it is not valid UTF-8.
+    static IniDocument Parse(std::string_view bytes);
+    // Reads a file; a missing file gives an empty document. Files beyond
+    // `kMaxFileBytes` are refused with a French message in `error`.
+    static IniDocument Load(const std::string& path, std::string* error = nullptr);
+    static constexpr std::size_t kMaxFileBytes = 32u << 20;
+
+    std::optional<std::string> get(std::string_view section, std::string_view key) const;
+    bool hasSection(std::string_view section) const;
+    // Replaces the value of the key, or adds the key at the end of its
+    // section, or adds the section at the end of the document.
+    void set(std::string_view section, std::string_view key, std::string_view value);
+
+    std::string text() const; // UTF-8, the document's own line ends
+    // Written atomically; "" on success, else the reason in French.
+    std::string Save(const std::string& path) const;
+
+private:
+    struct Line {
+        std::string text;
+        int section = -1; // index into sections_ of the section the line lies in
+    };
+    struct Section {
+        std::string name;
+        std::size_t header = 0;   // line of "[name]" (npos-like when virtual)
+        std::size_t lastLine = 0; // last key line of the section
+        std::unordered_map<std::string, std::size_t> keys; // lower-case key -> line
+    };
+    void index();
+    int findSection(std::string_view name) const;
+    std::vector<Line> lines_;
+    std::vector<Section> sections_;
+    std::unordered_map<std::string, int> sectionIndex_; // lower-case name -> first section
+    std::string eol_ = "\r\n";
+};
+
+// Latin text of Windows-1252 as UTF-8.
+std::string Windows1252ToUtf8(std::string_view bytes);
+bool IsValidUtf8(std::string_view bytes);
+
+} // namespace veltrim

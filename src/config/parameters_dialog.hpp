@@ -1,0 +1,45 @@
+// "Paramètres de simulation": polar folder and polar, boat category,
+// variation options, UTC offset and depth-sensor offsets.
+#pragma once
+
+#include "engine/simulator.hpp"
+#include "engine/user_prompts.hpp"
+
+#include <string>
+
+namespace veltrim {
+
+// Configuration codes and labels of the boat categories.
+const char* CategoryCode(int category);
+const char* CategoryLabel(int category);
+
+class ParametersDialog {
+public:
+    ParametersDialog(Simulator& sim, UserPrompts& prompts) : sim(sim), prompts(prompts) {}
+    Simulator& sim;
+    UserPrompts& prompts;
+
+    void FormCreate();
+    void ShowRepPol_Pol();
+    void BtDirSelClick();
+    void SpeedBtModPolClick();
+    // A category button changed; `code` 0..3.
+    void CategoryChange(int code);
+    bool CategIndet() const;
+    void ForceCategIndet();
+    void BtOK_enregistrerClick();
+    void BtValidCSCQClick();
+
+    // Main window side.
+    void InitCateg(const std::string& categoryCode);
+    void AfficheCateg();
+
+    // The polar window: reads `polarFilePath` at start-up; the compiled-in
+    // default polar when it cannot, with one French message.
+    void TFPolaireFormCreate();
+
+private:
+    CheckBox& button(int code);
+};
+
+} // namespace veltrim

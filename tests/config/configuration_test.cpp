@@ -1,0 +1,329 @@
+#include "config/atomic_file.hpp"
+#include "config/links_rates.hpp"
+#include "engine/number_format.hpp"
+#include "app_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace veltrim;
+
+namespace {
+
+struct Config : ::testing::Test {
+    TestFolders dirs;
+    std::string file() const { return dirs.folders.localAppDataDir + "/VeltrimNMEA/bateau.ini"; }
+};
+
+} // namespace
+
+TEST_F(Config, SavedAndOpenedAgain) {
+    {
+        AppInstance a(dirs.folders);
+        a.app.Create();
+        auto& w = a.app.sim.win;
+        w.EdTWS.setText("12.3");
+        w.EdTWD.setText("250");
+        w.EdHDG.setText("123");
+        w.EdFCourant.setText("1.5");
+        w.EdDirCourant.setText("200");
+        w.EdLATDeg.setText("47");
+        w.EdLATMin.setText("30,5");
+        w.RadioButtonN.checked = false;
+        w.RadioButtonS.checked = true;
+        w.EdNwpt.setText("Belle-Île");
+        a.app.sim.Init_WP(); // "Modif"
+        w.RdgDeclE.checked = false;
+        w.RdgDeclW.checked = true;
+        w.EdiDECL.setText("1.5");
+        a.app.sim.param.ChkB_HDG.setChecked(true);
+        a.app.sim.param.ChkB_TWS.setChecked(false);
+        a.app.sim.param.RdCroiseur.setChecked(true);
+        a.app.params.CategoryChange(2);
+        a.app.sim.param.RdCourCrois.setChecked(false);
+        a.app.sim.param.dTU = 5.5;
+        a.app.nmea.sel.ChkLBNMEA[SentenceIndex("GLL")] = false;
+        a.app.nmea.sel.RdBtDevSond_1 = false;
+        a.app.nmea.sel.RdBtDevSond_2 = true;
+        a.app.nmea.sel.BtParNMEA_VALIDEClick(a.app.nmea.gen);
+        a.app.serial.CBbauds = 8; // 38400
+        a.app.sim.BtCalCClick();
+        a.scheduler.advance(3000);
+        a.app.sim.SpBtPauseResClick();
+        a.prompts.savePath = file();
+        a.app.config.EnregistrerCFG();
+        ASSERT_TRUE(a.prompts.messages.empty()) << a.prompts.messages[0];
+        const auto& st = a.app.sim.st;
+        std::string text = readText(file());
+        EXPECT_NE(text.find("iPOSLat=-4730.5"), std::string::npos) << text; // the boat moved a little
+        EXPECT_NE(text.find("iDeclMag=-1.5\r\n"), std::string::npos);
+        EXPECT_NE(text.find("idTU=5.3\r\n"), std::string::npos);
+        EXPECT_NE(text.find("iCateg=CR"), std::string::npos);
+        EXPECT_NE(text.find("iVit=38400"), std::string::npos);
+        EXPECT_NE(text.find("iGLL=0"), std::string::npos);
+        EXPECT_NE(text.find("iSound=II"), std::string::npos);
+        EXPECT_NE(text.find("iHDG=" + FormatGeneral(double(st.headingTrue) - st.leewayAngle) + "\r\n"),
+                  std::string::npos);
+        EXPECT_NE(text.find("iTWS=" + FormatGeneral(st.trueWindSpeed) + "\r\n"), std::string::npos);
+        EXPECT_NE(text.find("PolaireAct=FIRST31_7.pol"), std::string::npos);
+    }
+    const std::string latMin = readText(file()).substr(readText(file()).find("iPOSLat=-47") + 11, 7);
+    AppInstance b(dirs.folders);
+    b.app.Create();
+    b.prompts.openPath = file();
+    b.app.config.Ouvrir2Click();
+    ASSERT_TRUE(b.prompts.messages.empty()) << b.prompts.messages[0];
+    auto& w = b.app.sim.win;
+    EXPECT_EQ(w.EdLATDeg.text, "47");
+    EXPECT_EQ(w.EdLATMin.text.substr(0, 7), latMin); // where the boat was when saved
+    EXPECT_TRUE(w.RadioButtonS.checked);
+    EXPECT_FALSE(w.RadioButtonN.checked);
+    EXPECT_TRUE(w.RdgDeclW.checked);
+    EXPECT_EQ(w.EdiDECL.text, "1.50");
+    EXPECT_FLOAT_EQ(b.app.sim.st.magneticDeclination, -1.5);
+    EXPECT_EQ(b.app.sim.st.declinationHemisphere, 'W');
+    EXPECT_EQ(w.EdNwpt.text, "Belle-Île");
+    EXPECT_EQ(b.app.sim.st.waypoint.nom, "Belle-Île");
+    EXPECT_FLOAT_EQ(b.app.sim.st.currentDirection, 200);
+    EXPECT_DOUBLE_EQ(b.app.sim.param.tuOffsetHours, 5.5);
+    EXPECT_EQ(b.app.sim.param.LbEdTU.text, "5.3");
+    EXPECT_TRUE(b.app.sim.param.ChkB_HDG.checked);
+    EXPECT_FALSE(b.app.sim.param.ChkB_TWS.checked);
+    EXPECT_EQ(b.app.sim.param.boatCategory, 2);
+    EXPECT_TRUE(b.app.sim.param.RdCroiseur.checked);
+    EXPECT_EQ(w.LabCateg.text, " Croiseur");
+    EXPECT_EQ(b.app.nmea.gen.rec.GLL.switch_, t_switch::OFF);
+    EXPECT_FALSE(b.app.nmea.sel.ChkLBNMEA[SentenceIndex("GLL")]);
+    EXPECT_EQ(b.app.nmea.gen.depthTalker, "II");
+    EXPECT_TRUE(b.app.nmea.sel.RdBtDevSond_2);
+    EXPECT_EQ(b.app.serial.CBbauds, 8);
+    const std::string suffix = "      Configuration : bateau.ini";
+    EXPECT_EQ(b.app.sim.win.caption.substr(b.app.sim.win.caption.size() - suffix.size()), suffix);
+    // A start from it sails in the south.
+    b.app.sim.BtCalCClick();
+    EXPECT_LT(b.app.sim.st.currentPosition.lat, -47);
+}
+
+TEST_F(Config, FloatsAreWrittenWidened) {
+    AppInstance a(dirs.folders);
+    a.app.Create();
+    auto& w = a.app.sim.win;
+    w.EdLATDeg.setText("47");
+    w.EdLATMin.setText("30,5");
+    w.RadioButtonS.setChecked(true);
+    w.RadioButtonN.setChecked(false);
+    a.app.sim.st.trueWindSpeed = 12.3f;
+    IniDocument ini;
+    a.app.config.WriteConfig(ini);
+    EXPECT_EQ(ini.get("NavDATA", "iTWS"), "12.3000001907349");
+    EXPECT_EQ(ini.get("NavDATA", "iPOSLat"), "-4730.5");
+    EXPECT_EQ(ini.get("Parametres", "iPolPerc"), "100");
+    EXPECT_EQ(ini.get("Version", "Version"), "4.6");
+}
+
+TEST_F(Config, SavingOverAnotherProgramsFileKeepsItsLines) {
+    const std::string foreign =
+        "; réglages de mon bateau\r\n[Version]\r\nName=VeltrimNMEA\r\nBuild=future\r\n[Mine]\r\nx=1\r\n"
+        "[NMEA]\r\n; garder\r\niAPB=0\r\niFuture=7\r\n";
+    writeText(file(), foreign);
+    AppInstance a(dirs.folders);
+    a.app.Create();
+    a.prompts.savePath = file();
+    a.app.config.EnregistrerCFG();
+    std::string text = readText(file());
+    EXPECT_EQ(text.rfind("; réglages de mon bateau\r\n[Version]\r\nName=VeltrimNMEA\r\nBuild=future\r\nVersion=4.6\r\n"
+                         "[Mine]\r\nx=1\r\n[NMEA]\r\n; garder\r\niAPB=1\r\niFuture=7\r\niBWC=1\r\n",
+                         0),
+              0u)
+        << text;
+}
+
+TEST_F(Config, DefaultChains) {
+    AppInstance a(dirs.folders);
+    a.app.Create();
+    auto& rec = a.app.nmea.gen.rec;
+    auto open = [&](const std::string& text) {
+        writeText(file(), text);
+        a.prompts.openPath = file();
+        a.app.config.Ouvrir2Click();
+    };
+    // No [NMEA] section: every sentence as iAPB's default, selected.
+    rec.GLL.switch_ = t_switch::OFF;
+    open("[NavDATA]\niTWS=10\n");
+    for (int i = 0; i < kSentenceCount; ++i) {
+        if (i != SentenceIndex("GGA")) {
+            EXPECT_TRUE(rec.on(i)) << kSentenceCodes[i];
+        }
+    }
+    // A file lacking only iBWC gives BWC what APB had.
+    std::string nmea = "[NMEA]\niAPB=0\n";
+    for (const char* k : {"BWR", "DBK", "DBS", "DBT", "DPT", "GLL", "GSA", "GSV", "HDG", "HDM", "HDT", "MTW",
+                          "MWD", "MWV", "RMB", "RMC", "VHW", "VTG", "VWR", "WCV", "WNC", "WPL", "ZDA", "ZTG"})
+        nmea += std::string("i") + k + "=1\n";
+    open(nmea);
+    EXPECT_FALSE(rec.on(SentenceIndex("APB")));
+    EXPECT_FALSE(rec.on(SentenceIndex("BWC")));
+    EXPECT_TRUE(rec.on(SentenceIndex("BWR")));
+    // GGA has no key: its selection stays as it is.
+    rec.GGA.switch_ = t_switch::OFF;
+    open(nmea);
+    EXPECT_FALSE(rec.on(SentenceIndex("GGA")));
+    // Absent talker keys leave the talkers; an unknown code unchecks its pair.
+    a.app.nmea.gen.depthTalker = "II";
+    open("[NMEA]\niDevPOS=ZZtop\n");
+    EXPECT_EQ(a.app.nmea.gen.positionTalker, "ZZ");
+    EXPECT_FALSE(a.app.nmea.sel.RdBtDevPos_EC || a.app.nmea.sel.RdBtDevPos_GP);
+    EXPECT_EQ(a.app.nmea.gen.depthTalker, "II");
+    a.app.nmea.sel.Talker_IDs(a.app.nmea.gen); // "SIMULER" then gives GP
+    EXPECT_EQ(a.app.nmea.gen.positionTalker, "GP");
+    // A rate that is none of the list: the rate stays, the read goes on.
+    a.app.serial.CBbauds = 6;
+    open("[COM]\niVit=1234\n[WIFI]\niAdIP=127.0.0.1\niPort=2000\n[NMEA]\niAPB=0\n");
+    EXPECT_EQ(a.app.serial.CBbauds, 6);
+    EXPECT_EQ(a.app.config.cfgIpAddress, "127.0.0.1");
+    EXPECT_EQ(a.app.config.cfgPort, "2000");
+    EXPECT_FALSE(rec.on(SentenceIndex("ZTG")));
+    open("[COM]\niVit=19200\n");
+    EXPECT_EQ(a.app.serial.CBbauds, 7);
+    // Absent category: to be determined; the label stays.
+    a.app.sim.win.LabCateg.setText("Course - croisière");
+    open("[NavDATA]\n");
+    EXPECT_EQ(a.app.sim.param.boatCategory, 4);
+    EXPECT_EQ(a.app.sim.win.LabCateg.text, "Course - croisière");
+    EXPECT_TRUE(a.app.sim.param.RdCourCrois.checked);
+    // Two files opened: two suffixes, the first naming the first file.
+    const std::string& cap = a.app.sim.win.caption;
+    EXPECT_NE(cap.find("      Configuration : bateau.ini      Configuration : bateau.ini"), std::string::npos);
+    EXPECT_TRUE(a.prompts.messages.empty());
+}
+
+TEST_F(Config, HostileFilesAreReadWithoutHarm) {
+    AppInstance a(dirs.folders);
+    a.app.Create();
+    std::string big = "[NavDATA]\n";
+    for (int i = 0; i < 100000; ++i) big += "k" + std::to_string(i) + "=" + std::string(20, 'x') + "\n";
+    big += "iTWS=1e400\niHDG=nan\niPOSLat=abc\n[NMEA]\niAPB=" + std::string(1 << 20, '9') + "\n";
+    for (const std::string& text : {std::string(), std::string("\0\1\2\xff\xfe[", 7), big}) {
+        writeText(file(), text);
+        a.prompts.openPath = file();
+        a.app.config.Ouvrir2Click();
+        EXPECT_TRUE(std::isfinite(a.app.sim.st.trueWindSpeed));
+        EXPECT_TRUE(std::isfinite(a.app.sim.st.headingTrue));
+    }
+    a.app.sim.BtCalCClick();
+    a.scheduler.advance(5000);
+    EXPECT_TRUE(std::isfinite(a.app.sim.st.currentPosition.lat));
+}
+
+TEST_F(Config, AFailedSaveTellsTheUserAndKeepsTheOldFile) {
+    writeText(file(), "[NavDATA]\niTWS=7\n");
+    AppInstance a(dirs.folders);
+    a.app.Create();
+    a.prompts.savePath = file();
+    AtomicFileWriter::renameHook = [](const char*, const char*) {
+        errno = ENOSPC;
+        return -1;
+    };
+    a.app.config.EnregistrerCFG();
+    AtomicFileWriter::renameHook = nullptr;
+    EXPECT_EQ(readText(file()), "[NavDATA]\niTWS=7\n");
+    ASSERT_EQ(a.prompts.messages.size(), 1u);
+    EXPECT_NE(a.prompts.messages[0].find("La configuration n'a pas pu être enregistrée"), std::string::npos);
+    // A folder that cannot hold the file: the same message, nothing written.
+    a.prompts.savePath = file() + "/sous-dossier.ini";
+    a.app.config.EnregistrerCFG();
+    EXPECT_EQ(a.prompts.messages.size(), 2u);
+    EXPECT_EQ(readText(file()), "[NavDATA]\niTWS=7\n");
+}
+
+TEST_F(Config, AutomaticReload) {
+    writeText(file(), "[NavDATA]\niTWS=7\n");
+    AppInstance a(dirs.folders);
+    a.app.Create();
+    a.prompts.openPath = file();
+    a.app.config.Ouvrir2Click();
+    EXPECT_FLOAT_EQ(a.app.sim.st.trueWindSpeedSet, 7);
+    a.app.sim.BtCalCClick();
+    a.app.config.SetAutomatique(true);
+    a.scheduler.advance(10000);
+    EXPECT_FLOAT_EQ(a.app.sim.st.trueWindSpeedSet, 7); // unchanged file: nothing read
+    EXPECT_FALSE(a.app.sim.st.paused);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // a distinct modification time
+    writeText(file(), "[NavDATA]\niTWS=15\n");
+    std::filesystem::last_write_time(file(), std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
+    a.scheduler.advance(10000);
+    EXPECT_FLOAT_EQ(a.app.sim.st.trueWindSpeedSet, 15);
+    EXPECT_FALSE(a.app.sim.st.paused); // the run goes on from the new values
+    a.app.config.SetAutomatique(false);
+    EXPECT_FALSE(a.app.config.TimerLoadCFG.enabled());
+}
+
+TEST_F(Config, QuitAsksThenCloses) {
+    AppInstance a(dirs.folders);
+    a.app.Create();
+    bool closed = false;
+    a.app.closeWindow = [&] { closed = true; };
+    a.app.sim.BtCalCClick();
+    a.scheduler.advance(2000);
+    EXPECT_FALSE(a.app.nmea.MemoNMEA.lines.empty());
+    a.prompts.answer = "N";
+    a.prompts.savePath = file();
+    a.app.MenuQuitClick();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(a.prompts.messages.back(), "Voulez-vous sauvegarder la configuration ( O/N) ?");
+    EXPECT_FALSE(std::filesystem::exists(file()));
+    EXPECT_FALSE(a.app.sim.TimerAT.enabled());
+    EXPECT_TRUE(a.app.nmea.MemoNMEA.lines.empty());
+    a.prompts.answer = "O";
+    a.app.MenuQuitClick();
+    EXPECT_TRUE(std::filesystem::exists(file()));
+}
+
+TEST_F(Config, ParametersDialog) {
+    AppInstance a(dirs.folders);
+    a.app.Create();
+    auto& p = a.app.sim.param;
+    auto& d = a.app.params;
+    EXPECT_EQ(p.EDTirando.text, "1.90");
+    EXPECT_EQ(p.EdProfCapt.text, "0.30");
+    // A new polar asks for a new category before the dialog closes.
+    a.prompts.openPath = dirs.folders.appDirectory + "/DefPolars/J122.pol";
+    p.visible = true;
+    d.SpeedBtModPolClick();
+    EXPECT_EQ(a.app.sim.polar.polarName, "J122");
+    EXPECT_EQ(p.EdPolSel.text, "J122");
+    EXPECT_EQ(a.app.sim.st.bestCloseHauledAngle, 100000);
+    EXPECT_TRUE(d.CategIndet());
+    d.BtOK_enregistrerClick();
+    EXPECT_TRUE(p.LabWarningCat.visible);
+    EXPECT_TRUE(p.visible);
+    p.RdREGATE.setChecked(true);
+    d.CategoryChange(0);
+    EXPECT_EQ(a.app.sim.win.LabCateg.text, "Catégorie régate");
+    p.LbEdTU.setText("5.3");
+    d.BtOK_enregistrerClick();
+    EXPECT_FALSE(p.LabWarningCat.visible);
+    EXPECT_FALSE(p.visible);
+    EXPECT_DOUBLE_EQ(p.dTU, 5.5);
+    EXPECT_DOUBLE_EQ(p.tuOffsetHours, 5.5);
+    EXPECT_EQ(a.app.sim.win.StxNomPol.text, "J122");
+    // A polar file the program refuses: a French message, the polar stays.
+    writeText(dirs.folders.documentsDir + "/bad.pol", "TWA\t6\n");
+    a.prompts.openPath = dirs.folders.documentsDir + "/bad.pol";
+    d.SpeedBtModPolClick();
+    ASSERT_EQ(a.prompts.messages.size(), 1u);
+    EXPECT_NE(a.prompts.messages[0].find("Polaire refusée"), std::string::npos);
+    EXPECT_EQ(a.app.sim.polar.polarName, "J122");
+    // "Valider" derives the sensor offsets from draught and transducer depth.
+    p.EDTirando.setText("2,10");
+    p.EdProfCapt.setText("0.5");
+    d.BtValidCSCQClick();
+    EXPECT_NEAR(p.CQ, 1.6, 1e-6);
+    EXPECT_EQ(p.EdCS.text, "0.5");
+    // The folder button.
+    a.prompts.folder = dirs.folders.documentsDir;
+    d.BtDirSelClick();
+    EXPECT_EQ(a.app.sim.polar.polarDirectory, dirs.folders.documentsDir + "/");
+    EXPECT_EQ(a.app.sim.polar.polarName, "");
+}

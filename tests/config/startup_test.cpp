@@ -1,0 +1,136 @@
+#include "config/settings.hpp"
+#include "app_fixture.hpp"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace veltrim;
+
+namespace {
+struct Startup : ::testing::Test {
+    TestFolders dirs;
+};
+} // namespace
+
+TEST_F(Startup, EmptyApplicationDataGivesTheDefaults) {
+    AppInstance a(dirs.folders);
+    a.app.Create();
+    const Polar& pol = a.app.sim.polar;
+    EXPECT_EQ(pol.polarDirectory, dirs.folders.appDirectory + "/DefPolars/");
+    EXPECT_EQ(pol.polarFilePath, dirs.folders.appDirectory + "/DefPolars/First31_7.pol");
+    EXPECT_EQ(pol.polarName, "FIRST31_7");
+    EXPECT_EQ(a.app.sim.win.StxNomPol.text, "FIRST31_7");
+    EXPECT_EQ(a.app.sim.win.EdHDG.text, "318"); // the window's own initial values
+    EXPECT_EQ(a.app.network.EdAdIP.text, "192.168.137.1");
+    EXPECT_EQ(a.app.network.EdPort.text, "10110");
+    EXPECT_TRUE(a.prompts.messages.empty());
+}
+
+TEST_F(Startup, SettingsNameAnotherPolarFolder) {
+    const std::string mine = dirs.root.path().toStdString() + "/MesPolaires/";
+    std::filesystem::create_directories(mine);
+    std::filesystem::copy_file(dirs.folders.appDirectory + "/DefPolars/J122.pol", mine + "j122.pol");
+    writeText(dirs.folders.localAppDataDir + "/VeltrimNMEA/veltrimnmea.INI",
+              "[REPERTOIRES]\nPolars=" + mine + "\n[Parametres]\nPolaireAct=J122.pol\niCateg=CPTE\n"
+              "[NavDATA]\niTWS=14\niHDGvar=1\n[COM]\niVit=9600\n[WIFI]\niAdIP=10.1.1.5\niPort=2947\n");
+    AppInstance a(dirs.folders);
+    a.app.Create();
+    EXPECT_EQ(a.app.sim.polar.polarName, "J122");
+    EXPECT_EQ(a.app.sim.polar.polarFilePath, mine + "j122.pol"); // found whatever its case
+    EXPECT_EQ(a.app.sim.polar.MemoPolaire().size(), 17u); // read although its name's case differs
+    EXPECT_EQ(a.app.sim.param.boatCategory, 3);
+    EXPECT_EQ(a.app.sim.win.EdTWS.text, "14.0");
+    EXPECT_TRUE(a.app.sim.param.ChkB_HDG.checked);
+    EXPECT_FALSE(a.app.sim.param.ChkB_TWS.checked); // absent: the flag is still off
+    EXPECT_EQ(a.app.network.EdAdIP.text, "10.1.1.5");
+    EXPECT_EQ(a.app.network.EdPort.text, "2947");
+    EXPECT_TRUE(a.prompts.messages.empty());
+}
+
+TEST_F(Startup, MissingPolarFiles) {
+    // The settings name a polar that is gone: the program's default polar.
+    writeText(dirs.settingsFile(), "[REPERTOIRES]\nPolars=" + dirs.folders.documentsDir + "/\n[Parametres]\nPolaireAct=Gone.pol\n");
+    {
+        AppInstance a(dirs.folders);
+        a.app.Create();
+        EXPECT_EQ(a.app.sim.polar.polarName, "FIRST31_7");
+        EXPECT_TRUE(a.prompts.messages.empty());
+    }
+    // No DefPolars either: the copy compiled into the program, and one message.
+    std::filesystem::remove_all(dirs.folders.appDirectory + "/DefPolars");
+    AppInstance a(dirs.folders);
+    a.app.Create();
+    ASSERT_EQ(a.prompts.messages.size(), 1u);
+    EXPECT_NE(a.prompts.messages[0].find("introuvable"), std::string::npos);
+    EXPECT_NE(a.prompts.messages[0].find("intégrée au programme"), std::string::npos);
+    EXPECT_EQ(a.app.sim.polar.MemoPolaire().front().substr(0, 7), "TWA\\TWS");
+    EXPECT_EQ(a.app.sim.polar.table().polarAngleCount(), 16);
+    EXPECT_EQ(a.app.sim.win.StxNomPol.text, "FIRST31_7");
+}
+
+TEST_F(Startup, SiblingProgramPolars) {
+    const std::string sibling = dirs.folders.documentsDir + "/Orvane/Polars/";
+    std::filesystem::create_directories(sibling);
+    std::filesystem::copy_file(dirs.folders.appDirectory + "/DefPolars/First31_7.pol", sibling + "First 31.7.pol");
+    {
+        AppInstance a(dirs.folders);
+        a.prompts.answer = "N";
+        a.app.Create();
+        ASSERT_EQ(a.prompts.messages.size(), 1u);
+        EXPECT_EQ(a.prompts.messages[0], kSiblingQuestion);
+        EXPECT_EQ(a.app.sim.polar.polarDirectory, dirs.folders.appDirectory + "/DefPolars/");
+    }
+    {
+        AppInstance a(dirs.folders);
+        a.prompts.answer = "O";
+        a.app.Create();
+        EXPECT_EQ(a.app.sim.polar.polarDirectory, sibling);
+        EXPECT_EQ(a.app.sim.polar.polarName, "FIRST 31.7");
+    }
+    // The settings already name that folder: no question.
+    writeText(dirs.settingsFile(), "[REPERTOIRES]\nPolars=" + sibling + "\n[Parametres]\nPolaireAct=First 31.7.pol\n");
+    AppInstance a(dirs.folders);
+    a.app.Create();
+    EXPECT_TRUE(a.prompts.messages.empty());
+}
+
+TEST_F(Startup, NetworkSettingsAreKept) {
+    {
+        AppInstance a(dirs.folders);
+        a.app.Create();
+        a.app.network.BtModAdIPClick();
+        a.app.network.EdAdIP.setText("192.168.4.1");
+        a.app.network.EdPort.setText("2000");
+        a.app.network.BtModAdIPClick();
+        EXPECT_TRUE(a.prompts.messages.empty());
+    }
+    EXPECT_NE(readText(dirs.settingsFile()).find("iAdIP=192.168.4.1"), std::string::npos);
+    AppInstance a(dirs.folders);
+    a.app.Create();
+    EXPECT_EQ(a.app.network.EdAdIP.text, "192.168.4.1");
+    EXPECT_EQ(a.app.network.EdPort.text, "2000");
+}
+
+TEST_F(Startup, HeadlessRunFromAConfiguration) {
+    const std::string cfg = dirs.root.path().toStdString() + "/sud.ini";
+    writeText(cfg, "[Parametres]\niCateg=CC\niPolPerc=100\n[NavDATA]\niTWS=15\niTWD=90\niHDG=180\n"
+                   "iPOSLat=-4730.5\niPOSLong=-1230\n[NMEA]\niAPB=0\niRMC=1\niGLL=0\n");
+    QProcess p;
+    p.start(VELTRIM_BINARY, {"--headless", "--config", QString::fromStdString(cfg), "--speed", "max", "--duration",
+                             "10", "--stdout"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    std::string out = p.readAllStandardOutput().toStdString();
+    auto rmc = out.find("RMC,");
+    ASSERT_NE(rmc, std::string::npos) << out;
+    EXPECT_NE(out.find(",4730.", rmc), std::string::npos) << out.substr(rmc, 80);
+    EXPECT_NE(out.find(",S,01230.", rmc), std::string::npos) << out.substr(rmc, 80);
+    EXPECT_NE(out.find(",W,", rmc), std::string::npos);
+    EXPECT_EQ(out.find("GLL"), std::string::npos);
+    QProcess missing;
+    missing.start(VELTRIM_BINARY, {"--headless", "--config", "/nonexistent/x.ini", "--duration", "1"});
+    ASSERT_TRUE(missing.waitForFinished(10000));
+    EXPECT_EQ(missing.exitCode(), 1);
+    EXPECT_NE(missing.readAllStandardError().toStdString().find("Configuration introuvable"), std::string::npos);
+}
