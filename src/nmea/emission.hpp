@@ -42,8 +42,12 @@ public:
         if (lines.size() > kMaxLines) lines.pop_front();
         ++appended;
     }
-    void clear() { lines.clear(); }
+    void clear() {
+        lines.clear();
+        ++clears;
+    }
     std::deque<std::string> lines;
+    std::uint64_t clears = 0;   // times the monitor was emptied
     std::uint64_t appended = 0; // lines ever appended: lets a window add only the new ones
     std::uint64_t scrolls = 0;  // times the monitor was asked to show its last line
 };

@@ -1,0 +1,310 @@
+#include "ui/dialogs.hpp"
+
+#include "engine/number_format.hpp"
+#include "nmea/selection.hpp"
+#include "ui/pictures.hpp"
+
+#include <QGroupBox>
+#include <QPainter>
+
+namespace veltrim {
+
+namespace {
+const QString kWhite = "color: white;";
+}
+
+ParamDialog::ParamDialog(Application& app, QWidget* parent) : QDialog(parent), app_(app) {
+    setObjectName("TFParam");
+    setWindowTitle("Paramètres de simulation");
+    setFixedSize(669, 681);
+    setStyleSheet("QDialog#TFParam { background-color: navy; } QGroupBox { color: white; font-weight: bold; }"
+                  "QLabel, QCheckBox, QRadioButton { color: white; }");
+    ParametersModel& p = app.sim.param;
+    ParametersDialog& d = app.params;
+
+    auto* polars = new QGroupBox("Polaires", this);
+    polars->setGeometry(16, 10, 637, 200);
+    b_.text(polars, "Dossier des fichiers de polaires", QRect(16, 24, 300, 20));
+    b_.edit(polars, p.EdRepPol, QRect(16, 46, 480, 26), Qt::AlignLeft | Qt::AlignVCenter)->setObjectName("EdRepPol");
+    b_.text(polars, "Parcourir", QRect(512, 24, 100, 20));
+    b_.button(polars, ".......", QRect(512, 46, 100, 26), [this, &d] {
+        d.BtDirSelClick();
+        refresh();
+    })->setObjectName("BtDirSel");
+    b_.text(polars, "Polaire sélectionnée", QRect(16, 82, 300, 20));
+    b_.edit(polars, p.EdPolSel, QRect(16, 104, 220, 26))->setObjectName("EdPolSel");
+    auto* polarButton = b_.button(polars, "", QRect(250, 96, 201, 41), [this, &d] {
+        d.SpeedBtModPolClick();
+        refresh();
+    });
+    polarButton->setObjectName("SpeedBtModPol");
+    polarButton->setIcon(QIcon(QPixmap::fromImage(pictures::PolarButton())));
+    polarButton->setIconSize(QSize(201, 41));
+    polarButton->setFlat(true);
+    auto* categ = new QGroupBox("Catégorie", polars);
+    categ->setGeometry(16, 140, 605, 52);
+    categ->setToolTip("Sélection une catégorie pour ce voilier");
+    struct Cat {
+        CheckBox* box;
+        const char* text;
+        const char* name;
+    } cats[] = {{&p.RdREGATE, "REGATE", "RdREGATE"},
+                {&p.RdCourCrois, "Course-croisière", "RdCourCrois"},
+                {&p.RdCroiseur, "Croiseur", "RdCroiseur"},
+                {&p.RdCroisPTE, "Croiseur PTE", "RdCroisPTE"}};
+    for (int i = 0; i < 4; ++i) {
+        b_.radio(categ, *cats[i].box, QRect(12 + 148 * i, 22, 145, 24),
+                 [this, &p, &d, i] {
+                     for (int k = 0; k < 4; ++k) {
+                         CheckBox& c = k == 0 ? p.RdREGATE : k == 1 ? p.RdCourCrois : k == 2 ? p.RdCroiseur : p.RdCroisPTE;
+                         c.setChecked(k == i);
+                     }
+                     d.CategoryChange(i == 1 ? 1 : i);
+                     refresh();
+                 },
+                 cats[i].text)
+            ->setObjectName(cats[i].name);
+    }
+
+    auto* vary = new QGroupBox("Données variables", this);
+    vary->setGeometry(16, 220, 637, 110);
+    b_.text(vary, "Décocher pour rendre constant", QRect(16, 22, 300, 20));
+    b_.check(vary, p.ChkB_HDG, QRect(16, 46, 200, 24), "Cap vrai")->setObjectName("ChkB_HDG");
+    b_.check(vary, p.ChkB_TWS, QRect(216, 46, 200, 24), "Force du vent réel")->setObjectName("ChkB_TWS");
+    b_.check(vary, p.ChkB_TWD, QRect(416, 46, 210, 24), "Direction du vent réel")->setObjectName("ChkB_TWD");
+
+    auto* tu = new QGroupBox("Décalage heure locale / heure TU", this);
+    tu->setGeometry(16, 340, 637, 70);
+    b_.text(tu, "Heure locale = heure TU ", QRect(16, 30, 200, 24));
+    b_.edit(tu, p.LbEdTU, QRect(220, 28, 80, 26), Qt::AlignRight | Qt::AlignVCenter)->setObjectName("LbEdTU");
+    b_.text(tu, "H.MS", QRect(306, 30, 60, 24));
+
+    auto* offsets = new QGroupBox("Offsets pour la profondeur", this);
+    offsets->setGeometry(16, 420, 637, 170);
+    struct Off {
+        const char* label;
+        TextField* f;
+        const char* name;
+    } offs[] = {{"Tirant d'eau", &p.EDTirando, "EDTirando"},
+                {"Profondeur du capteur", &p.EdProfCapt, "EdProfCapt"},
+                {"Capteur surface", &p.EdCS, "EdCS"},
+                {"Capteur quille", &p.EdCQ, "EdCQ"}};
+    for (int i = 0; i < 4; ++i) {
+        b_.text(offsets, offs[i].label, QRect(16, 26 + 34 * i, 200, 24));
+        b_.edit(offsets, *offs[i].f, QRect(220, 24 + 34 * i, 80, 26))->setObjectName(offs[i].name);
+        b_.text(offsets, "m", QRect(306, 26 + 34 * i, 30, 24));
+    }
+    b_.button(offsets, "Valider", QRect(400, 60, 120, 32), [this, &d] {
+        d.BtValidCSCQClick();
+        refresh();
+    })->setObjectName("BtValidCSCQ");
+
+    b_.button(this, "Paramètres NMEA", QRect(16, 610, 180, 40), [this] {
+        if (showNmeaDialog) showNmeaDialog();
+    })->setObjectName("BtParNMEA");
+    auto* warning = new QLabel("Sélectionner une catégorie avant d'enregistrer", this);
+    warning->setObjectName("LabWarningCat");
+    warning->setGeometry(200, 620, 280, 24);
+    warning->setAlignment(Qt::AlignCenter);
+    warning->setStyleSheet("color: yellow; font-weight: bold;");
+    b_.add([warning, &p] { warning->setVisible(p.LabWarningCat.visible); });
+    b_.button(this, "Enregistrer", QRect(500, 610, 150, 40), [this, &d, &p] {
+        d.BtOK_enregistrerClick();
+        refresh();
+        if (!p.visible) hide();
+    })->setObjectName("BtOK_enregistrer");
+}
+
+void ParamDialog::refresh() {
+    if (isVisible()) app_.params.ShowRepPol_Pol();
+    b_.refresh();
+}
+
+NmeaDialog::NmeaDialog(Application& app, QWidget* parent) : QDialog(parent), app_(app) {
+    setObjectName("TFParNMEA");
+    setWindowTitle("Sélection des phrases NMEA à générer");
+    setFixedSize(760, 640);
+    SentenceSelection& sel = app.nmea.sel;
+    list_ = new QListWidget(this);
+    list_->setObjectName("ChkLBNMEA");
+    list_->setGeometry(16, 16, 110, 540);
+    for (int i = 0; i < kSentenceCount; ++i) {
+        auto* item = new QListWidgetItem(kSentenceCodes[i], list_);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    connect(list_, &QListWidget::itemChanged, this, [this, &sel](QListWidgetItem* item) {
+        sel.ChkLBNMEA[list_->row(item)] = item->checkState() == Qt::Checked;
+    });
+    auto* memo = new QPlainTextEdit(this);
+    memo->setObjectName("MemoPNMEA");
+    memo->setReadOnly(true);
+    memo->setGeometry(136, 16, 380, 540);
+    QStringList lines;
+    for (const auto& l : SentenceSelection::MemoPNMEA()) lines << QString::fromStdString(l);
+    memo->setPlainText(lines.join('\n'));
+    memo->setFont(QFont("DejaVu Sans Mono", 9));
+    b_.text(this, SentenceSelection::kObsoleteNote, QRect(16, 560, 500, 36), {},
+            Qt::AlignLeft | Qt::AlignTop)->setWordWrap(true);
+    struct Row {
+        const char* title;
+        bool *first, *second;
+        const char *t1, *t2, *n1, *n2;
+    } rows[] = {
+        {"Sélection du positionneur", &sel.RdBtDevPos_EC, &sel.RdBtDevPos_GP, "EC    Electronic Cartography",
+         "GP    Global Positioning ", "RdBtDevPos_EC", "RdBtDevPos_GP"},
+        {"Sondeur", &sel.RdBtDevSond_1, &sel.RdBtDevSond_2, "SD    Sondeur", "II    Integrated Instrumentation",
+         "RdBtDevSond_1", "RdBtDevSond_2"},
+        {"Speedomètre", &sel.RdBtInst_Speed, &sel.RdBtInst_II, "DM  Speedomètre", "II    Integrated Instrumentation",
+         "RdBtInst_Speed", "RdBtInst_II"},
+        {"Instruments météo", &sel.RdBtWI_1, &sel.RdBtWI_2, "WI   Weather Instruments",
+         "II    Integrated Instrumentation", "RdBtWI_1", "RdBtWI_2"},
+    };
+    for (int i = 0; i < 4; ++i) {
+        auto* g = new QGroupBox(rows[i].title, this);
+        g->setGeometry(530, 16 + 108 * i, 214, 96);
+        bool* first = rows[i].first;
+        bool* second = rows[i].second;
+        auto* r1 = new QRadioButton(rows[i].t1, g);
+        auto* r2 = new QRadioButton(rows[i].t2, g);
+        r1->setObjectName(rows[i].n1);
+        r2->setObjectName(rows[i].n2);
+        r1->setAutoExclusive(false);
+        r2->setAutoExclusive(false);
+        r1->setGeometry(10, 26, 200, 24);
+        r2->setGeometry(10, 56, 200, 24);
+        connect(r1, &QRadioButton::clicked, this, [first, second] { *first = true, *second = false; });
+        connect(r2, &QRadioButton::clicked, this, [first, second] { *first = false, *second = true; });
+        b_.add([r1, r2, first, second] {
+            r1->setChecked(*first);
+            r2->setChecked(*second);
+        });
+    }
+    b_.button(this, "Sélectionner tout", QRect(530, 456, 214, 32), [this, &sel] {
+        sel.BtSelAllClick();
+        refresh();
+    })->setObjectName("BtSelAll");
+    b_.button(this, "Déselectionner tout", QRect(530, 496, 214, 32), [this, &sel] {
+        sel.BtDeselAllClick();
+        refresh();
+    })->setObjectName("BtDeselAll");
+    b_.button(this, "VALIDER", QRect(530, 560, 214, 44), [this, &sel, &app] {
+        sel.BtParNMEA_VALIDEClick(app.nmea.gen);
+        hide();
+    })->setObjectName("BtParNMEA_VALIDE");
+}
+
+void NmeaDialog::refresh() {
+    const QSignalBlocker block(list_);
+    for (int i = 0; i < kSentenceCount; ++i) {
+        const Qt::CheckState s = app_.nmea.sel.ChkLBNMEA[i] ? Qt::Checked : Qt::Unchecked;
+        if (list_->item(i)->checkState() != s) list_->item(i)->setCheckState(s);
+    }
+    b_.refresh();
+}
+
+WifiDialog::WifiDialog(Application& app, QWidget* parent) : QDialog(parent), app_(app) {
+    setObjectName("TFParamWIFI");
+    setWindowTitle("PARAMETRES WIFI  pour TRANSMISSION NMEA");
+    setFixedSize(560, 420);
+    NetworkLink& n = app.network;
+    b_.text(this, "Protocole ", QRect(20, 16, 90, 24));
+    auto* tcp = new QRadioButton("TCP", this);
+    auto* udp = new QRadioButton("UDP", this);
+    tcp->setObjectName("RadioButtonTCP");
+    udp->setObjectName("RadioButtonUDP");
+    tcp->setGeometry(120, 16, 70, 24);
+    udp->setGeometry(200, 16, 70, 24);
+    tcp->setAutoExclusive(false);
+    udp->setAutoExclusive(false);
+    connect(tcp, &QRadioButton::clicked, this, [this, &n] {
+        n.RadioButtonTCPChange();
+        refresh();
+    });
+    connect(udp, &QRadioButton::clicked, this, [this, &n] {
+        n.RadioButtonUDPChange();
+        refresh();
+    });
+    b_.add([tcp, udp, &n] {
+        tcp->setChecked(n.RadioButtonTCP);
+        udp->setChecked(n.RadioButtonUDP);
+    });
+    auto* lab3 = b_.text(this,
+                         "pour mémoire - il faut se connecter manuellement.  Lancer d'abord sous windows le point "
+                         "d'accés mobile et récupérer ensuite l'adresse sur la carte réseau par ipconfig.  Modifier "
+                         "ci-dessous l'adresse si elle est différente.",
+                         QRect(20, 48, 520, 60), {}, Qt::AlignLeft | Qt::AlignTop);
+    lab3->setWordWrap(true);
+    auto* lab4 = b_.text(this, "L'adresse et le port ci-dessous sont à entrer sur le récepteur distant",
+                         QRect(20, 110, 520, 22));
+    auto* lab2 = b_.text(this,
+                         "Adresse IP de cette unité -                                                              "
+                         "Carte réseau sans fil Connexion au réseau local",
+                         QRect(20, 136, 520, 40), {}, Qt::AlignLeft | Qt::AlignTop);
+    lab2->setWordWrap(true);
+    tcpLabels_ = {lab3, lab4, lab2};
+    udpLabel_ = b_.text(this,
+                        "Adresse IP de BROADCAST adaptée de  -                                                    "
+                        "          Carte réseau sans fil Connexion au réseau local",
+                        QRect(20, 136, 520, 40), {}, Qt::AlignLeft | Qt::AlignTop);
+    static_cast<QLabel*>(udpLabel_)->setWordWrap(true);
+    address_ = b_.edit(this, n.EdAdIP, QRect(20, 182, 200, 28));
+    address_->setObjectName("EdAdIP");
+    b_.add([this, &n] { address_->setReadOnly(n.EdAdIPReadOnly); });
+    b_.button(this, n.BtModAdIP, QRect(236, 180, 200, 32), [this, &n] {
+        n.BtModAdIPClick();
+        refresh();
+    })->setObjectName("BtModAdIP");
+    b_.text(this, "Port", QRect(20, 224, 60, 24));
+    auto* port = b_.edit(this, n.EdPort, QRect(80, 222, 100, 28));
+    port->setObjectName("EdPort");
+    connect(port, &QLineEdit::editingFinished, this, [&n] { n.EdPortExit(); });
+    b_.button(this, "LANCER LE SERVEUR", QRect(20, 270, 220, 40), [this, &n] {
+        n.BtLanceServeurClick();
+        refresh();
+    })->setObjectName("BtLanceServeur");
+    b_.text(this, "Statut", QRect(260, 278, 60, 24));
+    b_.edit(this, n.EdStatus, QRect(320, 276, 220, 28), Qt::AlignCenter, true)->setObjectName("EdStatus");
+    b_.button(this, "OK", QRect(20, 350, 120, 40), [this, &n] {
+        n.ParamWIFIOkClick();
+        hide();
+    })->setObjectName("ParamWIFIOk");
+    b_.button(this, "AIDE", QRect(420, 350, 120, 40), [this] {
+        if (help) help();
+    })->setObjectName("BtUtilWIFI");
+}
+
+void WifiDialog::refresh() {
+    NetworkLink& n = app_.network;
+    for (QWidget* w : tcpLabels_) w->setVisible(n.protocolMode == 0);
+    udpLabel_->setVisible(n.protocolMode == 1);
+    if (n.protocolMode == 1) n.FormatAdIPUDPBroadcast();
+    b_.refresh();
+}
+
+PolarWindow::PolarWindow(Application& app, QWidget* parent) : QDialog(parent), app_(app) {
+    setObjectName("TFPolaire");
+    setWindowTitle("SAISIE POLAIRE");
+    resize(600, 500);
+    memo_ = new QPlainTextEdit(this);
+    memo_->setObjectName("MemoPolaire");
+    memo_->setGeometry(10, 10, 580, 430);
+    memo_->setReadOnly(true);
+    auto* select = new QPushButton("Sélectionner la polaire", this);
+    select->setObjectName("BtSelPol");
+    select->setGeometry(10, 450, 220, 36);
+    connect(select, &QPushButton::clicked, this, [this] {
+        app_.params.SpeedBtModPolClick();
+        refresh();
+    });
+    refresh();
+}
+
+void PolarWindow::refresh() {
+    QStringList lines;
+    for (const auto& l : app_.sim.polar.MemoPolaire()) lines << QString::fromStdString(l);
+    const QString text = lines.join('\n');
+    if (memo_->toPlainText() != text) memo_->setPlainText(text);
+}
+
+} // namespace veltrim

@@ -1,0 +1,673 @@
+#include "ui/main_window.hpp"
+
+#include "config/settings.hpp"
+#include "ui/pictures.hpp"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include <filesystem>
+
+namespace veltrim {
+
+namespace {
+
+const QString kBlueViolet = "color: #8A2BE2; font-weight: bold;";
+const QString kFuchsia = "color: #FF00FF; font-weight: bold;";
+const QString kBold = "font-weight: bold;";
+
+// The surface paints the window's background picture.
+class Surface : public QWidget {
+public:
+    explicit Surface(QWidget* parent) : QWidget(parent), background_(pictures::Background()) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.drawImage(0, 0, background_);
+    }
+
+private:
+    QImage background_;
+};
+
+QGroupBox* group(QWidget* parent, const QString& title, QRect r, const QString& style = kBold) {
+    auto* g = new QGroupBox(title, parent);
+    g->setGeometry(r);
+    g->setStyleSheet("QGroupBox { " + style + " } QGroupBox::title { " + style + " }");
+    return g;
+}
+
+QIcon iconOf(const QImage& img) { return QIcon(QPixmap::fromImage(img)); }
+
+} // namespace
+
+MainWindow::MainWindow(Application& a, UserPrompts& p) : app(a), prompts(p) {
+    setObjectName("TFVeltrim");
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("ScrollBoxFrame");
+    surface = new Surface(scroll);
+    surface->setFixedSize(1600, 940);
+    scroll->setWidget(surface);
+    setCentralWidget(scroll);
+    resize(1600 + 4, 940 + 4 + 30);
+
+    // The boat picture: the program's file, or its own drawing when missing.
+    const std::string iconFile = app.folders.appDirectory + "/iconbatTRANS.png";
+    boat_ = QImage(QString::fromStdString(iconFile));
+    if (boat_.isNull()) boat_ = pictures::BoatIcon();
+    boat_ = boat_.scaled(37, 37, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+
+    buildConditions();
+    buildComputed();
+    buildCentre();
+    buildCompass();
+    buildTransmission();
+    buildRight();
+    buildMenu();
+    styleInputs();
+
+    // The dialogs, created once in their order and then shown or hidden.
+    paramDialog = new ParamDialog(app, this);
+    polarWindow = new PolarWindow(app, this);
+    nmeaDialog = new NmeaDialog(app, this);
+    wifiDialog = new WifiDialog(app, this);
+    paramDialog->showNmeaDialog = [this] {
+        nmeaDialog->refresh();
+        nmeaDialog->show();
+        nmeaDialog->raise();
+    };
+    app.closeWindow = [this] { QMainWindow::close(); };
+
+    connect(&refreshTimer, &QTimer::timeout, this, [this] { refresh(); });
+    refreshTimer.start(50);
+    refresh();
+}
+
+MainWindow::~MainWindow() { app.closeWindow = nullptr; }
+
+void MainWindow::closeEvent(QCloseEvent* e) { e->accept(); }
+
+void MainWindow::styleInputs() {
+    // White text on dark slate blue for the six input edits.
+    for (const char* name : {"EdHDG", "EdTWS", "EdTWD", "EdFCourant", "EdDirCourant", "EdBFT"})
+        if (auto* e = surface->findChild<QLineEdit*>(name)) {
+            const QString style = "QLineEdit { background-color: #483D8B; color: white; font-weight: bold; }";
+            e->setProperty("baseStyle", style);
+            e->setStyleSheet(style);
+        }
+}
+
+void MainWindow::buildConditions() {
+    MainWindowModel& w = app.sim.win;
+    Simulator& sim = app.sim;
+    auto* cond = new QWidget(surface);
+    cond->setObjectName("LayoutCOND");
+    cond->setGeometry(24, 8, 377, 570);
+    b_.text(cond, "Conditions", QRect(0, 0, 200, 24), kBlueViolet + "font-size: 15px;");
+    auto* top = new QWidget(cond);
+    top->setObjectName("LayoutCapPolaire");
+    top->setGeometry(0, 28, 377, 32);
+    b_.text(top, "Cap vrai", QRect(4, 4, 70, 24), kBold);
+    b_.edit(top, w.EdHDG, QRect(76, 2, 70, 28))->setObjectName("EdHDG");
+    b_.text(top, "°", QRect(150, 4, 14, 24), kBold);
+    b_.text(top, "Polaire", QRect(190, 4, 60, 24), kBold);
+    auto* perc = new QSpinBox(top);
+    perc->setObjectName("SpBPolPerc");
+    perc->setGeometry(252, 2, 70, 28);
+    perc->setRange(50, 100);
+    perc->setValue(int(w.SpBPolPerc.value));
+    connect(perc, qOverload<int>(&QSpinBox::valueChanged), this, [&w, &sim](int v) {
+        w.SpBPolPerc.value = v;
+        sim.SpBPolPercChange();
+    });
+    b_.add([perc, &w] {
+        if (perc->value() != int(w.SpBPolPerc.value)) {
+            const QSignalBlocker block(perc);
+            perc->setValue(int(w.SpBPolPerc.value));
+        }
+    });
+    b_.text(top, "%", QRect(326, 4, 20, 24), kBold);
+
+    auto* wind = group(cond, "Vent réel", QRect(0, 64, 377, 112));
+    wind->setObjectName("GroupBox2");
+    const char* windLabels[] = {"Vitesse", "Direction", "Force (Bft)"};
+    TextField* windFields[] = {&w.EdTWS, &w.EdTWD, &w.EdBFT};
+    const char* windNames[] = {"EdTWS", "EdTWD", "EdBFT"};
+    const char* windUnits[] = {"nds", "°", ""};
+    for (int i = 0; i < 3; ++i) {
+        b_.text(wind, windLabels[i], QRect(12, 22 + 29 * i, 110, 26), kBold);
+        b_.edit(wind, *windFields[i], QRect(130, 22 + 29 * i, 80, 26))->setObjectName(windNames[i]);
+        b_.text(wind, windUnits[i], QRect(216, 22 + 29 * i, 40, 26), kBold);
+    }
+
+    auto* current = group(cond, "Courant", QRect(0, 180, 377, 100));
+    current->setObjectName("GroupBox3");
+    b_.text(current, "Force", QRect(12, 22, 110, 26), kBold);
+    b_.edit(current, w.EdFCourant, QRect(130, 22, 80, 26))->setObjectName("EdFCourant");
+    b_.text(current, "nds", QRect(216, 22, 40, 26), kBold);
+    b_.text(current, "Direction", QRect(12, 52, 110, 26), kBold);
+    b_.edit(current, w.EdDirCourant, QRect(130, 52, 80, 26))->setObjectName("EdDirCourant");
+    b_.text(current, "°", QRect(216, 52, 20, 26), kBold);
+    b_.radio(current, w.RdBtCourConst, QRect(262, 22, 110, 26), [&w] {
+        w.RdBtCourConst.setChecked(true);
+        w.RdBtCourAlt.setChecked(false);
+    }, "Constant")->setObjectName("RdBtCourConst");
+    b_.radio(current, w.RdBtCourAlt, QRect(262, 52, 110, 26), [&w] {
+        w.RdBtCourConst.setChecked(false);
+        w.RdBtCourAlt.setChecked(true);
+    }, "Alterné")->setObjectName("RdBtCourAlt");
+
+    auto pair = [this](QWidget* parent, CheckBox& a, CheckBox& b, QRect ra, QRect rb, const QString& la,
+                       const QString& lb, const char* na, const char* nb) {
+        b_.radio(parent, a, ra, [&a, &b] { a.setChecked(true), b.setChecked(false); })->setObjectName(na);
+        b_.radio(parent, b, rb, [&a, &b] { b.setChecked(true), a.setChecked(false); })->setObjectName(nb);
+        b_.text(parent, la, QRect(ra.right() + 2, ra.y(), 16, ra.height()), kBold);
+        b_.text(parent, lb, QRect(rb.right() + 2, rb.y(), 16, rb.height()), kBold);
+    };
+    auto* pos = group(cond, "Position géographique  - degrés et minutes décimales", QRect(0, 284, 377, 100));
+    pos->setObjectName("GroupBox4");
+    b_.text(pos, "deg", QRect(70, 20, 70, 18), kBold, Qt::AlignCenter);
+    b_.text(pos, "min", QRect(146, 20, 90, 18), kBold, Qt::AlignCenter);
+    b_.text(pos, "LAT", QRect(12, 40, 50, 26), kBold);
+    b_.edit(pos, w.EdLATDeg, QRect(70, 40, 70, 26), Qt::AlignRight | Qt::AlignVCenter)->setObjectName("EdLATDeg");
+    b_.edit(pos, w.EdLATMin, QRect(146, 40, 90, 26), Qt::AlignLeft | Qt::AlignVCenter)->setObjectName("EdLATMin");
+    pair(pos, w.RadioButtonN, w.RadioButtonS, QRect(256, 44, 17, 20), QRect(306, 44, 17, 20), "N", "S",
+         "RadioButtonN", "RadioButtonS");
+    b_.text(pos, "LG", QRect(12, 70, 50, 26), kBold);
+    b_.edit(pos, w.EdLGDEG, QRect(70, 70, 70, 26), Qt::AlignRight | Qt::AlignVCenter)->setObjectName("EdLGDEG");
+    b_.edit(pos, w.EdLGMin, QRect(146, 70, 90, 26), Qt::AlignLeft | Qt::AlignVCenter)->setObjectName("EdLGMin");
+    pair(pos, w.RadioButtonE, w.RadioButtonW, QRect(256, 74, 17, 20), QRect(306, 74, 17, 20), "E", "W",
+         "RadioButtonE", "RadioButtonW");
+
+    auto* wp = group(cond, "Waypoint (opt)  - degrés et minutes décimales", QRect(0, 388, 377, 180));
+    wp->setObjectName("GroupBox5");
+    b_.edit(wp, w.EdNwpt, QRect(12, 24, 224, 26))->setObjectName("EdNwpt");
+    b_.button(wp, w.BtModWp, QRect(256, 22, 100, 30), [this] {
+        app.sim.Init_WP();
+        refresh();
+    })->setObjectName("BtModWp");
+    b_.text(wp, "Dist :", QRect(12, 58, 50, 26), kBold);
+    b_.edit(wp, w.EdDTW, QRect(62, 58, 76, 26), Qt::AlignCenter, true)->setObjectName("EdDTW");
+    b_.text(wp, " milles    Relev", QRect(140, 58, 110, 26), kBold);
+    b_.edit(wp, w.EdBTW, QRect(252, 58, 70, 26), Qt::AlignCenter, true)->setObjectName("EdBTW");
+    b_.text(wp, "deg", QRect(70, 88, 70, 18), kBold, Qt::AlignCenter);
+    b_.text(wp, "min", QRect(146, 88, 90, 18), kBold, Qt::AlignCenter);
+    b_.text(wp, "LAT", QRect(12, 108, 50, 26), kBold);
+    b_.edit(wp, w.EdLatWpDeg, QRect(70, 108, 70, 26), Qt::AlignRight | Qt::AlignVCenter)->setObjectName("EdLatWpDeg");
+    b_.edit(wp, w.EDLatWpmin, QRect(146, 108, 90, 26), Qt::AlignLeft | Qt::AlignVCenter)->setObjectName("EDLatWpmin");
+    pair(wp, w.RadioButtonWPN, w.RadioButtonWPS, QRect(256, 112, 17, 20), QRect(306, 112, 17, 20), "N", "S",
+         "RadioButtonWPN", "RadioButtonWPS");
+    b_.text(wp, "LG", QRect(12, 140, 50, 26), kBold);
+    b_.edit(wp, w.EDLGWpDeg, QRect(70, 140, 70, 26), Qt::AlignRight | Qt::AlignVCenter)->setObjectName("EDLGWpDeg");
+    b_.edit(wp, w.EdLGWpmin, QRect(146, 140, 90, 26), Qt::AlignLeft | Qt::AlignVCenter)->setObjectName("EdLGWpmin");
+    pair(wp, w.RadioButtonWPE, w.RadioButtonWPW, QRect(256, 144, 17, 20), QRect(306, 144, 17, 20), "E", "W",
+         "RadioButtonWPE", "RadioButtonWPW");
+}
+
+void MainWindow::buildComputed() {
+    MainWindowModel& w = app.sim.win;
+    auto* g = group(surface, "Données calculées", QRect(24, 576, 361, 241), kFuchsia);
+    g->setObjectName("GroupBoxDonnéesCalc");
+    b_.text(g, "Vitesse \ndu bateau", QRect(8, 20, 80, 36), kBold);
+    b_.edit(g, w.EdBSP, QRect(90, 24, 70, 26))->setObjectName("EdBSP");
+    b_.text(g, "Nds", QRect(164, 24, 30, 26), kBold);
+    b_.label(g, w.LabBestHAul, QRect(200, 16, 150, 16))->setStyleSheet(kBold);
+    b_.edit(g, w.LbEdBestHaul, QRect(210, 32, 70, 24), Qt::AlignCenter, true)->setObjectName("LbEdBestHaul");
+    b_.text(g, "au près", QRect(8, 60, 80, 18), kBold);
+    b_.text(g, "VMG", QRect(8, 78, 80, 18), kBold);
+    b_.edit(g, w.LbEdVMGauPres, QRect(90, 64, 70, 26), Qt::AlignCenter, true)->setObjectName("LbEdVMGauPres");
+    b_.text(g, "Nds", QRect(164, 64, 30, 26), kBold);
+    b_.text(g, "VMG au vent", QRect(194, 64, 86, 26), "font-size: 11px;");
+    b_.edit(g, w.EdVMGVent, QRect(282, 64, 50, 26), Qt::AlignCenter, true)->setObjectName("EdVMGVent");
+    b_.text(g, "Nds", QRect(334, 64, 26, 26), kBold);
+    b_.text(g, "Vent apparent", QRect(90, 100, 110, 20), kBold + "color: red;", Qt::AlignCenter);
+    b_.label(g, w.LabTypVent, QRect(200, 100, 110, 20))->setStyleSheet(kBold);
+    const char* rows[] = {"Force", "Direction", "Angle"};
+    const char* units[] = {"nœuds", "degrés", "degrés"};
+    TextField* apparent[] = {&w.EdAWS, &w.EdAWD, &w.EdAWA};
+    TextField* surfaceWind[] = {&w.EdVRS_S, &w.EdVRS_D, &w.EdVRS_A};
+    const char* an[] = {"EdAWS", "EdAWD", "EdAWA"};
+    const char* sn[] = {"EdVRS_S", "EdVRS_D", "EdVRS_A"};
+    for (int i = 0; i < 3; ++i) {
+        b_.text(g, rows[i], QRect(8, 124 + 36 * i, 80, 28), kBold);
+        auto* e = b_.edit(g, *apparent[i], QRect(100, 124 + 36 * i, 90, 28), Qt::AlignCenter, true);
+        e->setObjectName(an[i]);
+        e->setStyleSheet("color: red; font-weight: bold;");
+        auto* s = b_.edit(g, *surfaceWind[i], QRect(206, 124 + 36 * i, 90, 28), Qt::AlignCenter, true);
+        s->setObjectName(sn[i]);
+        TextField* f = surfaceWind[i];
+        b_.add([s, f] {
+            const QString style = QString("color: %1; font-weight: bold; font-style: %2;")
+                                      .arg(ToQColor(f->color).name(), f->italic ? "italic" : "normal");
+            if (s->styleSheet() != style) s->setStyleSheet(style);
+        });
+        b_.text(g, units[i], QRect(300, 124 + 36 * i, 58, 28), kBold);
+    }
+
+    auto* decl = group(surface, "Déclinaison magnétique", QRect(24, 833, 361, 81), kFuchsia);
+    decl->setObjectName("GroupBox6");
+    b_.edit(decl, w.EdiDECL, QRect(10, 30, 60, 26))->setObjectName("EdiDECL");
+    b_.text(decl, "°", QRect(72, 30, 12, 26), kBold);
+    b_.radio(decl, w.RdgDeclE, QRect(86, 34, 17, 20), [&w] { w.RdgDeclE.setChecked(true), w.RdgDeclW.setChecked(false); })
+        ->setObjectName("RdgDeclE");
+    b_.text(decl, "E", QRect(104, 30, 14, 26), kBold);
+    b_.radio(decl, w.RdgDeclW, QRect(120, 34, 17, 20), [&w] { w.RdgDeclW.setChecked(true), w.RdgDeclE.setChecked(false); })
+        ->setObjectName("RdgDeclW");
+    b_.text(decl, "W", QRect(138, 30, 18, 26), kBold);
+    b_.text(decl, "Cap vrai", QRect(160, 18, 60, 26), kBold);
+    b_.edit(decl, w.Ed2HDGT, QRect(222, 18, 60, 24), Qt::AlignRight | Qt::AlignVCenter, true)->setObjectName("Ed2HDGT");
+    b_.text(decl, "Cap mag", QRect(160, 48, 60, 26), kBold);
+    b_.edit(decl, w.EdHDM, QRect(222, 48, 60, 24), Qt::AlignRight | Qt::AlignVCenter, true)->setObjectName("EdHDM");
+}
+
+void MainWindow::buildCentre() {
+    MainWindowModel& w = app.sim.win;
+    Simulator& sim = app.sim;
+    auto* name = b_.label(surface, w.StxNomPol, QRect(424, 16, 176, 41));
+    name->setObjectName("StxNomPol");
+    name->setStyleSheet("color: #7FFF00; background-color: #1E2A3A; font-size: 24px; font-weight: bold;");
+    auto* categ = b_.label(surface, w.LabCateg, QRect(424, 80, 177, 25));
+    categ->setObjectName("LabCateg");
+    categ->setToolTip("La catégorie est à définir dans les paramètres si elle est indéfinie");
+    categ->setStyleSheet("color: white; background-color: #2F4F4F; font-size: 14px; font-weight: bold;");
+    auto* run = b_.button(surface, w.BtCalC, QRect(424, 123, 177, 33), [&sim] { sim.BtCalCClick(); });
+    run->setObjectName("BtCalC");
+    run->setStyleSheet("QPushButton { background-color: #006400; color: white; font-size: 15pt; font-weight: bold; }");
+    auto* pause = b_.button(surface, w.SpBtPauseRes, QRect(422, 176, 177, 28), [&sim] { sim.SpBtPauseResClick(); });
+    pause->setObjectName("SpBtPauseRes");
+    pause->setIconSize(QSize(81, 28));
+    b_.add([pause, &w] {
+        const int i = w.GlyphResPause.imageIndex;
+        if (pause->property("glyph").toInt() != i + 1) {
+            pause->setProperty("glyph", i + 1);
+            pause->setIcon(iconOf(pictures::PauseResGlyph(i)));
+        }
+    });
+    auto* haul = b_.button(surface, w.BtBestHaul, QRect(422, 230, 177, 36), [&sim] { sim.BtBestHaulClick(); });
+    haul->setObjectName("BtBestHaul");
+    b_.add([haul, &w] {
+        const QColor c = w.BtBestHaul.color ? ToQColor(w.BtBestHaul.color) : QColor(0xFF, 0xA0, 0x7A);
+        const QString style = QString("QPushButton { background-color: %1; border-radius: 14px; font-size: 9pt;"
+                                      " font-weight: bold; border: 1px solid #8B4513; }"
+                                      " QPushButton:disabled { color: #707070; }")
+                                  .arg(c.name());
+        if (haul->styleSheet() != style) haul->setStyleSheet(style);
+    });
+    auto* am = b_.edit(surface, w.EdAM, QRect(424, 283, 177, 25), Qt::AlignCenter, true);
+    am->setObjectName("EdAM");
+    b_.add([am, &w] {
+        const QColor c = w.EdAM.background ? ToQColor(w.EdAM.background) : QColor(0xF0, 0xFF, 0xFF);
+        const QString style = QString("background-color: %1; color: white; font-weight: bold;").arg(c.name());
+        if (am->styleSheet() != style) am->setStyleSheet(style);
+    });
+
+    auto* route = group(surface, "Route sur le fond", QRect(423, 326, 177, 145), kBlueViolet);
+    route->setObjectName("GroupBoxRoute");
+    b_.text(route, "COG", QRect(8, 24, 40, 26), kBlueViolet);
+    b_.edit(route, w.EdCOG, QRect(50, 24, 80, 26), Qt::AlignCenter, true)->setObjectName("EdCOG");
+    b_.text(route, "°", QRect(134, 24, 20, 26), kBlueViolet);
+    b_.text(route, "SOG", QRect(8, 56, 40, 26), kBlueViolet);
+    b_.edit(route, w.EdSOG, QRect(50, 56, 80, 26), Qt::AlignCenter, true)->setObjectName("EdSOG");
+    b_.text(route, "nds", QRect(134, 56, 30, 26), kBlueViolet);
+    b_.text(route, "Dérive :  Vent + Courant", QRect(8, 86, 165, 20), kBlueViolet);
+    b_.edit(route, w.EdDeriv, QRect(8, 108, 60, 26), Qt::AlignCenter, true)->setObjectName("EdDeriv");
+    b_.label(route, w.LDeriv, QRect(70, 108, 100, 26), Qt::AlignLeft | Qt::AlignVCenter)->setStyleSheet(kBlueViolet);
+
+    auto* dist = group(surface, "Distances au waypoint", QRect(424, 479, 177, 185), kBold);
+    dist->setObjectName("GrBdistwp");
+    struct Row {
+        const char* label;
+        TextField* f;
+        const char* unit;
+        const char* name;
+    } rows[] = {{"Orthodromie", &w.LabEddistortho, "MN", "LabEddistortho"},
+                {"Loxodromie", &w.LabEdDistLoxo, "MN", "LabEdDistLoxo"},
+                {"WCV", &w.LbEdWCV, "nds", "LbEdWCV"},
+                {"ETE", &w.LbEDETE, "", "LbEDETE"}};
+    for (int i = 0; i < 4; ++i) {
+        b_.text(dist, rows[i].label, QRect(8, 22 + 40 * i, 160, 16), kBold);
+        b_.edit(dist, *rows[i].f, QRect(8, 38 + 40 * i, 120, 22), Qt::AlignRight | Qt::AlignVCenter, true)
+            ->setObjectName(rows[i].name);
+        b_.text(dist, rows[i].unit, QRect(132, 38 + 40 * i, 40, 22), kBold);
+    }
+
+    auto* rect = new QLabel(surface);
+    rect->setObjectName("Rectangle1");
+    rect->setGeometry(424, 672, 177, 105);
+    rect->setStyleSheet("background-color: #00BFFF;");
+    auto* strip = new QLabel(surface);
+    strip->setObjectName("ImageVoilierProf");
+    strip->setGeometry(424, 744, 177, 33);
+    strip->setPixmap(QPixmap::fromImage(pictures::SailboatStrip()));
+    sounder = new SounderWidget(app.sim.st, surface);
+    sounder->setObjectName("ImageProf");
+    sounder->setGeometry(424, 776, 175, 129);
+
+    auto* mouch = b_.edit(surface, w.EdMouch, QRect(854, 10, 200, 32), Qt::AlignCenter, true);
+    mouch->setObjectName("EdMouch");
+    mouch->hide();
+    b_.add([mouch] { mouch->hide(); });
+}
+
+void MainWindow::buildCompass() {
+    MainWindowModel& w = app.sim.win;
+    Simulator& sim = app.sim;
+    auto* layout = new QWidget(surface);
+    layout->setObjectName("LayoutCompass");
+    layout->setGeometry(629, 0, 542, 610);
+    compass = new CompassWidget(app.sim.compass, layout);
+    compass->setObjectName("FMXCompass1");
+    compass->setGeometry(2, 16, 540, 574);
+    QFont f = compass->font();
+    f.setBold(true);
+    compass->setFont(f);
+
+    auto* tack = b_.button(compass, w.SBtVire, QRect(-4 + 4, 15, 81, 33), [&sim] { sim.SBtVireClick(); });
+    tack->setObjectName("SBtVire");
+    auto* gybe = b_.button(compass, w.SBtEmp, QRect(450, 15, 81, 33), [&sim] { sim.SBtEmpClick(); });
+    gybe->setObjectName("SBtEmp");
+    auto* modCap = b_.edit(compass, w.EdModCap, QRect(160, 400, 209, 33), Qt::AlignCenter, true);
+    modCap->setObjectName("EdModCap");
+    modCap->setStyleSheet("color: white; background-color: #00008B; font-weight: bold;");
+    auto glyphButton = [this](QWidget* parent, Button& b, QRect r, std::function<void()> click, const Glyph& g,
+                              QImage (*draw)(int), const char* name) {
+        auto* p = b_.button(parent, b, r, std::move(click));
+        p->setObjectName(name);
+        p->setIconSize(QSize(57, 41));
+        p->setFlat(true);
+        b_.add([p, &g, draw] {
+            if (p->property("glyph").toInt() != g.imageIndex + 1) {
+                p->setProperty("glyph", g.imageIndex + 1);
+                p->setIcon(iconOf(draw(g.imageIndex)));
+            }
+        });
+    };
+    glyphButton(compass, w.SpBTAUTO, QRect(8, 514, 57, 41), [&sim] { sim.SpBtAUTOClick(); }, w.Glyph_AUTO,
+                &pictures::AutoGlyph, "SpBTAUTO");
+    glyphButton(compass, w.SpBtStdBY, QRect(474, 513, 57, 41), [&sim] { sim.SpBtStdBYClick(); }, w.Glyph_STDBY,
+                &pictures::StdbyGlyph, "SpBtStdBY");
+    b_.button(compass, w.SpBt10R, QRect(73, 522, 41, 33), [&sim] { sim.SpBt10RClick(); })->setObjectName("SpBt10R");
+    b_.button(compass, w.SpBtR, QRect(122, 522, 41, 33), [&sim] { sim.SpBtRClick(); })->setObjectName("SpBtR");
+    b_.button(compass, w.SpBtL, QRect(376, 522, 41, 33), [&sim] { sim.SpBtLClick(); })->setObjectName("SpBtL");
+    b_.button(compass, w.SpBT10L, QRect(425, 522, 41, 33), [&sim] { sim.SpBT10LClick(); })->setObjectName("SpBT10L");
+    auto* bar = new QSlider(Qt::Horizontal, compass);
+    bar->setObjectName("TrackBarre");
+    bar->setGeometry(114, 560, 313, 14);
+    bar->setRange(0, 30);
+    bar->setValue(15);
+    connect(bar, &QSlider::valueChanged, this, [&w](int v) { w.TrackBarre.value = v; });
+    b_.add([bar, &w] {
+        if (bar->value() != int(w.TrackBarre.value)) {
+            const QSignalBlocker block(bar);
+            bar->setValue(int(w.TrackBarre.value));
+        }
+        bar->setEnabled(w.TrackBarre.enabled);
+    });
+    auto* zero = new QPushButton("0", layout);
+    zero->setObjectName("zerolabarre");
+    zero->setGeometry(432, 574, 17, 17);
+    zero->setToolTip("Ramène la barre à zéro en mode STDBY");
+    connect(zero, &QPushButton::clicked, this, [&sim] { sim.ZeroTrackBarre(); });
+    auto* cap = b_.edit(layout, w.EdCAP, QRect(244, 544, 57, 32), Qt::AlignCenter, true);
+    cap->setObjectName("EdCAP");
+    cap->setStyleSheet("color: #5F9EA0; background-color: white; font-size: 20px; font-weight: bold;");
+}
+
+void MainWindow::buildTransmission() {
+    SerialLink& serial = app.serial;
+    NetworkLink& net = app.network;
+    transmiss_ = new QWidget(surface);
+    transmiss_->setObjectName("LayoutTransmiss");
+    transmiss_->setGeometry(629, 630, 571, 293);
+    transmiss_->setAutoFillBackground(true);
+    b_.text(transmiss_, "TRANSMISSION NMEA 0183", QRect(8, 0, 400, 22), kBold + "color: #000080;")
+        ->setObjectName("LabTransmit");
+    b_.text(transmiss_, "FILAIRE", QRect(8, 26, 60, 24), kBold);
+    auto* sw = new QCheckBox(transmiss_);
+    sw->setObjectName("SwActivNMEA_com");
+    sw->setGeometry(70, 28, 24, 20);
+    sw->setToolTip("Sélectionner un COM au préalable");
+    connect(sw, &QCheckBox::clicked, this, [&serial](bool on) { serial.SwActivNMEA_comSwitch(on); });
+    b_.add([sw, &serial] {
+        sw->setEnabled(serial.SwActivNMEA_com.enabled);
+        if (sw->isChecked() != serial.SwActivNMEA_comOn) sw->setChecked(serial.SwActivNMEA_comOn);
+    });
+    b_.text(transmiss_, "COM", QRect(100, 26, 34, 24), kBold);
+    auto* com = new QComboBox(transmiss_);
+    com->setObjectName("CBCom");
+    com->setGeometry(136, 26, 150, 24);
+    com->setToolTip("Sélectionner un COM valide avant d'activer la liaison filaire");
+    for (int i = 0; i < kComPorts; ++i) com->addItem(QString::fromStdString(serial.ItemText(i)));
+    com->setCurrentIndex(-1);
+    connect(com, qOverload<int>(&QComboBox::activated), this, [&serial](int i) { serial.CBComSelect(i); });
+    b_.add([com, &serial] {
+        if (com->currentIndex() != serial.CBCom) {
+            const QSignalBlocker block(com);
+            com->setCurrentIndex(serial.CBCom);
+        }
+    });
+    b_.button(transmiss_, "RAZ", QRect(292, 26, 50, 24), [&serial] { serial.RAZComClick(); })->setObjectName("RAZCom");
+    b_.text(transmiss_, "Vit", QRect(350, 26, 26, 24), kBold);
+    auto* bauds = new QComboBox(transmiss_);
+    bauds->setObjectName("CBbauds");
+    bauds->setGeometry(378, 26, 90, 24);
+    for (const char* r : kSerialRateTexts) bauds->addItem(r);
+    connect(bauds, qOverload<int>(&QComboBox::activated), this, [&serial](int i) { serial.CBbauds = i; });
+    b_.add([bauds, &serial] {
+        if (bauds->currentIndex() != serial.CBbauds) {
+            const QSignalBlocker block(bauds);
+            bauds->setCurrentIndex(serial.CBbauds);
+        }
+        bauds->setEnabled(serial.CBbaudsEnabled);
+    });
+    b_.text(transmiss_, "bds ", QRect(472, 26, 40, 24), kBold);
+
+    b_.text(transmiss_, "WIFI", QRect(8, 56, 60, 24), kBold);
+    auto* wifi = new QCheckBox(transmiss_);
+    wifi->setObjectName("SwWIFI");
+    wifi->setGeometry(70, 58, 24, 20);
+    wifi->setToolTip("Mettre en pause avant d'accéder aux paramètres");
+    connect(wifi, &QCheckBox::clicked, this, [this](bool on) { wifiSwitch_ = on; });
+    b_.add([wifi, this] { wifi->setEnabled(app.sim.win.SwWIFI.enabled); });
+    auto* param = b_.button(transmiss_, "PARAMETRES WIFI", QRect(100, 56, 160, 26), [this] { BtParamWIFIClick(); });
+    param->setObjectName("BtParamWIFI");
+    param->setToolTip("Mettre en pause avant d'accéder aux paramètres");
+    b_.add([param, this] { param->setEnabled(wifiSwitch_); });
+    b_.text(transmiss_, "Stat", QRect(272, 56, 34, 26), kBold);
+    b_.edit(transmiss_, net.EdConnex, QRect(308, 56, 200, 26), Qt::AlignCenter, true)->setObjectName("EdConnex");
+    auto* zoom = b_.button(transmiss_, "+", QRect(520, 26, 40, 40), [this] { SpBtZoomNMEAClick(); });
+    zoom->setObjectName("SpBtZoomNMEA");
+    zoom->setToolTip("Dérouler la liste des messages sur la page");
+    zoom->setStyleSheet("font-size: 18pt; font-weight: bold;");
+    b_.add([zoom, this] { zoom->setText(QString::fromStdString(app.nmea.SpBtZoomNMEA)); });
+    monitor = new QPlainTextEdit(transmiss_);
+    monitor->setObjectName("MemoNMEA");
+    monitor->setReadOnly(true);
+    monitor->setMaximumBlockCount(int(MonitorModel::kMaxLines));
+    monitor->setGeometry(8, 88, 555, 195);
+    monitor->setStyleSheet("color: #00008B; font-weight: bold;");
+    monitor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    monitor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    monitor->setLineWrapMode(QPlainTextEdit::NoWrap);
+}
+
+void MainWindow::buildRight() {
+    auto* diapo = new QLabel(surface);
+    diapo->setObjectName("ImgDiapo");
+    diapo->setGeometry(1193, 16, 400, 547);
+    diapo->setStyleSheet("background-color: #0000FF;");
+    diapo->setAlignment(Qt::AlignCenter);
+    b_.text(surface, "Diaporama", QRect(1306, 571, 76, 22));
+    auto* sw = new QCheckBox(surface);
+    sw->setObjectName("SwitchDiapos");
+    sw->setGeometry(1384, 571, 40, 22);
+    auto* legendBox = new QWidget(surface);
+    legendBox->setObjectName("LayoutLégende");
+    legendBox->setGeometry(1216, 629, 377, 292);
+    b_.text(legendBox, "Légende", QRect(0, 0, 377, 22), kBold + "font-size: 14px;", Qt::AlignCenter);
+    auto* legend = new LegendWidget(legendBox);
+    legend->setObjectName("ImageControl1");
+    legend->setGeometry(0, 26, 377, 266);
+}
+
+void MainWindow::buildMenu() {
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu("Fichier");
+    file->addAction("Enregistrer NMEA brut", this, [this] {
+        app.nmea.MenuSvrawClick(prompts, app.folders.localAppDataDir);
+    })->setObjectName("MenuSvraw");
+    file->addAction("Enregistrer NMEA horodaté", this, [this] {
+        app.nmea.MenuSvTimstClick(prompts, app.folders.localAppDataDir);
+    })->setObjectName("MenuSvTimst");
+    QMenu* cfg = bar->addMenu("Configuration");
+    QAction* open = cfg->addAction("Ouvrir", this, [this] {
+        app.config.Ouvrir2Click();
+        refresh();
+    });
+    open->setObjectName("MenuOpenCFG");
+    cfg->addAction("Enregistrer", this, [this] { app.config.EnregistrerCFG(); })->setObjectName("MenuSaveCFG");
+    QAction* automatic = cfg->addAction("Automatique");
+    automatic->setObjectName("Automatique1");
+    automatic->setCheckable(true);
+    connect(automatic, &QAction::toggled, this, [this](bool on) { app.config.SetAutomatique(on); });
+    QAction* param = bar->addAction("Paramètres", this, [this] {
+        paramDialog->refresh();
+        paramDialog->show();
+        paramDialog->raise();
+    });
+    param->setObjectName("MenuParam");
+    bar->addAction("WiFi", this, [this] {
+        if (openHelp) openHelp("VTN_ConnexWifi_p1.html");
+    })->setObjectName("AideWifi");
+    QMenu* help = bar->addMenu("Aide");
+    help->addAction("Aide par rubrique", this, [this] {
+        if (openHelp) openHelp("VTN_Aide par rubrique.html");
+    })->setObjectName("parRubrique");
+    help->addAction("Généralités", this, [this] {
+        if (openHelp) openHelp("VTN_generalites.html");
+    })->setObjectName("MenuGENERALITES");
+    bar->addAction("A Propos", this, [this] {
+        if (showAbout) showAbout();
+    })->setObjectName("About");
+    bar->addAction("Quitter", this, [this] { app.MenuQuitClick(); })->setObjectName("MenuQuit");
+    b_.add([this, open, param, automatic] {
+        open->setEnabled(app.sim.win.MenuOpenCFG.enabled);
+        param->setEnabled(app.sim.win.MenuParam.enabled);
+        if (automatic->isChecked() != app.config.Automatique) {
+            const QSignalBlocker block(automatic);
+            automatic->setChecked(app.config.Automatique);
+        }
+    });
+}
+
+void MainWindow::BtParamWIFIClick() {
+    if (!app.sim.st.paused) return; // only during a pause
+    wifiDialog->refresh();
+    wifiDialog->show();
+    wifiDialog->raise();
+}
+
+void MainWindow::SpBtZoomNMEAClick() {
+    app.nmea.SpBtZoomNMEAClick();
+    const bool big = app.nmea.zoomed;
+    if (big) {
+        transmiss_->setGeometry(629, 10, 580, surface->height() - 10);
+        transmiss_->raise();
+    } else {
+        transmiss_->setGeometry(629, 630, 574, 273);
+    }
+    monitor->setGeometry(8, 88, big ? 580 - 16 : 555, transmiss_->height() - 88);
+    monitor->setVerticalScrollBarPolicy(big ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    monitor->setHorizontalScrollBarPolicy(big ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    for (const char* name : {"EdCAP", "SBtVire", "SBtEmp", "FMXCompass1"})
+        if (auto* wdg = surface->findChild<QWidget*>(name)) wdg->setVisible(!big);
+    if (!big) monitor->raise();
+}
+
+void MainWindow::refreshMonitor() {
+    const MonitorModel& m = app.nmea.MemoNMEA;
+    if (m.clears != monitorClears_) {
+        monitor->clear();
+        monitorClears_ = m.clears;
+        monitorAppended_ = m.appended - m.lines.size();
+    }
+    const std::uint64_t fresh = m.appended - monitorAppended_;
+    if (fresh == 0) return;
+    const std::size_t from = fresh >= m.lines.size() ? 0 : m.lines.size() - std::size_t(fresh);
+    QStringList lines;
+    for (std::size_t i = from; i < m.lines.size(); ++i) lines << QString::fromStdString(m.lines[i]);
+    monitor->appendPlainText(lines.join('\n'));
+    monitorAppended_ = m.appended;
+    if (!app.sim.st.simulationIdle) monitor->verticalScrollBar()->setValue(monitor->verticalScrollBar()->maximum());
+}
+
+void MainWindow::refresh() {
+    const QString title = QString::fromStdString(app.sim.win.caption);
+    if (windowTitle() != title) setWindowTitle(title);
+    b_.refresh();
+    refreshMonitor();
+    compass->setBoat(boat_, app.sim.st.headingTrue);
+    compass->update();
+    sounder->update();
+    if (paramDialog->isVisible()) paramDialog->refresh();
+    if (nmeaDialog->isVisible()) nmeaDialog->refresh();
+    if (wifiDialog->isVisible()) wifiDialog->refresh();
+}
+
+void LegendWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), QColor(0xFF, 0xFF, 0xF0));
+    struct Item {
+        const char* text;
+        void (CompassModel::*set)(const TArrow&);
+    } items[] = {{"Vent réel", &CompassModel::setArrowTrueWind},
+                 {"Vent apparent", &CompassModel::setArrowApparWind},
+                 {"Vent surface (avec courant)", &CompassModel::setArrowSurfaceWind},
+                 {"Vitesse et route surface", &CompassModel::setArrowBoatSpeed},
+                 {"Cap vrai", &CompassModel::setArrowHeading},
+                 {"Vent dû à la vitesse surface", &CompassModel::setArrowBoatVelocityWind},
+                 {"Courant", &CompassModel::setArrowCurrent},
+                 {"Route et vitesse fond", &CompassModel::setArrowCOGSOG},
+                 {"Vent dû à la vitesse fond", &CompassModel::setArrowGVW},
+                 {"Direction du waypoint", &CompassModel::setArrowDirWP}};
+    CompassModel m;
+    QFont f = font();
+    f.setBold(true);
+    p.setFont(f);
+    for (int i = 0; i < 10; ++i) {
+        const double y = 14 + 25 * i;
+        TArrow a;
+        a.Org = {20, float(y)};
+        a.Ext = {120, float(y)};
+        a.Angle = 0;
+        a.Len = 100;
+        a.Epaiss = 1.5f; // the current's width follows its speed on the rose
+        (m.*items[i].set)(a);
+        TArrow drawn = i == 0 || i == 1 || i == 2 ? m.ArrowTrueWind : m.ArrowBoatSpeed;
+        switch (i) {
+        case 1: drawn = m.ArrowApparWind; break;
+        case 2: drawn = m.ArrowSurfaceWind; break;
+        case 3: drawn = m.ArrowBoatSpeed; break;
+        case 4: drawn = m.ArrowHeading; break;
+        case 5: drawn = m.ArrowBoatVelocityWind; break;
+        case 6: drawn = m.ArrowCurrent; break;
+        case 7: drawn = m.ArrowCOGSOG; break;
+        case 8: drawn = m.ArrowGVW; break;
+        case 9: drawn = m.ArrowDirWP; break;
+        default: break;
+        }
+        CompassWidget::DrawArrow(p, drawn, QPointF(-1000, -1000));
+        p.setPen(Qt::black);
+        p.drawText(QRectF(135, y - 10, 240, 20), Qt::AlignLeft | Qt::AlignVCenter, items[i].text);
+    }
+}
+
+} // namespace veltrim

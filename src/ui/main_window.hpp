@@ -1,0 +1,78 @@
+// The main window: conditions on the left, computed values, the centre
+// column, the compass rose with the helm, the NMEA transmission panel, the
+// slideshow and the legend, on a 1600 x 940 surface that scrolls.
+#pragma once
+
+#include "app/application.hpp"
+#include "ui/bindings.hpp"
+#include "ui/compass_widget.hpp"
+#include "ui/dialogs.hpp"
+#include "ui/sounder_widget.hpp"
+
+#include <QComboBox>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
+
+namespace veltrim {
+
+class MainWindow : public QMainWindow {
+public:
+    MainWindow(Application& app, UserPrompts& prompts);
+    ~MainWindow() override;
+
+    // Copies the models into the widgets; runs every 50 ms.
+    void refresh();
+
+    Application& app;
+    UserPrompts& prompts;
+    QWidget* surface = nullptr;
+    CompassWidget* compass = nullptr;
+    SounderWidget* sounder = nullptr;
+    QPlainTextEdit* monitor = nullptr;
+    ParamDialog* paramDialog = nullptr;
+    PolarWindow* polarWindow = nullptr;
+    NmeaDialog* nmeaDialog = nullptr;
+    WifiDialog* wifiDialog = nullptr;
+    QTimer refreshTimer;
+
+    // Help and about, filled in by their own module when present.
+    std::function<void(const QString& page)> openHelp;
+    std::function<void()> showAbout;
+
+    void SpBtZoomNMEAClick();
+    void BtParamWIFIClick();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildConditions();
+    void buildComputed();
+    void buildCentre();
+    void buildCompass();
+    void buildTransmission();
+    void buildRight();
+    void buildMenu();
+    void refreshMonitor();
+    void styleInputs();
+
+    Bindings b_;
+    QWidget* transmiss_ = nullptr;
+    std::uint64_t monitorAppended_ = 0, monitorClears_ = 0;
+    QImage boat_;
+    bool wifiSwitch_ = false;
+};
+
+// A legend of the compass arrows, drawn with the arrows' own pens.
+class LegendWidget : public QWidget {
+public:
+    explicit LegendWidget(QWidget* parent = nullptr) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+} // namespace veltrim

@@ -1,0 +1,53 @@
+#include "ui/qt_prompts.hpp"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace veltrim {
+
+void QtPrompts::showMessage(const std::string& text) {
+    QMessageBox box(QMessageBox::Information, "VeltrimNMEA", QString::fromStdString(text), QMessageBox::Ok, parent_);
+    box.exec();
+}
+
+std::string QtPrompts::GetConfirmation(const std::string& question) {
+    QMessageBox box(QMessageBox::Question, "VeltrimNMEA", QString::fromStdString(question), QMessageBox::NoButton,
+                    parent_);
+    QPushButton* yes = box.addButton("Oui", QMessageBox::YesRole);
+    QPushButton* no = box.addButton("Non", QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.exec();
+    if (box.clickedButton() == yes) return "O";
+    if (box.clickedButton() == no) return "N";
+    return "";
+}
+
+QString QtPrompts::QtFilter(const std::string& filter) {
+    QString f = QString::fromStdString(filter);
+    const int bar = f.indexOf('|');
+    if (bar < 0) return f;
+    return f.left(bar) + " (" + f.mid(bar + 1).replace(';', ' ') + ")";
+}
+
+std::string QtPrompts::chooseSaveFile(const std::string& title, const std::string& filter, const std::string& ext,
+                                      const std::string& folder) {
+    QFileDialog d(parent_, QString::fromStdString(title), QString::fromStdString(folder), QtFilter(filter));
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setDefaultSuffix(QString::fromStdString(ext));
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
+    return d.selectedFiles().front().toStdString();
+}
+
+std::string QtPrompts::chooseOpenFile(const std::string& title, const std::string& filter, const std::string& folder) {
+    return QFileDialog::getOpenFileName(parent_, QString::fromStdString(title), QString::fromStdString(folder),
+                                        QtFilter(filter))
+        .toStdString();
+}
+
+std::string QtPrompts::chooseFolder(const std::string& title, const std::string& start) {
+    return QFileDialog::getExistingDirectory(parent_, QString::fromStdString(title), QString::fromStdString(start))
+        .toStdString();
+}
+
+} // namespace veltrim

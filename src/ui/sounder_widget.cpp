@@ -1,0 +1,41 @@
+#include "ui/sounder_widget.hpp"
+
+#include "engine/number_format.hpp"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace veltrim {
+
+SounderWidget::SounderWidget(const SimulationState& st, QWidget* parent) : QWidget(parent), st_(st) {}
+
+void SounderWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    render(p);
+}
+
+void SounderWidget::render(QPainter& p) {
+    const int w = width(), h = height();
+    p.fillRect(rect(), QColor(0, 0, 0xFF));
+    for (int a = 0; a <= 34; ++a) {
+        const double y = st_.depthProfile[a];
+        if (y < h) p.fillRect(QRectF(5 * a, y, 5, h - y), QColor(0x80, 0x80, 0x00));
+    }
+    QFontMetricsF fm(p.font());
+    const QSizeF box(std::round(2 * fm.horizontalAdvance("000")), std::round(fm.height() - 5) + 6);
+    p.setPen(QColor(0xFF, 0xFF, 0x00));
+    const QString depth = QString::fromStdString(FormatFixed(st_.waterDepth, 15, 1)) + " m";
+    const QString temp = QString::fromStdString(FormatFixed(st_.waterTemperature, 15, 1)) + " \u00B0C";
+    p.drawText(QRectF(QPointF(10, 8), box + QSizeF(20, 0)), Qt::AlignLeft | Qt::AlignVCenter, depth);
+    p.drawText(QRectF(QPointF(w - 4 - box.width() - 20, 8), box + QSizeF(20, 0)), Qt::AlignRight | Qt::AlignVCenter, temp);
+    if (st_.sounderPing) {
+        p.save();
+        p.setOpacity(0.5);
+        p.setPen(QPen(Qt::white, 1, Qt::DashLine));
+        p.drawLine(QPointF(w / 2.0, 0), QPointF(w / 2.0, st_.depthProfile[17]));
+        p.restore();
+    }
+}
+
+} // namespace veltrim

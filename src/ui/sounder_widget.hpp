@@ -1,0 +1,23 @@
+// The echo sounder: the sea bed of the last 35 seconds on blue water, the
+// depth and water temperature, and the ping line after each new sample.
+#pragma once
+
+#include "engine/simulator.hpp"
+
+#include <QWidget>
+
+namespace veltrim {
+
+class SounderWidget : public QWidget {
+public:
+    SounderWidget(const SimulationState& st, QWidget* parent = nullptr);
+    void render(QPainter& p);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    const SimulationState& st_;
+};
+
+} // namespace veltrim

@@ -1,0 +1,197 @@
+// The main window and its dialogs, clicked as a user would, timers driven.
+#include "app_fixture.hpp"
+#include "ui/main_window.hpp"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace veltrim;
+
+namespace {
+
+struct Window : ::testing::Test {
+    TestFolders dirs;
+    AppInstance a{dirs.folders};
+    std::unique_ptr<MainWindow> w;
+
+    void SetUp() override {
+        a.app.Create();
+        a.scheduler.advance(500); // the tiller bar settles at its centre
+        w = std::make_unique<MainWindow>(a.app, a.prompts);
+        w->refreshTimer.stop(); // the test refreshes after driving the timers
+        w->show();
+    }
+    template <typename T = QWidget> T* find(const char* name) {
+        T* t = w->findChild<T*>(name);
+        EXPECT_NE(t, nullptr) << name;
+        return t;
+    }
+    QString text(const char* name) { return find<QLineEdit>(name)->text(); }
+    void click(const char* name) {
+        QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton);
+        w->refresh();
+    }
+    void seconds(double s) {
+        a.scheduler.advance(std::llround(s * 1000));
+        w->refresh();
+    }
+    QAction* action(const char* name) {
+        for (QAction* act : w->findChildren<QAction*>())
+            if (act->objectName() == name) return act;
+        ADD_FAILURE() << name;
+        return nullptr;
+    }
+    QStringList monitorLines() { return find<QPlainTextEdit>("MemoNMEA")->toPlainText().split('\n'); }
+};
+
+} // namespace
+
+TEST_F(Window, ComesUpWithTheInitialTexts) {
+    w->refresh();
+    struct Case {
+        const char* name;
+        const char* text;
+    } cases[] = {{"EdHDG", "318"},     {"EdTWS", "6"},          {"EdTWD", "20"},       {"EdBFT", "20"},
+                 {"EdFCourant", "1"},  {"EdDirCourant", "075"}, {"EdBSP", "6.78"},     {"EdLATDeg", "51"},
+                 {"EdLATMin", "4,14"}, {"EdLGDEG", "12"},       {"EdLGMin", "23,08"},  {"EdNwpt", "Att_Dover"},
+                 {"EdLatWpDeg", "51"}, {"EDLatWpmin", "6,18"},  {"EDLGWpDeg", "1"},    {"EdLGWpmin", "19,88"},
+                 {"EdDTW", "40"},      {"EdiDECL", "1.50"},     {"EdAM", "BABORD AMURE"}, {"EdCAP", "335"},
+                 {"Ed2HDGT", "335"},   {"EdHDM", "1"},          {"EdConnex", "Pas de connexion"}};
+    for (const auto& c : cases) EXPECT_EQ(text(c.name), c.text) << c.name;
+    EXPECT_EQ(find<QLabel>("StxNomPol")->text(), "FIRST31_7");
+    EXPECT_EQ(find<QPushButton>("BtCalC")->text(), "SIMULER");
+    EXPECT_EQ(find<QPushButton>("BtBestHaul")->text(), "Venir au meilleur près");
+    EXPECT_TRUE(w->windowTitle().endsWith("   Version : 4.6"));
+    EXPECT_TRUE(find<QRadioButton>("RadioButtonN")->isChecked());
+    EXPECT_TRUE(find<QRadioButton>("RdBtCourConst")->isChecked());
+    EXPECT_FALSE(find<QLineEdit>("EdModCap")->isVisible());
+    EXPECT_FALSE(find<QPushButton>("SpBtPauseRes")->isEnabled());
+    EXPECT_EQ(find<QComboBox>("CBbauds")->currentText(), "4800");
+    EXPECT_EQ(find<QComboBox>("CBCom")->currentIndex(), -1);
+    EXPECT_EQ(find<QSlider>("TrackBarre")->value(), 15);
+    EXPECT_FALSE(find<QPushButton>("BtParamWIFI")->isEnabled());
+    for (const char* name : {"EdHDG", "EdTWS", "EdTWD", "EdFCourant", "EdDirCourant", "EdBFT"})
+        EXPECT_NE(find<QLineEdit>(name)->styleSheet().indexOf("#483D8B"), -1) << name;
+}
+
+TEST_F(Window, SimulerRunsAndTheMonitorFills) {
+    click("BtCalC");
+    seconds(3);
+    EXPECT_EQ(text("EdHDG"), "318.0");
+    EXPECT_NE(text("EdSOG"), "0");
+    EXPECT_NE(text("EdAWS"), "");
+    EXPECT_EQ(text("EdAM"), "TRIBORD AMURE");
+    const QStringList lines = monitorLines();
+    ASSERT_GE(lines.size(), 30);
+    EXPECT_TRUE(lines[0].startsWith("$SDDPT,"));
+    EXPECT_TRUE(lines[9].startsWith("$DMVHW,")) << lines[9].toStdString();
+    EXPECT_TRUE(lines[20].startsWith("$ECGSV,4,1")) << lines[20].toStdString();
+    // Typing a heading then "SIMULER" again.
+    QLineEdit* hdg = find<QLineEdit>("EdHDG");
+    hdg->selectAll();
+    QTest::keyClicks(hdg, "200");
+    EXPECT_EQ(a.app.sim.win.EdHDG.text, "200");
+    click("BtCalC");
+    EXPECT_FLOAT_EQ(a.app.sim.st.headingTrue, 200);
+}
+
+TEST_F(Window, PauseHelmAndManoeuvres) {
+    click("BtCalC");
+    seconds(1);
+    click("SpBtPauseRes");
+    EXPECT_EQ(find<QPushButton>("SpBTAUTO")->property("glyph").toInt(), 3); // the greyed picture
+    EXPECT_TRUE(action("MenuParam")->isEnabled());
+    EXPECT_TRUE(action("MenuOpenCFG")->isEnabled());
+    EXPECT_FALSE(find<QPushButton>("SpBTAUTO")->isEnabled());
+    click("SpBtPauseRes");
+    EXPECT_FALSE(action("MenuParam")->isEnabled());
+    click("SpBt10R");
+    EXPECT_TRUE(find<QLineEdit>("EdModCap")->isVisible());
+    EXPECT_EQ(text("EdModCap"), "ON VIRE A TRIBORD DE 10 deg.");
+    seconds(4);
+    EXPECT_FALSE(find<QLineEdit>("EdModCap")->isVisible());
+    click("SpBtStdBY");
+    EXPECT_TRUE(find<QSlider>("TrackBarre")->isEnabled());
+    EXPECT_FALSE(find<QPushButton>("SBtVire")->isEnabled());
+    click("SpBTAUTO");
+    seconds(1);
+    ASSERT_TRUE(find<QPushButton>("SBtVire")->isEnabled());
+    const float before = a.app.sim.st.headingTrue;
+    click("SBtVire");
+    EXPECT_TRUE(a.app.sim.st.tackInProgress);
+    for (int i = 0; i < 40 && a.app.sim.st.tackInProgress; ++i) seconds(0.5);
+    EXPECT_FALSE(a.app.sim.st.tackInProgress);
+    EXPECT_GT(std::fabs(std::remainder(a.app.sim.st.headingTrue - before, 360.0)), 60);
+    EXPECT_TRUE(a.app.sim.TimerAT.enabled());
+}
+
+TEST_F(Window, DialogsOpenChangeTheirModelsAndHide) {
+    click("BtCalC");
+    click("SpBtPauseRes");
+    action("MenuParam")->trigger();
+    ASSERT_TRUE(w->paramDialog->isVisible());
+    QTest::mouseClick(w->paramDialog->findChild<QRadioButton*>("RdCroiseur"), Qt::LeftButton);
+    EXPECT_EQ(a.app.sim.param.boatCategory, 2);
+    QTest::mouseClick(w->paramDialog->findChild<QPushButton*>("BtParNMEA"), Qt::LeftButton);
+    ASSERT_TRUE(w->nmeaDialog->isVisible());
+    QListWidgetItem* gll = w->nmeaDialog->list()->item(SentenceIndex("GLL"));
+    gll->setCheckState(Qt::Unchecked);
+    QTest::mouseClick(w->nmeaDialog->findChild<QRadioButton*>("RdBtDevSond_2"), Qt::LeftButton);
+    QTest::mouseClick(w->nmeaDialog->findChild<QPushButton*>("BtParNMEA_VALIDE"), Qt::LeftButton);
+    EXPECT_FALSE(w->nmeaDialog->isVisible());
+    EXPECT_EQ(a.app.nmea.gen.rec.GLL.switch_, t_switch::OFF);
+    EXPECT_EQ(a.app.nmea.gen.depthTalker, "II");
+    QTest::mouseClick(w->paramDialog->findChild<QPushButton*>("BtOK_enregistrer"), Qt::LeftButton);
+    EXPECT_FALSE(w->paramDialog->isVisible());
+    w->refresh();
+    EXPECT_EQ(find<QLabel>("LabCateg")->text(), " Croiseur");
+
+    // WIFI: the switch, the dialog, the server, a real client on the loopback.
+    click("SwWIFI");
+    ASSERT_TRUE(find<QPushButton>("BtParamWIFI")->isEnabled());
+    click("BtParamWIFI");
+    ASSERT_TRUE(w->wifiDialog->isVisible());
+    const quint16 port = freePort();
+    QLineEdit* portEdit = w->wifiDialog->findChild<QLineEdit*>("EdPort");
+    portEdit->selectAll();
+    QTest::keyClicks(portEdit, QString::number(port));
+    QTest::mouseClick(w->wifiDialog->findChild<QPushButton*>("BtLanceServeur"), Qt::LeftButton);
+    ASSERT_TRUE(a.app.network.listening());
+    EXPECT_EQ(w->wifiDialog->findChild<QLineEdit*>("EdStatus")->text(), "SERVEUR TCP lancé");
+    QTest::mouseClick(w->wifiDialog->findChild<QPushButton*>("ParamWIFIOk"), Qt::LeftButton);
+    EXPECT_FALSE(w->wifiDialog->isVisible());
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(waitFor([&] { return a.app.network.clientCount() == 1; }));
+    click("SpBtPauseRes");
+    seconds(3);
+    std::string got;
+    EXPECT_TRUE(waitFor([&] {
+        got += client.readAll().toStdString();
+        return got.find("$IIDPT,") != std::string::npos && got.find("\r\n") != std::string::npos;
+    }));
+    EXPECT_EQ(text("EdConnex"), "Client connecté : 127.0.0.1");
+}
+
+TEST_F(Window, QuitAsksAndNoClosesWithoutWriting) {
+    a.prompts.answer = "N";
+    action("MenuQuit")->trigger();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(a.prompts.messages.back(), "Voulez-vous sauvegarder la configuration ( O/N) ?");
+    EXPECT_FALSE(std::filesystem::exists(dirs.folders.localAppDataDir + "/VeltrimNMEA"));
+}
+
+TEST_F(Window, MonitorZoom) {
+    click("SpBtZoomNMEA");
+    EXPECT_EQ(find<QPushButton>("SpBtZoomNMEA")->text(), "-");
+    EXPECT_FALSE(find<QWidget>("FMXCompass1")->isVisible());
+    EXPECT_GT(find<QPlainTextEdit>("MemoNMEA")->height(), 600);
+    click("SpBtZoomNMEA");
+    EXPECT_EQ(find<QPushButton>("SpBtZoomNMEA")->text(), "+");
+    EXPECT_TRUE(find<QWidget>("FMXCompass1")->isVisible());
+    EXPECT_EQ(find<QPlainTextEdit>("MemoNMEA")->height(), 273 - 88);
+}
