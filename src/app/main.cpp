@@ -2,15 +2,19 @@
 #include "app/application.hpp"
 #include "app/headless.hpp"
 #include "app/qt_scheduler.hpp"
+#include "config/settings.hpp"
 #include "ui/main_window.hpp"
 #include "ui/qt_prompts.hpp"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,11 +49,31 @@ int main(int argc, char** argv) {
         }
         return veltrim::RunHeadless(*options);
     }
+    if (args.size() == 1 && args[0] == "--check-files") {
+        // Where the program finds its own files, as installed or built.
+        const std::string dir = veltrim::AppDirectory();
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const bool polar = fs::is_regular_file(dir + "/DefPolars/First31_7.pol", ec);
+        const bool icon = fs::is_regular_file(dir + "/iconbatTRANS.png", ec);
+        int ships = 0;
+        for (const auto& e : fs::directory_iterator(dir + "/ImgShips", ec)) ships += e.is_regular_file();
+        int pages = 0;
+        for (const char* p : {"VTN_ConnexWifi_p1.html", "VTN_ConnexWIFI_p3.html", "VTN_Aide par rubrique.html",
+                              "VTN_generalites.html"})
+            pages += fs::is_regular_file(dir + "/Help/" + p, ec);
+        std::printf("dossier du programme : %s\npolaire par défaut : %s\nimage du bateau : %s\n"
+                    "images du diaporama : %d\npages d'aide : %d/4\n",
+                    dir.c_str(), polar ? "trouvée" : "absente", icon ? "trouvée" : "absente", ships, pages);
+        return polar && icon && ships > 0 && pages == 4 ? 0 : 1;
+    }
     if (!args.empty()) {
         std::fprintf(stderr, "veltrimnmea : option inconnue : %s (--headless pour le mode sans fenêtre)\n",
                      args[0].c_str());
         return 2;
     }
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     VeltrimApplication qapp(argc, argv);
     // VELTRIM_SPEED speeds the window's timers up (measurements of long runs).
     const char* speed = std::getenv("VELTRIM_SPEED");
@@ -60,6 +84,14 @@ int main(int argc, char** argv) {
     app.Create();
     veltrim::MainWindow window(app, prompts);
     prompts.setParent(&window);
+    // Measurement hooks: the time to the first painted window, a run started
+    // at once (CPU and memory measurements of the window while it simulates).
+    if (std::getenv("VELTRIM_STARTUP_PROBE"))
+        window.onFirstPaint = [&sinceStart] {
+            std::fprintf(stderr, "premier affichage : %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
+            QTimer::singleShot(0, qApp, &QApplication::quit);
+        };
+    if (std::getenv("VELTRIM_AUTOSTART")) app.sim.BtCalCClick();
     window.show();
     return qapp.exec();
 }

@@ -27,6 +27,21 @@ CompassWidget::CompassWidget(const CompassModel& model, QWidget* parent) : QWidg
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
+void CompassWidget::setBackdrop(const QImage& backdrop) {
+    backdrop_ = backdrop;
+    setAttribute(Qt::WA_TranslucentBackground, backdrop_.isNull());
+    setAttribute(Qt::WA_OpaquePaintEvent, !backdrop_.isNull());
+    rose_ = QPixmap();
+}
+
+void CompassWidget::updateRose() {
+    // The whole control but its buttons: they need no repaint at each tick.
+    QRegion dirty(rect());
+    for (QObject* o : children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && w->isVisible()) dirty -= w->geometry();
+    update(dirty);
+}
+
 void CompassWidget::setBoat(const QImage& boat, double heading) {
     boat_ = boat;
     heading_ = heading;
@@ -153,22 +168,24 @@ void CompassWidget::render(QPainter& p) {
     const QPointF c(width() / 2.0, height() / 2.0);
     // The rose only changes with the size: drawn once into a pixmap.
     const qreal dpr = devicePixelRatioF();
-    if (roseSize_ != size() || rose_.isNull()) {
+    // The speed rings change with the speed class only: drawn with the rose.
+    const bool small = model_.etalon <= 5;
+    if (roseSize_ != size() || rose_.isNull() || cachedScale_ != model_.FactConvers || cachedSmall_ != small) {
+        cachedScale_ = model_.FactConvers;
+        cachedSmall_ = small;
         rose_ = QPixmap(size() * dpr);
         rose_.setDevicePixelRatio(dpr);
         rose_.fill(Qt::transparent);
         QPainter rp(&rose_);
+        if (!backdrop_.isNull()) rp.drawImage(0, 0, backdrop_);
         rp.setRenderHint(QPainter::Antialiasing);
         rp.setRenderHint(QPainter::TextAntialiasing);
         rp.setFont(font());
         drawRose(rp, R, c);
+        drawSpeedScale(rp);
         roseSize_ = size();
     }
     p.drawPixmap(0, 0, rose_);
-    QFont f = font();
-    f.setBold(true);
-    p.setFont(f);
-    drawSpeedScale(p);
     if (!boat_.isNull()) {
         p.save();
         p.translate(model_.CentreXY.x, model_.CentreXY.y);

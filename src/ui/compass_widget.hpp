@@ -14,6 +14,11 @@ class CompassWidget : public QWidget {
 public:
     CompassWidget(const CompassModel& model, QWidget* parent = nullptr);
     void setBoat(const QImage& boat, double headingDegrees);
+    // What lies behind the rose: drawn once with it, so that each repaint
+    // copies one opaque picture instead of blending over the window.
+    void setBackdrop(const QImage& backdrop);
+    // Repaints the disc of the rose only, not the buttons in its corners.
+    void updateRose();
     // Paints into any device (tests render to an image).
     void render(QPainter& p);
 
@@ -28,8 +33,10 @@ private:
     const CompassModel& model_;
     QPixmap rose_;
     QSize roseSize_;
-    QImage boat_;
+    QImage boat_, backdrop_;
     double heading_ = 0;
+    float cachedScale_ = -1;
+    bool cachedSmall_ = false;
 };
 
 } // namespace veltrim

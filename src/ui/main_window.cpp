@@ -26,11 +26,17 @@ const QString kBold = "font-weight: bold;";
 class Surface : public QWidget {
 public:
     explicit Surface(QWidget* parent) : QWidget(parent), background_(pictures::Background()) {}
+    std::function<void()>* firstPaint = nullptr;
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.drawImage(0, 0, background_);
+        if (firstPaint && *firstPaint) {
+            auto f = *firstPaint;
+            *firstPaint = nullptr;
+            f();
+        }
     }
 
 private:
@@ -52,7 +58,9 @@ MainWindow::MainWindow(Application& a, UserPrompts& p) : app(a), prompts(p) {
     setObjectName("TFVeltrim");
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName("ScrollBoxFrame");
-    surface = new Surface(scroll);
+    auto* s = new Surface(scroll);
+    s->firstPaint = &onFirstPaint;
+    surface = s;
     surface->setFixedSize(1600, 940);
     scroll->setWidget(surface);
     setCentralWidget(scroll);
@@ -78,6 +86,18 @@ MainWindow::MainWindow(Application& a, UserPrompts& p) : app(a), prompts(p) {
     polarWindow = new PolarWindow(app, this);
     nmeaDialog = new NmeaDialog(app, this);
     wifiDialog = new WifiDialog(app, this);
+    about = new AboutBox(this);
+    help = std::make_unique<HelpView>(surface, QString::fromStdString(app.folders.appDirectory + "/Help"));
+    openHelp = [this](const QString& page) { help->Open(page); };
+    showAbout = [this] { about->AboutClick(); };
+    wifiDialog->help = [this] { help->UtilWifiHELP(wifiDialog); };
+    // The slideshow starts with the window.
+    slideshow = std::make_unique<Slideshow>(app.scheduler, surface->findChild<QLabel*>("ImgDiapo"),
+                                            QString::fromStdString(app.folders.appDirectory + "/ImgShips"));
+    slideshow->InitDiapo();
+    slideshow->LoadDiapo();
+    slideshow->StartDiapo();
+    slideshow->switchOn = true;
     paramDialog->showNmeaDialog = [this] {
         nmeaDialog->refresh();
         nmeaDialog->show();
@@ -365,6 +385,7 @@ void MainWindow::buildCompass() {
     compass = new CompassWidget(app.sim.compass, layout);
     compass->setObjectName("FMXCompass1");
     compass->setGeometry(2, 16, 540, 574);
+    compass->setBackdrop(pictures::Background().copy(QRect(629 + 2, 0 + 16, 540, 574)));
     QFont f = compass->font();
     f.setBold(true);
     compass->setFont(f);
@@ -507,7 +528,11 @@ void MainWindow::buildRight() {
     b_.text(surface, "Diaporama", QRect(1306, 571, 76, 22));
     auto* sw = new QCheckBox(surface);
     sw->setObjectName("SwitchDiapos");
-    sw->setGeometry(1384, 571, 40, 22);
+    sw->setGeometry(1384, 571, 22, 22);
+    connect(sw, &QCheckBox::clicked, this, [this](bool on) { slideshow->SwitchDiaposSwitch(on); });
+    b_.add([this, sw] {
+        if (slideshow && sw->isChecked() != slideshow->switchOn) sw->setChecked(slideshow->switchOn);
+    });
     auto* legendBox = new QWidget(surface);
     legendBox->setObjectName("LayoutLégende");
     legendBox->setGeometry(1216, 629, 377, 292);
@@ -614,8 +639,12 @@ void MainWindow::refresh() {
     b_.refresh();
     refreshMonitor();
     compass->setBoat(boat_, app.sim.st.headingTrue);
-    compass->update();
-    sounder->update();
+    compass->updateRose();
+    // The sounder changes once a second (and when the ping ends).
+    if (sounder->property("repaints").toInt() != app.sim.st.sounderRepaints) {
+        sounder->setProperty("repaints", app.sim.st.sounderRepaints);
+        sounder->update();
+    }
     if (paramDialog->isVisible()) paramDialog->refresh();
     if (nmeaDialog->isVisible()) nmeaDialog->refresh();
     if (wifiDialog->isVisible()) wifiDialog->refresh();

@@ -4,7 +4,10 @@
 #pragma once
 
 #include "app/application.hpp"
+#include "ui/about_box.hpp"
 #include "ui/bindings.hpp"
+#include "ui/help_view.hpp"
+#include "ui/slideshow.hpp"
 #include "ui/compass_widget.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/sounder_widget.hpp"
@@ -36,11 +39,15 @@ public:
     PolarWindow* polarWindow = nullptr;
     NmeaDialog* nmeaDialog = nullptr;
     WifiDialog* wifiDialog = nullptr;
+    AboutBox* about = nullptr;
+    std::unique_ptr<Slideshow> slideshow;
+    std::unique_ptr<HelpView> help;
     QTimer refreshTimer;
 
     // Help and about, filled in by their own module when present.
     std::function<void(const QString& page)> openHelp;
     std::function<void()> showAbout;
+    std::function<void()> onFirstPaint; // called once, after the first paint
 
     void SpBtZoomNMEAClick();
     void BtParamWIFIClick();

@@ -226,7 +226,7 @@ QImage ShipPicture(int which) {
     }
     drawShip(p, which, 400, 547);
     // Waves.
-    p.setPen(QPen(QColor(255, 255, 255, 110), 2));
+    p.setPen(QPen(QColor(0x8F, 0xC1, 0xE3), 2));
     for (int row = 0; row < 6; ++row) {
         double y = waterline + 18 + row * 24;
         QPainterPath wave;

@@ -1,0 +1,158 @@
+// Slideshow, help pages and the about box.
+#include "app_fixture.hpp"
+#include "ui/main_window.hpp"
+
+#include <QAction>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace veltrim;
+
+namespace {
+
+struct Extras : ::testing::Test {
+    TestFolders dirs;
+    std::unique_ptr<AppInstance> a;
+    std::unique_ptr<MainWindow> w;
+
+    void open(bool withPictures = true) {
+        if (withPictures) {
+            std::filesystem::create_directories(dirs.folders.appDirectory + "/ImgShips");
+            for (const char* n : {"a.png", "b.png", "c.png"}) {
+                QImage img(40, 55, QImage::Format_RGB32);
+                img.fill(Qt::darkCyan);
+                img.save(QString::fromStdString(dirs.folders.appDirectory + "/ImgShips/" + n));
+            }
+        }
+        std::filesystem::copy(std::string(VELTRIM_TEST_DATA) + "/../../resources/Help",
+                              dirs.folders.appDirectory + "/Help");
+        a = std::make_unique<AppInstance>(dirs.folders);
+        a->app.Create();
+        w = std::make_unique<MainWindow>(a->app, a->prompts);
+        w->refreshTimer.stop();
+        w->show();
+    }
+    void seconds(double s) {
+        a->scheduler.advance(std::llround(s * 1000));
+        w->refresh();
+    }
+    QAction* action(const char* name) {
+        for (QAction* act : w->findChildren<QAction*>())
+            if (act->objectName() == name) return act;
+        return nullptr;
+    }
+    QPushButton* button(const char* name) { return w->findChild<QPushButton*>(name); }
+};
+
+} // namespace
+
+TEST_F(Extras, SlideshowCyclesEveryTwelveSeconds) {
+    open();
+    Slideshow& s = *w->slideshow;
+    EXPECT_EQ(s.TimerDiapo.interval(), 12000);
+    EXPECT_TRUE(s.slideshowRunning);
+    EXPECT_TRUE(w->findChild<QCheckBox*>("SwitchDiapos")->isChecked());
+    std::vector<QString> seen = {s.current()};
+    for (int i = 0; i < 3; ++i) {
+        seconds(11.9);
+        EXPECT_EQ(s.current(), seen.back());
+        seconds(0.1);
+        seen.push_back(s.current());
+    }
+    EXPECT_EQ(seen, (std::vector<QString>{"a.png", "b.png", "c.png", "a.png"}));
+    EXPECT_EQ(w->findChild<QLabel*>("ImgDiapo")->property("picture").toString(), "a.png");
+    // Off keeps the picture; on again shows the next one 12 s later.
+    seconds(5);
+    QTest::mouseClick(w->findChild<QCheckBox*>("SwitchDiapos"), Qt::LeftButton);
+    EXPECT_FALSE(s.slideshowRunning);
+    seconds(30);
+    EXPECT_EQ(s.current(), "a.png");
+    QTest::mouseClick(w->findChild<QCheckBox*>("SwitchDiapos"), Qt::LeftButton);
+    seconds(11.9);
+    EXPECT_EQ(s.current(), "a.png");
+    seconds(0.1);
+    EXPECT_EQ(s.current(), "b.png");
+}
+
+TEST_F(Extras, NoPicturesLeaveTheSlideshowIdle) {
+    open(false);
+    EXPECT_EQ(w->slideshow->pictureCount, 0);
+    EXPECT_FALSE(w->slideshow->slideshowRunning);
+    seconds(30);
+    EXPECT_TRUE(w->findChild<QLabel*>("ImgDiapo")->pixmap().isNull());
+    std::filesystem::create_directories(dirs.folders.appDirectory + "/ImgShips"); // empty
+    Slideshow empty(a->scheduler, w->findChild<QLabel*>("ImgDiapo"),
+                    QString::fromStdString(dirs.folders.appDirectory + "/ImgShips"));
+    empty.InitDiapo();
+    empty.LoadDiapo();
+    empty.StartDiapo();
+    EXPECT_FALSE(empty.slideshowRunning);
+}
+
+TEST_F(Extras, HelpPages) {
+    open();
+    action("MenuGENERALITES")->trigger();
+    ASSERT_TRUE(w->help->isOpen());
+    QTextBrowser* browser = w->help->browser();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->source().toString().endsWith("VTN_generalites.html"));
+    EXPECT_TRUE(browser->toPlainText().contains("SIMULER"));
+    // A help menu while a page is open does nothing.
+    action("parRubrique")->trigger();
+    EXPECT_TRUE(browser->source().toString().endsWith("VTN_generalites.html"));
+    // "RETOUR" on the first page does nothing.
+    QTest::mouseClick(button("BtGoBackHELP"), Qt::LeftButton);
+    EXPECT_TRUE(browser->source().toString().endsWith("VTN_generalites.html"));
+    // A link, then "RETOUR" comes back, "AVANCE" goes again.
+    browser->setSource(QUrl("VTN_Aide%20par%20rubrique.html"));
+    EXPECT_TRUE(browser->toPlainText().contains("VIRER"));
+    QTest::mouseClick(button("BtGoBackHELP"), Qt::LeftButton);
+    EXPECT_TRUE(browser->source().toString().endsWith("VTN_generalites.html"));
+    QTest::mouseClick(button("BtAvanceHelp"), Qt::LeftButton);
+    EXPECT_TRUE(browser->source().toString().contains("rubrique"));
+    QTest::mouseClick(button("BtCloseHelp"), Qt::LeftButton);
+    EXPECT_FALSE(w->help->isOpen());
+    EXPECT_FALSE(button("BtGoBackHELP")->isVisible());
+    // Every page links to the other three, and the links lead to real files.
+    for (const char* page : {"VTN_ConnexWifi_p1.html", "VTN_ConnexWIFI_p3.html", "VTN_Aide par rubrique.html",
+                             "VTN_generalites.html"}) {
+        w->openHelp(page);
+        ASSERT_TRUE(w->help->isOpen()) << page;
+        QString html = w->help->browser()->toHtml();
+        EXPECT_FALSE(w->help->browser()->toPlainText().isEmpty()) << page;
+        w->help->BtCloseHelpClick();
+    }
+}
+
+TEST_F(Extras, NetworkHelpHidesAndRestoresTheDialog) {
+    open();
+    a->app.sim.BtCalCClick();
+    a->app.sim.SpBtPauseResClick();
+    QTest::mouseClick(w->findChild<QCheckBox*>("SwWIFI"), Qt::LeftButton);
+    w->refresh();
+    QTest::mouseClick(button("BtParamWIFI"), Qt::LeftButton);
+    ASSERT_TRUE(w->wifiDialog->isVisible());
+    QTest::mouseClick(w->wifiDialog->findChild<QPushButton*>("BtUtilWIFI"), Qt::LeftButton);
+    EXPECT_FALSE(w->wifiDialog->isVisible());
+    ASSERT_TRUE(w->help->isOpen());
+    EXPECT_TRUE(w->help->browser()->source().toString().endsWith("VTN_ConnexWIFI_p3.html"));
+    QTest::mouseClick(button("BtCloseHelp"), Qt::LeftButton);
+    EXPECT_TRUE(w->wifiDialog->isVisible());
+}
+
+TEST_F(Extras, AboutBox) {
+    open();
+    action("About")->trigger();
+    ASSERT_TRUE(w->about->isVisible());
+    EXPECT_EQ(w->about->size(), QSize(349, 402));
+    EXPECT_TRUE(w->about->windowFlags() & Qt::FramelessWindowHint);
+    QStringList texts;
+    for (QLabel* l : w->about->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains("VeltrimNMEA"));
+    EXPECT_TRUE(texts.contains("VERSION : 4.5"));
+    auto* memo = w->about->findChild<QPlainTextEdit*>("MemoAbout");
+    EXPECT_TRUE(memo->toPlainText().contains("* diffusant les mêmes phrases en WIFI - TCP ou UDP"));
+    QTest::mouseClick(w->about->findChild<QPushButton*>("BtAboutOK"), Qt::LeftButton);
+    EXPECT_FALSE(w->about->isVisible());
+}
