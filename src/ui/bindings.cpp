@@ -1,8 +1,15 @@
 #include "ui/bindings.hpp"
 
+#include <memory>
+
 namespace veltrim {
 
 QColor ToQColor(Argb c) { return QColor::fromRgba(c); }
+
+void Bindings::showState(QWidget* w, const Control& c) {
+    if (w->isEnabled() != c.enabled) w->setEnabled(c.enabled);
+    if (w->isHidden() == c.visible) w->setVisible(c.visible);
+}
 
 void Bindings::refresh() {
     for (auto& r : refreshers_) r();
@@ -16,19 +23,21 @@ QLineEdit* Bindings::edit(QWidget* parent, TextField& f, QRect r, Qt::Alignment 
     if (!f.hint.empty()) e->setToolTip(QString::fromStdString(f.hint));
     if (!readOnly)
         QObject::connect(e, &QLineEdit::textEdited, e, [&f](const QString& t) { f.setText(t.toStdString()); });
-    add([e, &f] {
-        const QString t = QString::fromStdString(f.text);
-        if (e->text() != t && !(e->hasFocus() && !e->isReadOnly() && e->isModified())) {
-            e->setText(t);
+    // Refreshed 20 times a second: touch the widget only when its model changed.
+    auto shown = std::make_shared<std::string>(f.text);
+    auto invalid = std::make_shared<bool>(false);
+    add([e, &f, shown, invalid] {
+        if (f.text != *shown && !(e->hasFocus() && !e->isReadOnly() && e->isModified())) {
+            *shown = f.text;
+            const QString t = QString::fromStdString(f.text);
+            if (e->text() != t) e->setText(t);
             e->setModified(false);
         }
-        e->setEnabled(f.enabled);
-        e->setVisible(f.visible);
+        showState(e, f);
         // A field the number reader could not read gets a red frame.
-        const QString style = f.invalid ? "border: 2px solid red;" : QString();
-        if (e->property("invalidStyle").toString() != style) {
-            e->setProperty("invalidStyle", style);
-            e->setStyleSheet(e->property("baseStyle").toString() + style);
+        if (f.invalid != *invalid) {
+            *invalid = f.invalid;
+            e->setStyleSheet(e->property("baseStyle").toString() + (f.invalid ? "border: 2px solid red;" : ""));
         }
     });
     QObject::connect(e, &QLineEdit::editingFinished, e, [e] { e->setModified(false); });
@@ -40,10 +49,13 @@ QLabel* Bindings::label(QWidget* parent, TextField& f, QRect r, Qt::Alignment al
     l->setGeometry(r);
     l->setAlignment(align);
     if (!f.hint.empty()) l->setToolTip(QString::fromStdString(f.hint));
-    add([l, &f] {
-        const QString t = QString::fromStdString(f.text);
-        if (l->text() != t) l->setText(t);
-        l->setVisible(f.visible);
+    auto shown = std::make_shared<std::string>(f.text);
+    add([l, &f, shown] {
+        if (f.text != *shown) {
+            *shown = f.text;
+            l->setText(QString::fromStdString(f.text));
+        }
+        if (l->isHidden() == f.visible) l->setVisible(f.visible);
     });
     return l;
 }
@@ -61,11 +73,13 @@ QPushButton* Bindings::button(QWidget* parent, Button& b, QRect r, std::function
     p->setGeometry(r);
     if (!b.hint.empty()) p->setToolTip(QString::fromStdString(b.hint));
     QObject::connect(p, &QPushButton::clicked, p, [onClick] { onClick(); });
-    add([p, &b] {
-        const QString t = QString::fromStdString(b.caption);
-        if (p->text() != t) p->setText(t);
-        p->setEnabled(b.enabled);
-        p->setVisible(b.visible);
+    auto shown = std::make_shared<std::string>(b.caption);
+    add([p, &b, shown] {
+        if (b.caption != *shown) {
+            *shown = b.caption;
+            p->setText(QString::fromStdString(b.caption));
+        }
+        showState(p, b);
     });
     return p;
 }
@@ -90,7 +104,7 @@ QRadioButton* Bindings::radio(QWidget* parent, CheckBox& c, QRect r, std::functi
     });
     add([b, &c] {
         if (b->isChecked() != c.checked) b->setChecked(c.checked);
-        b->setEnabled(c.enabled);
+        if (b->isEnabled() != c.enabled) b->setEnabled(c.enabled);
     });
     return b;
 }
@@ -105,7 +119,7 @@ QCheckBox* Bindings::check(QWidget* parent, CheckBox& c, QRect r, const QString&
     });
     add([b, &c] {
         if (b->isChecked() != c.checked) b->setChecked(c.checked);
-        b->setEnabled(c.enabled);
+        if (b->isEnabled() != c.enabled) b->setEnabled(c.enabled);
     });
     return b;
 }

@@ -35,6 +35,7 @@ public:
                      std::function<void()> onClick = {});
     void add(std::function<void()> refresher) { refreshers_.push_back(std::move(refresher)); }
     void refresh();
+    static void showState(QWidget* w, const Control& c);
 
 private:
     std::vector<std::function<void()>> refreshers_;

@@ -36,9 +36,30 @@ void CompassWidget::setBackdrop(const QImage& backdrop) {
 
 void CompassWidget::updateRose() {
     // The whole control but its buttons: they need no repaint at each tick.
-    QRegion dirty(rect());
+    // Only where the arrows and the boat are now and were before: the rest of
+    // the rose does not change between two ticks.
+    QRectF now(model_.CentreXY.x - 25, model_.CentreXY.y - 25, 50, 50);
+    const CompassModel& m = model_;
+    if (m.FactConvers != 0)
+        for (const TArrow* a : {&m.ArrowTrueWind, &m.ArrowBoatSpeed, &m.ArrowHeading, &m.ArrowApparWind,
+                                &m.ArrowBoatVelocityWind, &m.ArrowDirWP, &m.ArrowCurrent, &m.ArrowSurfaceWind,
+                                &m.ArrowCOGSOG, &m.ArrowGVW}) {
+            const double ang = a->Angle * kDeg;
+            const QPointF tip(a->Org.x + a->Len * std::cos(ang), a->Org.y - a->Len * std::sin(ang));
+            for (QPointF q : {QPointF(a->Org.x, a->Org.y), QPointF(a->Ext.x, a->Ext.y), tip})
+                now |= QRectF(q - QPointF(16, 16), QSizeF(32, 32));
+        }
+    const QRect area = now.toAlignedRect() & rect();
+    QRegion dirty = QRegion(area) | QRegion(lastDirty_);
+    lastDirty_ = area;
+    // Nor the widgets laid over it (the heading read-out), which would be
+    // redrawn with it.
     for (QObject* o : children())
         if (auto* w = qobject_cast<QWidget*>(o); w && w->isVisible()) dirty -= w->geometry();
+    if (QWidget* p = parentWidget())
+        for (QObject* o : p->children())
+            if (auto* w = qobject_cast<QWidget*>(o); w && w != this && w->isVisible())
+                dirty -= w->geometry().translated(-pos());
     update(dirty);
 }
 

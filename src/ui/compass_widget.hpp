@@ -36,6 +36,7 @@ private:
     QImage boat_, backdrop_;
     double heading_ = 0;
     float cachedScale_ = -1;
+    QRect lastDirty_;
     bool cachedSmall_ = false;
 };
 

@@ -105,7 +105,16 @@ MainWindow::MainWindow(Application& a, UserPrompts& p) : app(a), prompts(p) {
     };
     app.closeWindow = [this] { QMainWindow::close(); };
 
-    connect(&refreshTimer, &QTimer::timeout, this, [this] { refresh(); });
+    // Texts change at most once a simulated second or on a click: ten
+    // refreshes a second are plenty for them; the rose follows every tick.
+    connect(&refreshTimer, &QTimer::timeout, this, [this] {
+        if (++refreshCount_ % 2 == 0) {
+            refresh();
+        } else {
+            compass->setBoat(boat_, app.sim.st.headingTrue);
+            compass->updateRose();
+        }
+    });
     refreshTimer.start(50);
     refresh();
 }
@@ -370,10 +379,10 @@ void MainWindow::buildCentre() {
     sounder->setObjectName("ImageProf");
     sounder->setGeometry(424, 776, 175, 129);
 
+    w.EdMouch.visible = false;
     auto* mouch = b_.edit(surface, w.EdMouch, QRect(854, 10, 200, 32), Qt::AlignCenter, true);
     mouch->setObjectName("EdMouch");
-    mouch->hide();
-    b_.add([mouch] { mouch->hide(); });
+    mouch->hide(); // a status kept for the serial link, not shown
 }
 
 void MainWindow::buildCompass() {

@@ -71,6 +71,7 @@ private:
     std::uint64_t monitorAppended_ = 0, monitorClears_ = 0;
     QImage boat_;
     bool wifiSwitch_ = false;
+    unsigned refreshCount_ = 0;
 };
 
 // A legend of the compass arrows, drawn with the arrows' own pens.

@@ -12,16 +12,26 @@ Slideshow::Slideshow(Scheduler& scheduler, QLabel* image, const QString& folder)
     // The effect is only on while a fade runs: a plain picture costs nothing to show.
     image_->setGraphicsEffect(opacity_);
     opacity_->setEnabled(false);
-    QObject::connect(&fadeIn_, &QPropertyAnimation::finished, image_, [this] { opacity_->setEnabled(false); });
-    fadeOut_.setTargetObject(opacity_);
-    fadeOut_.setPropertyName("opacity");
-    fadeOut_.setDuration(4000);
-    fadeOut_.setEndValue(0.0);
-    fadeIn_.setTargetObject(opacity_);
-    fadeIn_.setPropertyName("opacity");
-    fadeIn_.setDuration(2000);
-    fadeIn_.setEndValue(1.0);
+    fadeTimer_.setInterval(100);
+    QObject::connect(&fadeTimer_, &QTimer::timeout, image_, [this] {
+        ++fadeStep_;
+        opacity_->setOpacity(fadeFrom_ + (fadeTo_ - fadeFrom_) * fadeStep_ / fadeSteps_);
+        if (fadeStep_ >= fadeSteps_) {
+            fadeTimer_.stop();
+            if (fadeTo_ >= 1) opacity_->setEnabled(false);
+        }
+    });
     TimerDiapo.onTimer = [this] { TimerDiapoTimer(); };
+}
+
+void Slideshow::fade(double from, double to, int ms) {
+    opacity_->setEnabled(true);
+    opacity_->setOpacity(from);
+    fadeFrom_ = from;
+    fadeTo_ = to;
+    fadeStep_ = 0;
+    fadeSteps_ = std::max(1, ms / 100);
+    fadeTimer_.start();
 }
 
 void Slideshow::InitDiapo() {
@@ -30,6 +40,7 @@ void Slideshow::InitDiapo() {
     image_->setStyleSheet("background-color: #0000FF;");
     image_->clear();
     opacity_->setOpacity(1);
+    opacity_->setEnabled(false);
     TimerDiapo.setEnabled(false);
     TimerDiapo.setInterval(12000);
     pictureIndex = 0;
@@ -72,17 +83,12 @@ void Slideshow::SwitchDiaposSwitch(bool on) {
 
 void Slideshow::TimerDiapoTimer() {
     if (!pictureCount) return;
-    fadeIn_.stop();
-    opacity_->setEnabled(true);
-    fadeOut_.setStartValue(opacity_->opacity());
-    fadeOut_.start();
+    // The fade-out (4 s) begins; the next picture then comes in over it (2 s).
+    fade(opacity_->isEnabled() ? opacity_->opacity() : 1.0, 0.0, 4000);
     pictureIndex = (pictureIndex + 1) % kMaxPictures;
     if (pictureIndex >= pictureCount) pictureIndex = 0;
-    // The next picture fades in over what the fade-out has begun.
-    fadeOut_.stop();
     ShowDiapo();
-    fadeIn_.setStartValue(opacity_->opacity() * 0.3);
-    fadeIn_.start();
+    fade(opacity_->opacity() * 0.3, 1.0, 2000);
 }
 
 } // namespace veltrim

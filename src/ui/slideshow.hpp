@@ -6,8 +6,8 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
-#include <QPropertyAnimation>
 #include <QStringList>
+#include <QTimer>
 
 namespace veltrim {
 
@@ -35,8 +35,12 @@ public:
 private:
     QLabel* image_;
     QString folder_;
+    // A fade in ten steps a second: smooth enough for a picture, light on the CPU.
+    void fade(double from, double to, int ms);
     QGraphicsOpacityEffect* opacity_;
-    QPropertyAnimation fadeOut_, fadeIn_;
+    QTimer fadeTimer_;
+    double fadeFrom_ = 1, fadeTo_ = 1;
+    int fadeSteps_ = 0, fadeStep_ = 0;
 };
 
 } // namespace veltrim
