@@ -42,7 +42,7 @@ void CompassWidget::updateRose() {
     const CompassModel& m = model_;
     if (m.FactConvers != 0)
         for (const TArrow* a : {&m.ArrowTrueWind, &m.ArrowBoatSpeed, &m.ArrowHeading, &m.ArrowApparWind,
-                                &m.ArrowBoatVelocityWind, &m.ArrowDirWP, &m.ArrowCurrent, &m.ArrowSurfaceWind,
+                                &m.ArrowBoatVelocityWind, &m.ArrowCurrent, &m.ArrowSurfaceWind,
                                 &m.ArrowCOGSOG, &m.ArrowGVW}) {
             const double ang = a->Angle * kDeg;
             const QPointF tip(a->Org.x + a->Len * std::cos(ang), a->Org.y - a->Len * std::sin(ang));
@@ -52,6 +52,11 @@ void CompassWidget::updateRose() {
     const QRect area = now.toAlignedRect() & rect();
     QRegion dirty = QRegion(area) | QRegion(lastDirty_);
     lastDirty_ = area;
+    // The waypoint arrow is drawn with the rose: when it moves, all is redrawn.
+    const TArrow& wp = m.ArrowDirWP;
+    if (wp.Angle != wpKey_.Angle || wp.Len != wpKey_.Len || !(wp.Org == wpKey_.Org) ||
+        (m.FactConvers != 0) != wpShown_)
+        dirty = QRegion(rect());
     // Nor the widgets laid over it (the heading read-out), which would be
     // redrawn with it.
     for (QObject* o : children())
@@ -206,7 +211,21 @@ void CompassWidget::render(QPainter& p) {
         drawSpeedScale(rp);
         roseSize_ = size();
     }
-    p.drawPixmap(0, 0, rose_);
+    // The rose with the waypoint arrow, which moves a little once a second.
+    const TArrow& wp = model_.ArrowDirWP;
+    const bool showWp = model_.FactConvers != 0;
+    if (withWaypoint_.isNull() || wp.Angle != wpKey_.Angle || wp.Len != wpKey_.Len || !(wp.Org == wpKey_.Org) ||
+        showWp != wpShown_ || withWaypoint_.size() != rose_.size()) {
+        withWaypoint_ = rose_.copy();
+        if (showWp) {
+            QPainter wpPainter(&withWaypoint_);
+            wpPainter.setRenderHint(QPainter::Antialiasing);
+            DrawArrow(wpPainter, wp, QPointF(model_.CentreXY.x, model_.CentreXY.y));
+        }
+        wpKey_ = wp;
+        wpShown_ = showWp;
+    }
+    p.drawPixmap(0, 0, withWaypoint_);
     if (!boat_.isNull()) {
         p.save();
         p.translate(model_.CentreXY.x, model_.CentreXY.y);
@@ -217,9 +236,11 @@ void CompassWidget::render(QPainter& p) {
     if (model_.FactConvers == 0) return;
     const QPointF centre(model_.CentreXY.x, model_.CentreXY.y);
     const CompassModel& m = model_;
+    // In the order of the rose: true wind, boat speed, heading, apparent wind,
+    // boat-velocity wind, (waypoint, with the rose), current, surface wind, COG/SOG, GVW.
     for (const TArrow* a : {&m.ArrowTrueWind, &m.ArrowBoatSpeed, &m.ArrowHeading, &m.ArrowApparWind,
-                            &m.ArrowBoatVelocityWind, &m.ArrowDirWP, &m.ArrowCurrent, &m.ArrowSurfaceWind,
-                            &m.ArrowCOGSOG, &m.ArrowGVW})
+                            &m.ArrowBoatVelocityWind, &m.ArrowCurrent, &m.ArrowSurfaceWind, &m.ArrowCOGSOG,
+                            &m.ArrowGVW})
         DrawArrow(p, *a, centre);
 }
 

@@ -37,6 +37,9 @@ private:
     double heading_ = 0;
     float cachedScale_ = -1;
     QRect lastDirty_;
+    QPixmap withWaypoint_;
+    TArrow wpKey_;
+    bool wpShown_ = false;
     bool cachedSmall_ = false;
 };
 
