@@ -23,15 +23,17 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     version->setStyleSheet("font-size: 15pt; font-weight: bold;");
     auto* memo = new QPlainTextEdit(this);
     memo->setObjectName("MemoAbout");
-    memo->setGeometry(16, 130, 317, 200);
+    memo->setGeometry(8, 130, 333, 200);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setReadOnly(true);
     memo->setFrameShape(QFrame::NoFrame);
-    memo->setPlainText("\n      Simulateur de navigation à la voile\n\n"
-                       "      * exploitant les polaires\n"
-                       "      * générant les phrases NMEA 0183 sélectionnées\n"
-                       "      * diffusant les phrases NMEA sur liaisons série\n"
-                       "      * diffusant les mêmes phrases en WIFI - TCP ou UDP");
-    memo->setStyleSheet("font-size: 9pt;");
+    memo->setPlainText("\n   Simulateur de navigation à la voile\n\n"
+                       "   * exploitant les polaires\n"
+                       "   * générant les phrases NMEA 0183 sélectionnées\n"
+                       "   * diffusant les phrases NMEA sur liaisons série\n"
+                       "   * diffusant les mêmes phrases en WIFI - TCP ou UDP");
+    memo->setStyleSheet("font-size: 8pt;");
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("BtAboutOK");
     ok->setGeometry(124, 346, 100, 36);
