@@ -200,20 +200,26 @@ void MainWindow::buildConditions() {
         b_.text(parent, la, QRect(ra.right() + 2, ra.y(), 16, ra.height()), kBold);
         b_.text(parent, lb, QRect(rb.right() + 2, rb.y(), 16, rb.height()), kBold);
     };
+    // A latitude or longitude: label, degrees, minutes and the hemisphere pair.
+    auto coordinate = [this, &pair](QWidget* parent, int y, const QString& label, TextField& deg, TextField& min,
+                                    CheckBox& plus, CheckBox& minus, const char* names[4], const char* letters) {
+        b_.text(parent, label, QRect(12, y, 50, 26), kBold);
+        b_.edit(parent, deg, QRect(70, y, 70, 26), Qt::AlignRight | Qt::AlignVCenter)->setObjectName(names[0]);
+        b_.edit(parent, min, QRect(146, y, 90, 26), Qt::AlignLeft | Qt::AlignVCenter)->setObjectName(names[1]);
+        pair(parent, plus, minus, QRect(256, y + 4, 17, 20), QRect(306, y + 4, 17, 20), QString(letters[0]),
+             QString(letters[1]), names[2], names[3]);
+    };
+    auto columns = [this](QWidget* parent, int y) {
+        b_.text(parent, "deg", QRect(70, y, 70, 18), kBold, Qt::AlignCenter);
+        b_.text(parent, "min", QRect(146, y, 90, 18), kBold, Qt::AlignCenter);
+    };
     auto* pos = group(cond, "Position géographique  - degrés et minutes décimales", QRect(0, 284, 377, 100));
     pos->setObjectName("GroupBox4");
-    b_.text(pos, "deg", QRect(70, 20, 70, 18), kBold, Qt::AlignCenter);
-    b_.text(pos, "min", QRect(146, 20, 90, 18), kBold, Qt::AlignCenter);
-    b_.text(pos, "LAT", QRect(12, 40, 50, 26), kBold);
-    b_.edit(pos, w.EdLATDeg, QRect(70, 40, 70, 26), Qt::AlignRight | Qt::AlignVCenter)->setObjectName("EdLATDeg");
-    b_.edit(pos, w.EdLATMin, QRect(146, 40, 90, 26), Qt::AlignLeft | Qt::AlignVCenter)->setObjectName("EdLATMin");
-    pair(pos, w.RadioButtonN, w.RadioButtonS, QRect(256, 44, 17, 20), QRect(306, 44, 17, 20), "N", "S",
-         "RadioButtonN", "RadioButtonS");
-    b_.text(pos, "LG", QRect(12, 70, 50, 26), kBold);
-    b_.edit(pos, w.EdLGDEG, QRect(70, 70, 70, 26), Qt::AlignRight | Qt::AlignVCenter)->setObjectName("EdLGDEG");
-    b_.edit(pos, w.EdLGMin, QRect(146, 70, 90, 26), Qt::AlignLeft | Qt::AlignVCenter)->setObjectName("EdLGMin");
-    pair(pos, w.RadioButtonE, w.RadioButtonW, QRect(256, 74, 17, 20), QRect(306, 74, 17, 20), "E", "W",
-         "RadioButtonE", "RadioButtonW");
+    columns(pos, 20);
+    const char* lat[4] = {"EdLATDeg", "EdLATMin", "RadioButtonN", "RadioButtonS"};
+    const char* lon[4] = {"EdLGDEG", "EdLGMin", "RadioButtonE", "RadioButtonW"};
+    coordinate(pos, 40, "LAT", w.EdLATDeg, w.EdLATMin, w.RadioButtonN, w.RadioButtonS, lat, "NS");
+    coordinate(pos, 70, "LG", w.EdLGDEG, w.EdLGMin, w.RadioButtonE, w.RadioButtonW, lon, "EW");
 
     auto* wp = group(cond, "Waypoint (opt)  - degrés et minutes décimales", QRect(0, 388, 377, 180));
     wp->setObjectName("GroupBox5");
@@ -226,18 +232,11 @@ void MainWindow::buildConditions() {
     b_.edit(wp, w.EdDTW, QRect(62, 58, 76, 26), Qt::AlignCenter, true)->setObjectName("EdDTW");
     b_.text(wp, " milles    Relev", QRect(140, 58, 110, 26), kBold);
     b_.edit(wp, w.EdBTW, QRect(252, 58, 70, 26), Qt::AlignCenter, true)->setObjectName("EdBTW");
-    b_.text(wp, "deg", QRect(70, 88, 70, 18), kBold, Qt::AlignCenter);
-    b_.text(wp, "min", QRect(146, 88, 90, 18), kBold, Qt::AlignCenter);
-    b_.text(wp, "LAT", QRect(12, 108, 50, 26), kBold);
-    b_.edit(wp, w.EdLatWpDeg, QRect(70, 108, 70, 26), Qt::AlignRight | Qt::AlignVCenter)->setObjectName("EdLatWpDeg");
-    b_.edit(wp, w.EDLatWpmin, QRect(146, 108, 90, 26), Qt::AlignLeft | Qt::AlignVCenter)->setObjectName("EDLatWpmin");
-    pair(wp, w.RadioButtonWPN, w.RadioButtonWPS, QRect(256, 112, 17, 20), QRect(306, 112, 17, 20), "N", "S",
-         "RadioButtonWPN", "RadioButtonWPS");
-    b_.text(wp, "LG", QRect(12, 140, 50, 26), kBold);
-    b_.edit(wp, w.EDLGWpDeg, QRect(70, 140, 70, 26), Qt::AlignRight | Qt::AlignVCenter)->setObjectName("EDLGWpDeg");
-    b_.edit(wp, w.EdLGWpmin, QRect(146, 140, 90, 26), Qt::AlignLeft | Qt::AlignVCenter)->setObjectName("EdLGWpmin");
-    pair(wp, w.RadioButtonWPE, w.RadioButtonWPW, QRect(256, 144, 17, 20), QRect(306, 144, 17, 20), "E", "W",
-         "RadioButtonWPE", "RadioButtonWPW");
+    columns(wp, 88);
+    const char* wlat[4] = {"EdLatWpDeg", "EDLatWpmin", "RadioButtonWPN", "RadioButtonWPS"};
+    const char* wlon[4] = {"EDLGWpDeg", "EdLGWpmin", "RadioButtonWPE", "RadioButtonWPW"};
+    coordinate(wp, 108, "LAT", w.EdLatWpDeg, w.EDLatWpmin, w.RadioButtonWPN, w.RadioButtonWPS, wlat, "NS");
+    coordinate(wp, 140, "LG", w.EDLGWpDeg, w.EdLGWpmin, w.RadioButtonWPE, w.RadioButtonWPW, wlon, "EW");
 }
 
 void MainWindow::buildComputed() {
