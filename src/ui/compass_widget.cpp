@@ -35,6 +35,21 @@ void CompassWidget::setBackdrop(const QImage& backdrop) {
 }
 
 void CompassWidget::updateRose() {
+    // Nothing to do when no arrow moved by a pixel and the boat did not turn.
+    std::vector<int> sig;
+    sig.reserve(64);
+    const CompassModel& mm = model_;
+    for (const TArrow* a : {&mm.ArrowTrueWind, &mm.ArrowBoatSpeed, &mm.ArrowHeading, &mm.ArrowApparWind,
+                            &mm.ArrowBoatVelocityWind, &mm.ArrowDirWP, &mm.ArrowCurrent, &mm.ArrowSurfaceWind,
+                            &mm.ArrowCOGSOG, &mm.ArrowGVW})
+        for (double v : {double(a->Org.x), double(a->Org.y), double(a->Ext.x), double(a->Ext.y), double(a->Len),
+                         2.0 * a->Angle, double(a->Epaiss)})
+            sig.push_back(int(std::lround(v)));
+    sig.push_back(int(std::lround(2 * heading_)));
+    sig.push_back(int(std::lround(100 * mm.FactConvers)));
+    sig.push_back(mm.etalon <= 5);
+    if (sig == signature_) return;
+    signature_ = std::move(sig);
     // The whole control but its buttons: they need no repaint at each tick.
     // Only where the arrows and the boat are now and were before: the rest of
     // the rose does not change between two ticks.

@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <vector>
+
 namespace veltrim {
 
 class CompassWidget : public QWidget {
@@ -37,6 +39,7 @@ private:
     double heading_ = 0;
     float cachedScale_ = -1;
     QRect lastDirty_;
+    std::vector<int> signature_; // what was last drawn, to the pixel
     QPixmap withWaypoint_;
     TArrow wpKey_;
     bool wpShown_ = false;
