@@ -216,7 +216,8 @@ void CompassWidget::render(QPainter& p) {
         cachedSmall_ = small;
         rose_ = QPixmap(size() * dpr);
         rose_.setDevicePixelRatio(dpr);
-        rose_.fill(Qt::transparent);
+        // Over its backdrop the rose is opaque: copied, not blended, at each paint.
+        rose_.fill(backdrop_.isNull() ? QColor(Qt::transparent) : QColor(Qt::white));
         QPainter rp(&rose_);
         if (!backdrop_.isNull()) rp.drawImage(0, 0, backdrop_);
         rp.setRenderHint(QPainter::Antialiasing);
