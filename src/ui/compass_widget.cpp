@@ -34,6 +34,15 @@ void CompassWidget::setBackdrop(const QImage& backdrop) {
     rose_ = QPixmap();
 }
 
+// The waypoint arrow moves with the bearing, a fraction of a degree a second:
+// it is drawn again only when its tip reaches another pixel.
+std::array<int, 4> CompassWidget::waypointKey() const {
+    const TArrow& a = model_.ArrowDirWP;
+    const double ang = a.Angle * kDeg;
+    return {int(std::lround(a.Org.x)), int(std::lround(a.Org.y)), int(std::lround(a.Org.x + a.Len * std::cos(ang))),
+            int(std::lround(a.Org.y - a.Len * std::sin(ang)))};
+}
+
 void CompassWidget::updateRose() {
     // Nothing to do when no arrow moved by a pixel and the boat did not turn.
     std::vector<int> sig;
@@ -68,10 +77,7 @@ void CompassWidget::updateRose() {
     QRegion dirty = QRegion(area) | QRegion(lastDirty_);
     lastDirty_ = area;
     // The waypoint arrow is drawn with the rose: when it moves, all is redrawn.
-    const TArrow& wp = m.ArrowDirWP;
-    if (wp.Angle != wpKey_.Angle || wp.Len != wpKey_.Len || !(wp.Org == wpKey_.Org) ||
-        (m.FactConvers != 0) != wpShown_)
-        dirty = QRegion(rect());
+    if (waypointKey() != wpKey_ || (m.FactConvers != 0) != wpShown_) dirty = QRegion(rect());
     // Nor the widgets laid over it (the heading read-out), which would be
     // redrawn with it.
     for (QObject* o : children())
@@ -230,15 +236,15 @@ void CompassWidget::render(QPainter& p) {
     // The rose with the waypoint arrow, which moves a little once a second.
     const TArrow& wp = model_.ArrowDirWP;
     const bool showWp = model_.FactConvers != 0;
-    if (withWaypoint_.isNull() || wp.Angle != wpKey_.Angle || wp.Len != wpKey_.Len || !(wp.Org == wpKey_.Org) ||
-        showWp != wpShown_ || withWaypoint_.size() != rose_.size()) {
+    const std::array<int, 4> key = waypointKey();
+    if (withWaypoint_.isNull() || key != wpKey_ || showWp != wpShown_ || withWaypoint_.size() != rose_.size()) {
         withWaypoint_ = rose_.copy();
         if (showWp) {
             QPainter wpPainter(&withWaypoint_);
             wpPainter.setRenderHint(QPainter::Antialiasing);
             DrawArrow(wpPainter, wp, QPointF(model_.CentreXY.x, model_.CentreXY.y));
         }
-        wpKey_ = wp;
+        wpKey_ = key;
         wpShown_ = showWp;
     }
     p.drawPixmap(0, 0, withWaypoint_);

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <array>
 #include <vector>
 
 namespace veltrim {
@@ -32,6 +33,7 @@ protected:
 private:
     void drawRose(QPainter& p, double R, QPointF c);
     void drawSpeedScale(QPainter& p);
+    std::array<int, 4> waypointKey() const;
     const CompassModel& model_;
     QPixmap rose_;
     QSize roseSize_;
@@ -41,7 +43,7 @@ private:
     QRect lastDirty_;
     std::vector<int> signature_; // what was last drawn, to the pixel
     QPixmap withWaypoint_;
-    TArrow wpKey_;
+    std::array<int, 4> wpKey_{};
     bool wpShown_ = false;
     bool cachedSmall_ = false;
 };
