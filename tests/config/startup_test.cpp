@@ -33,7 +33,7 @@ TEST_F(Startup, SettingsNameAnotherPolarFolder) {
     std::filesystem::copy_file(dirs.folders.appDirectory + "/DefPolars/J122.pol", mine + "j122.pol");
     writeText(dirs.folders.localAppDataDir + "/VeltrimNMEA/veltrimnmea.INI",
               "[REPERTOIRES]\nPolars=" + mine + "\n[Parametres]\nPolaireAct=J122.pol\niCateg=CPTE\n"
-              "[NavDATA]\niTWS=14\niHDGvar=1\n[COM]\niVit=9600\n[WIFI]\niAdIP=10.1.1.5\niPort=2947\n");
+              "[NavDATA]\niTWS=14\niHDGvar=1\n[COM]\niVit=9600\n[WIFI]\niAdIP=127.0.0.9\niPort=2947\n");
     AppInstance a(dirs.folders);
     a.app.Create();
     EXPECT_EQ(a.app.sim.polar.polarName, "J122");
@@ -43,7 +43,7 @@ TEST_F(Startup, SettingsNameAnotherPolarFolder) {
     EXPECT_EQ(a.app.sim.win.EdTWS.text, "14.0");
     EXPECT_TRUE(a.app.sim.param.ChkB_HDG.checked);
     EXPECT_FALSE(a.app.sim.param.ChkB_TWS.checked); // absent: the flag is still off
-    EXPECT_EQ(a.app.network.EdAdIP.text, "10.1.1.5");
+    EXPECT_EQ(a.app.network.EdAdIP.text, "127.0.0.9");
     EXPECT_EQ(a.app.network.EdPort.text, "2947");
     EXPECT_TRUE(a.prompts.messages.empty());
 }

@@ -206,7 +206,7 @@ TEST(NetworkAddress, BroadcastForm) {
         const char* in;
         const char* out;
         bool ok;
-    } cases[] = {{"192.168.137.1", "192.168.137.255", true}, {"10.0.0.7", "10.0.0.255", true},
+    } cases[] = {{"192.168.137.1", "192.168.137.255", true}, {"10.0.0.7", "10.0.0.255", true}, // broadcast form only
                  {"127.0.0.1", "127.0.0.255", true},         {"1.2.3", "1.2.3", false},
                  {"1.2.3.4.5", "1.2.3.4.5", false},           {"300.1.1.1", "300.1.1.1", false},
                  {"", "", false}};
