@@ -1,5 +1,8 @@
 #include "ui/compass_widget.hpp"
 
+#include "ui/blit.hpp"
+
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -90,13 +93,33 @@ void CompassWidget::updateRose() {
 }
 
 void CompassWidget::setBoat(const QImage& boat, double heading) {
-    boat_ = boat;
+    if (boat.cacheKey() != boatKey_) {
+        boatKey_ = boat.cacheKey();
+        boat_ = boat.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        rotatedBoat_ = QImage();
+    }
     heading_ = heading;
 }
 
-void CompassWidget::paintEvent(QPaintEvent*) {
+void CompassWidget::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    render(p);
+    if (backdrop_.isNull()) {
+        render(p);
+        return;
+    }
+    // Over its backdrop the rose is opaque: the frame is composed off screen
+    // under one rectangle, then copied to the parts that need it.
+    const qreal dpr = devicePixelRatioF();
+    if (frame_.size() != size() * dpr) {
+        frame_ = QImage(size() * dpr, QImage::Format_RGB32);
+        frame_.setDevicePixelRatio(dpr);
+    }
+    {
+        QPainter fp(&frame_);
+        fp.setClipRect(e->rect());
+        render(fp);
+    }
+    BlitRegion(p, e->region(), frame_);
 }
 
 void CompassWidget::drawRose(QPainter& p, double R, QPointF c) {
@@ -249,11 +272,17 @@ void CompassWidget::render(QPainter& p) {
     }
     p.drawPixmap(0, 0, withWaypoint_);
     if (!boat_.isNull()) {
-        p.save();
-        p.translate(model_.CentreXY.x, model_.CentreXY.y);
-        p.rotate(heading_);
-        p.drawImage(QPointF(-boat_.width() / 2.0, -boat_.height() / 2.0), boat_);
-        p.restore();
+        // Turned once per half degree of heading, then copied upright: a
+        // transformed draw at every frame costs more than the whole rose.
+        const int turn = int(std::lround(2 * heading_));
+        if (rotatedBoat_.isNull() || turn != boatTurn_) {
+            rotatedBoat_ = boat_.transformed(QTransform().rotate(turn / 2.0), Qt::SmoothTransformation)
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            boatTurn_ = turn;
+        }
+        p.drawImage(QPoint(int(std::lround(model_.CentreXY.x - rotatedBoat_.width() / 2.0)),
+                           int(std::lround(model_.CentreXY.y - rotatedBoat_.height() / 2.0))),
+                    rotatedBoat_);
     }
     if (model_.FactConvers == 0) return;
     const QPointF centre(model_.CentreXY.x, model_.CentreXY.y);

@@ -37,7 +37,10 @@ private:
     const CompassModel& model_;
     QPixmap rose_;
     QSize roseSize_;
-    QImage boat_, backdrop_;
+    QImage boat_, backdrop_, frame_;
+    qint64 boatKey_ = 0;
+    QImage rotatedBoat_;
+    int boatTurn_ = 0;
     double heading_ = 0;
     float cachedScale_ = -1;
     QRect lastDirty_;

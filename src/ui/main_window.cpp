@@ -1,12 +1,14 @@
 #include "ui/main_window.hpp"
 
 #include "config/settings.hpp"
+#include "ui/blit.hpp"
 #include "ui/pictures.hpp"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -25,13 +27,16 @@ const QString kBold = "font-weight: bold;";
 // The surface paints the window's background picture.
 class Surface : public QWidget {
 public:
-    explicit Surface(QWidget* parent) : QWidget(parent), background_(pictures::Background()) {}
+    explicit Surface(QWidget* parent)
+        : QWidget(parent), background_(pictures::Background().convertToFormat(QImage::Format_RGB32)) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
     std::function<void()>* firstPaint = nullptr;
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* e) override {
         QPainter p(this);
-        p.drawImage(0, 0, background_);
+        BlitRegion(p, e->region(), background_);
         if (firstPaint && *firstPaint) {
             auto f = *firstPaint;
             *firstPaint = nullptr;

@@ -77,3 +77,42 @@ TEST(Compass, NothingButTheRoseWithoutAScale) {
     EXPECT_GT(countColour(img, 0xFFFFFFF0), 100000); // the ivory disc
     EXPECT_GT(countColour(img, 0xFF000000), 1000);   // ring, ticks and labels
 }
+
+// On screen the rose is composed off screen and copied to the dirty
+// rectangles only: a partial repaint after the arrows moved must give, inside
+// the region, the same pixels as drawing the whole rose afresh.
+TEST(Compass, PartialRepaintMatchesAWholeDrawing) {
+    VirtualScheduler s;
+    Simulator sim(s);
+    sim.FormCreate();
+    sim.BtCalCClick();
+    s.advance(1000);
+    QImage backdrop(540, 574, QImage::Format_ARGB32_Premultiplied);
+    backdrop.fill(QColor(0xC5, 0xD9, 0xEA));
+    CompassWidget w(sim.compass);
+    w.resize(540, 574);
+    w.setBackdrop(backdrop);
+    auto paint = [&w](QImage& into, const QRegion& region) {
+        // A region is drawn with its top-left corner at the offset given.
+        w.QWidget::render(&into, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+    };
+    QImage screen(540, 574, QImage::Format_RGB32);
+    screen.fill(Qt::black);
+    paint(screen, QRegion(w.rect()));
+    const TArrow heading = sim.compass.ArrowHeading;
+    sim.SpBT10LClick(); // the boat and its arrows swing round
+    s.advance(15000);
+    ASSERT_NE(heading.Angle, sim.compass.ArrowHeading.Angle);
+    const QRegion dirty = QRegion(150, 120, 240, 180) | QRegion(230, 260, 150, 200);
+    paint(screen, dirty);
+    QImage whole(540, 574, QImage::Format_RGB32);
+    whole.fill(Qt::black);
+    paint(whole, QRegion(w.rect()));
+    int differing = 0, inside = 0;
+    for (const QRect& r : dirty)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x, ++inside) differing += screen.pixel(x, y) != whole.pixel(x, y);
+    EXPECT_EQ(differing, 0) << "of " << inside;
+    // And the arrows did move: outside the region the old drawing remains.
+    EXPECT_NE(screen, whole);
+}
