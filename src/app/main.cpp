@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
     veltrim::Application app(scheduler, clock, prompts, veltrim::Folders::FromSystem());
     app.Create();
     veltrim::MainWindow window(app, prompts);
+    scheduler.afterFire = [&window] { window.timersFired(); };
     prompts.setParent(&window);
     // Measurement hooks: the time to the first painted window, a run started
     // at once (CPU and memory measurements of the window while it simulates).

@@ -6,7 +6,10 @@ namespace veltrim {
 
 void QtScheduler::add(Timer& t) {
     auto q = std::make_unique<QTimer>();
-    QObject::connect(q.get(), &QTimer::timeout, q.get(), [&t] { t.fire(); });
+    QObject::connect(q.get(), &QTimer::timeout, q.get(), [this, &t] {
+        t.fire();
+        if (afterFire) afterFire();
+    });
     timers_[&t] = std::move(q);
 }
 

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -19,6 +20,10 @@ public:
     void remove(Timer& t) override;
     void started(Timer& t) override;
     void stopped(Timer& t) override;
+
+    // Called after each timer's handler: the window follows the simulation
+    // in the same wake-up instead of on a timer of its own.
+    std::function<void()> afterFire;
 
 private:
     std::map<Timer*, std::unique_ptr<QTimer>> timers_;

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <optional>
 #include <cmath>
 
 namespace veltrim {
@@ -24,6 +26,49 @@ double AngleOfVector(double dx, double dy) {
     return std::fabs(r) < 1e-120 ? 0 : r;
 }
 
+// Where an arrow is drawn: its line from S to E (pulled back from the
+// centre, where the boat is) and its notched head.
+struct ArrowShape {
+    QPointF S, E;
+    std::array<QPointF, 4> head;
+};
+
+std::optional<ArrowShape> ShapeOf(const TArrow& in, QPointF c) {
+    TArrow a = in;
+    if (a.Typ == TArrowTyp::libre) {
+        const double dx = a.Ext.x - a.Org.x, dy = a.Ext.y - a.Org.y;
+        a.Angle = std::fabs(dx) > 1e-120 ? float(AngleOfVector(dx, dy) * 57.29577951308232) : (dy > 0 ? 270 : 90);
+        a.Len = float(std::sqrt(dx * dx + dy * dy));
+        if (std::fabs(a.Ext.x - c.x()) < 19 && std::fabs(a.Ext.y - c.y()) < 19) {
+            const double m = std::fabs(20 / std::cos((90 - a.Angle) * kDeg));
+            a.Ext = {float(a.Org.x + std::rint((a.Len - m) * std::cos(a.Angle * kDeg))),
+                     float(a.Org.y - std::rint((a.Len - m) * std::sin(a.Angle * kDeg)))};
+        }
+    }
+    if (a.Angle < 0) a.Angle += 360;
+    if (!(a.Len > 10)) return std::nullopt;
+    const QPointF S(a.Org.x, a.Org.y);
+    QPointF E(a.Ext.x, a.Ext.y);
+    if (a.Typ == TArrowTyp::divergente) {
+        const double ang = a.Angle * kDeg;
+        E = QPointF(a.Org.x + std::rint(a.Len * std::cos(ang)), a.Org.y - std::rint(a.Len * std::sin(ang)));
+        if (std::fabs(E.x() - c.x()) < 19 && std::fabs(E.y() - c.y()) < 19) {
+            double x = a.Angle >= 45 && a.Angle < 135   ? 90 - a.Angle
+                       : a.Angle >= 135 && a.Angle < 225 ? 180 - a.Angle
+                       : a.Angle >= 225 && a.Angle < 315 ? 270 - a.Angle
+                                                          : -a.Angle;
+            const double m = std::fabs(20 / std::cos(x * kDeg));
+            E = QPointF(a.Org.x + std::rint((a.Len - m) * std::cos(ang)), a.Org.y - std::rint((a.Len - m) * std::sin(ang)));
+        }
+    }
+    const double al = (a.Angle - 23) * kDeg, be = (a.Angle + 23) * kDeg, an = a.Angle * kDeg;
+    const double s = a.Typ == TArrowTyp::convergente ? -1 : 1;
+    const QPointF q1(E.x() - s * std::rint(12 * std::cos(al)), E.y() + s * std::rint(12 * std::sin(al)));
+    const QPointF q2(E.x() - s * std::rint(6 * std::cos(an)), E.y() + s * std::rint(6 * std::sin(an)));
+    const QPointF q3(E.x() - s * std::rint(12 * std::cos(be)), E.y() + s * std::rint(12 * std::sin(be)));
+    return ArrowShape{S, E, {E, q1, q2, q3}};
+}
+
 } // namespace
 
 CompassWidget::CompassWidget(const CompassModel& model, QWidget* parent) : QWidget(parent), model_(model) {
@@ -34,7 +79,7 @@ void CompassWidget::setBackdrop(const QImage& backdrop) {
     backdrop_ = backdrop;
     setAttribute(Qt::WA_TranslucentBackground, backdrop_.isNull());
     setAttribute(Qt::WA_OpaquePaintEvent, !backdrop_.isNull());
-    rose_ = QPixmap();
+    rose_ = QImage();
 }
 
 // The waypoint arrow moves with the bearing, a fraction of a degree a second:
@@ -46,41 +91,103 @@ std::array<int, 4> CompassWidget::waypointKey() const {
             int(std::lround(a.Org.y - a.Len * std::sin(ang)))};
 }
 
-void CompassWidget::updateRose() {
-    // Nothing to do when no arrow moved by a pixel and the boat did not turn.
-    std::vector<int> sig;
-    sig.reserve(64);
-    const CompassModel& mm = model_;
-    for (const TArrow* a : {&mm.ArrowTrueWind, &mm.ArrowBoatSpeed, &mm.ArrowHeading, &mm.ArrowApparWind,
-                            &mm.ArrowBoatVelocityWind, &mm.ArrowDirWP, &mm.ArrowCurrent, &mm.ArrowSurfaceWind,
-                            &mm.ArrowCOGSOG, &mm.ArrowGVW})
-        for (double v : {double(a->Org.x), double(a->Org.y), double(a->Ext.x), double(a->Ext.y), double(a->Len),
-                         2.0 * a->Angle, double(a->Epaiss)})
-            sig.push_back(int(std::lround(v)));
-    sig.push_back(int(std::lround(2 * heading_)));
-    sig.push_back(int(std::lround(100 * mm.FactConvers)));
-    sig.push_back(mm.etalon <= 5);
-    if (sig == signature_) return;
-    signature_ = std::move(sig);
-    // The whole control but its buttons: they need no repaint at each tick.
-    // Only where the arrows and the boat are now and were before: the rest of
-    // the rose does not change between two ticks.
-    QRectF now(model_.CentreXY.x - 25, model_.CentreXY.y - 25, 50, 50);
+std::array<const TArrow*, 9> CompassWidget::movingArrows() const {
     const CompassModel& m = model_;
-    if (m.FactConvers != 0)
-        for (const TArrow* a : {&m.ArrowTrueWind, &m.ArrowBoatSpeed, &m.ArrowHeading, &m.ArrowApparWind,
-                                &m.ArrowBoatVelocityWind, &m.ArrowCurrent, &m.ArrowSurfaceWind,
-                                &m.ArrowCOGSOG, &m.ArrowGVW}) {
-            const double ang = a->Angle * kDeg;
-            const QPointF tip(a->Org.x + a->Len * std::cos(ang), a->Org.y - a->Len * std::sin(ang));
-            for (QPointF q : {QPointF(a->Org.x, a->Org.y), QPointF(a->Ext.x, a->Ext.y), tip})
-                now |= QRectF(q - QPointF(16, 16), QSizeF(32, 32));
+    // In the order of the rose: true wind, boat speed, heading, apparent wind,
+    // boat-velocity wind, (waypoint, with the rose), current, surface wind,
+    // COG/SOG, GVW.
+    return {&m.ArrowTrueWind, &m.ArrowBoatSpeed, &m.ArrowHeading,    &m.ArrowApparWind, &m.ArrowBoatVelocityWind,
+            &m.ArrowCurrent,  &m.ArrowSurfaceWind, &m.ArrowCOGSOG, &m.ArrowGVW};
+}
+
+namespace {
+
+constexpr int kCell = 16;
+
+// An arrow to the pixel, with its look: while this does not change, the
+// arrow drawn last stays on the screen.
+std::array<int, 10> ArrowKey(const TArrow& a) {
+    const double ang = a.Angle * kDeg;
+    auto px = [](double v) { return std::isfinite(v) ? int(std::lround(std::clamp(v, -1e6, 1e6))) : 0; };
+    return {px(a.Org.x), px(a.Org.y), px(a.Ext.x), px(a.Ext.y), px(a.Org.x + a.Len * std::cos(ang)),
+            px(a.Org.y - a.Len * std::sin(ang)), px(2 * a.Epaiss), int(a.Typ), int(a.Styltrait), int(a.ArrCol)};
+}
+
+// The cells of a 16-pixel grid under an arrow's line and head. Whether the
+// line ends at its extremity or at its angle and length depends on its kind:
+// both are covered.
+QRegion ArrowCells(const TArrow& a, QPointF centre, QSize size) {
+    const std::optional<ArrowShape> shape = ShapeOf(a, centre);
+    if (!shape) return {};
+    const int cols = size.width() / kCell + 1, rows = size.height() / kCell + 1;
+    std::vector<char> cells(std::size_t(cols) * rows, 0);
+    auto mark = [&](QPointF q, double r) {
+        if (!std::isfinite(q.x()) || !std::isfinite(q.y())) return;
+        const int x0 = std::max(0, int(std::floor((q.x() - r) / kCell))), x1 = std::min(cols - 1, int(std::floor((q.x() + r) / kCell)));
+        const int y0 = std::max(0, int(std::floor((q.y() - r) / kCell))), y1 = std::min(rows - 1, int(std::floor((q.y() + r) / kCell)));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) cells[std::size_t(y) * cols + x] = 1;
+    };
+    // Half the pen, a pixel of smoothing and half the 8-pixel step between
+    // two marked points.
+    const double width = a.Epaiss / 2.0 + 2 + 4;
+    const QPointF d = shape->E - shape->S;
+    const double length = std::hypot(d.x(), d.y());
+    const int steps = std::isfinite(length) ? std::min(400, std::max(1, int(length / 8))) : 0;
+    for (int k = 0; k <= steps; ++k) mark(shape->S + d * (double(k) / steps), width);
+    for (QPointF q : shape->head) mark(q, a.Epaiss / 2.0 + 2);
+    std::vector<QRect> runs;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols;) {
+            if (!cells[std::size_t(y) * cols + x]) {
+                ++x;
+                continue;
+            }
+            const int x0 = x;
+            while (x < cols && cells[std::size_t(y) * cols + x]) ++x;
+            runs.emplace_back(x0 * kCell, y * kCell, (x - x0) * kCell, kCell);
         }
-    const QRect area = now.toAlignedRect() & rect();
-    QRegion dirty = QRegion(area) | QRegion(lastDirty_);
-    lastDirty_ = area;
-    // The waypoint arrow is drawn with the rose: when it moves, all is redrawn.
-    if (waypointKey() != wpKey_ || (m.FactConvers != 0) != wpShown_) dirty = QRegion(rect());
+    QRegion r;
+    r.setRects(runs.data(), int(runs.size()));
+    return r;
+}
+
+} // namespace
+
+QRegion CompassWidget::updateRose() {
+    // Only what moved by a pixel is drawn again, where it is now and where it
+    // was: the rest of the rose does not change between two ticks.
+    const CompassModel& m = model_;
+    const bool shown = m.FactConvers != 0;
+    QRegion dirty;
+    if (cellsSize_ != size()) { // cells of another size: all afresh
+        cellsSize_ = size();
+        cells_ = {};
+        arrowKeys_ = {};
+        dirty = QRegion(rect());
+    }
+    const auto arrows = movingArrows();
+    for (std::size_t i = 0; i < arrows.size(); ++i) {
+        const std::array<int, 10> key = ArrowKey(*arrows[i]);
+        if (key == arrowKeys_[i] && shown == arrowsShown_ && !cells_[i].isEmpty() == shown) continue;
+        arrowKeys_[i] = key;
+        drawn_.arrows[i] = *arrows[i];
+        dirty |= cells_[i];
+        cells_[i] = shown ? ArrowCells(*arrows[i], QPointF(m.CentreXY.x, m.CentreXY.y), size()) : QRegion();
+        dirty |= cells_[i];
+    }
+    arrowsShown_ = shown;
+    drawn_.shown = shown;
+    const int turn = int(std::lround(2 * heading_));
+    if (turn != drawn_.turn) {
+        drawn_.turn = turn;
+        dirty |= QRect(int(m.CentreXY.x) - 30, int(m.CentreXY.y) - 30, 60, 60);
+    }
+    // The rose itself changes with the scale and the waypoint arrow: all of it.
+    const bool small = m.etalon <= 5;
+    if (waypointKey() != wpKey_ || shown != wpShown_ || m.FactConvers != cachedScale_ || small != cachedSmall_)
+        dirty = QRegion(rect());
+    if (dirty.isEmpty()) return dirty;
     // Nor the widgets laid over it (the heading read-out), which would be
     // redrawn with it.
     for (QObject* o : children())
@@ -90,6 +197,7 @@ void CompassWidget::updateRose() {
             if (auto* w = qobject_cast<QWidget*>(o); w && w != this && w->isVisible())
                 dirty -= w->geometry().translated(-pos());
     update(dirty);
+    return dirty;
 }
 
 void CompassWidget::setBoat(const QImage& boat, double heading) {
@@ -107,19 +215,14 @@ void CompassWidget::paintEvent(QPaintEvent* e) {
         render(p);
         return;
     }
-    // Over its backdrop the rose is opaque: the frame is composed off screen
-    // under one rectangle, then copied to the parts that need it.
-    const qreal dpr = devicePixelRatioF();
-    if (frame_.size() != size() * dpr) {
-        frame_ = QImage(size() * dpr, QImage::Format_RGB32);
-        frame_.setDevicePixelRatio(dpr);
-    }
-    {
-        QPainter fp(&frame_);
-        fp.setClipRect(e->rect());
-        render(fp);
-    }
-    BlitRegion(p, e->region(), frame_);
+    // Over its backdrop the rose is opaque: copied rectangle by rectangle,
+    // then the boat and the arrows over it, within the dirty region only.
+    BlitRegion(p, e->region(), stillPicture());
+    p.setClipRegion(e->region());
+    // The arrows as last asked for: an arrow that moved by less than a pixel
+    // is drawn where it was, so that a repaint of a part of it joins
+    // the rest on the screen.
+    drawMoving(p, drawn_);
 }
 
 void CompassWidget::drawRose(QPainter& p, double R, QPointF c) {
@@ -187,65 +290,34 @@ void CompassWidget::drawSpeedScale(QPainter& p) {
     }
 }
 
-void CompassWidget::DrawArrow(QPainter& p, const TArrow& in, QPointF c) {
-    TArrow a = in;
-    if (a.Typ == TArrowTyp::libre) {
-        const double dx = a.Ext.x - a.Org.x, dy = a.Ext.y - a.Org.y;
-        a.Angle = std::fabs(dx) > 1e-120 ? float(AngleOfVector(dx, dy) * 57.29577951308232) : (dy > 0 ? 270 : 90);
-        a.Len = float(std::sqrt(dx * dx + dy * dy));
-        if (std::fabs(a.Ext.x - c.x()) < 19 && std::fabs(a.Ext.y - c.y()) < 19) {
-            const double m = std::fabs(20 / std::cos((90 - a.Angle) * kDeg));
-            a.Ext = {float(a.Org.x + std::rint((a.Len - m) * std::cos(a.Angle * kDeg))),
-                     float(a.Org.y - std::rint((a.Len - m) * std::sin(a.Angle * kDeg)))};
-        }
-    }
-    if (a.Angle < 0) a.Angle += 360;
-    if (!(a.Len > 10)) return;
-    const QPointF S(a.Org.x, a.Org.y);
-    QPointF E(a.Ext.x, a.Ext.y);
-    if (a.Typ == TArrowTyp::divergente) {
-        const double ang = a.Angle * kDeg;
-        E = QPointF(a.Org.x + std::rint(a.Len * std::cos(ang)), a.Org.y - std::rint(a.Len * std::sin(ang)));
-        if (std::fabs(E.x() - c.x()) < 19 && std::fabs(E.y() - c.y()) < 19) {
-            double x = a.Angle >= 45 && a.Angle < 135   ? 90 - a.Angle
-                       : a.Angle >= 135 && a.Angle < 225 ? 180 - a.Angle
-                       : a.Angle >= 225 && a.Angle < 315 ? 270 - a.Angle
-                                                          : -a.Angle;
-            const double m = std::fabs(20 / std::cos(x * kDeg));
-            E = QPointF(a.Org.x + std::rint((a.Len - m) * std::cos(ang)), a.Org.y - std::rint((a.Len - m) * std::sin(ang)));
-        }
-    }
+void CompassWidget::DrawArrow(QPainter& p, const TArrow& a, QPointF c) {
+    const std::optional<ArrowShape> shape = ShapeOf(a, c);
+    if (!shape) return;
     QPen pen(argb(a.ArrCol), a.Epaiss);
     pen.setStyle(a.Styltrait == TStyltrait::plein ? Qt::SolidLine
                  : a.Styltrait == TStyltrait::tiret ? Qt::DashLine
                                                      : Qt::DashDotLine);
     p.setPen(pen);
-    p.drawLine(S, E);
-    const double al = (a.Angle - 23) * kDeg, be = (a.Angle + 23) * kDeg, an = a.Angle * kDeg;
-    const double s = a.Typ == TArrowTyp::convergente ? -1 : 1;
-    const QPointF q1(E.x() - s * std::rint(12 * std::cos(al)), E.y() + s * std::rint(12 * std::sin(al)));
-    const QPointF q2(E.x() - s * std::rint(6 * std::cos(an)), E.y() + s * std::rint(6 * std::sin(an)));
-    const QPointF q3(E.x() - s * std::rint(12 * std::cos(be)), E.y() + s * std::rint(12 * std::sin(be)));
+    p.drawLine(shape->S, shape->E);
     pen.setStyle(Qt::SolidLine);
     p.setPen(pen);
     p.setBrush(argb(a.ArrCol));
-    p.drawPolygon(QPolygonF({E, q1, q2, q3}));
+    p.drawPolygon(shape->head.data(), int(shape->head.size()));
 }
 
-void CompassWidget::render(QPainter& p) {
-    p.setRenderHint(QPainter::Antialiasing);
+const QImage& CompassWidget::stillPicture() {
     const double R = std::min(width(), height()) / 2.0;
     const QPointF c(width() / 2.0, height() / 2.0);
-    // The rose only changes with the size: drawn once into a pixmap.
+    // The rose only changes with the size: drawn once into a picture.
     const qreal dpr = devicePixelRatioF();
     // The speed rings change with the speed class only: drawn with the rose.
     const bool small = model_.etalon <= 5;
     if (roseSize_ != size() || rose_.isNull() || cachedScale_ != model_.FactConvers || cachedSmall_ != small) {
         cachedScale_ = model_.FactConvers;
         cachedSmall_ = small;
-        rose_ = QPixmap(size() * dpr);
-        rose_.setDevicePixelRatio(dpr);
         // Over its backdrop the rose is opaque: copied, not blended, at each paint.
+        rose_ = QImage(size() * dpr, backdrop_.isNull() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        rose_.setDevicePixelRatio(dpr);
         rose_.fill(backdrop_.isNull() ? QColor(Qt::transparent) : QColor(Qt::white));
         QPainter rp(&rose_);
         if (!backdrop_.isNull()) rp.drawImage(0, 0, backdrop_);
@@ -270,11 +342,24 @@ void CompassWidget::render(QPainter& p) {
         wpKey_ = key;
         wpShown_ = showWp;
     }
-    p.drawPixmap(0, 0, withWaypoint_);
+    return withWaypoint_;
+}
+
+CompassWidget::Moving CompassWidget::liveMoving() const {
+    Moving now;
+    const auto arrows = movingArrows();
+    for (std::size_t i = 0; i < arrows.size(); ++i) now.arrows[i] = *arrows[i];
+    now.shown = model_.FactConvers != 0;
+    now.turn = int(std::lround(2 * heading_));
+    return now;
+}
+
+void CompassWidget::drawMoving(QPainter& p, const Moving& what) {
+    p.setRenderHint(QPainter::Antialiasing);
     if (!boat_.isNull()) {
         // Turned once per half degree of heading, then copied upright: a
         // transformed draw at every frame costs more than the whole rose.
-        const int turn = int(std::lround(2 * heading_));
+        const int turn = what.turn;
         if (rotatedBoat_.isNull() || turn != boatTurn_) {
             rotatedBoat_ = boat_.transformed(QTransform().rotate(turn / 2.0), Qt::SmoothTransformation)
                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -284,15 +369,14 @@ void CompassWidget::render(QPainter& p) {
                            int(std::lround(model_.CentreXY.y - rotatedBoat_.height() / 2.0))),
                     rotatedBoat_);
     }
-    if (model_.FactConvers == 0) return;
+    if (!what.shown) return;
     const QPointF centre(model_.CentreXY.x, model_.CentreXY.y);
-    const CompassModel& m = model_;
-    // In the order of the rose: true wind, boat speed, heading, apparent wind,
-    // boat-velocity wind, (waypoint, with the rose), current, surface wind, COG/SOG, GVW.
-    for (const TArrow* a : {&m.ArrowTrueWind, &m.ArrowBoatSpeed, &m.ArrowHeading, &m.ArrowApparWind,
-                            &m.ArrowBoatVelocityWind, &m.ArrowCurrent, &m.ArrowSurfaceWind, &m.ArrowCOGSOG,
-                            &m.ArrowGVW})
-        DrawArrow(p, *a, centre);
+    for (const TArrow& a : what.arrows) DrawArrow(p, a, centre);
+}
+
+void CompassWidget::render(QPainter& p) {
+    p.drawImage(0, 0, stillPicture());
+    drawMoving(p, liveMoving());
 }
 
 } // namespace veltrim

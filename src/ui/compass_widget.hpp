@@ -5,7 +5,7 @@
 #include "engine/compass_model.hpp"
 
 #include <QImage>
-#include <QPixmap>
+#include <QRegion>
 #include <QWidget>
 
 #include <array>
@@ -20,8 +20,9 @@ public:
     // What lies behind the rose: drawn once with it, so that each repaint
     // copies one opaque picture instead of blending over the window.
     void setBackdrop(const QImage& backdrop);
-    // Repaints the disc of the rose only, not the buttons in its corners.
-    void updateRose();
+    // Asks to repaint what moved since the last call (not the buttons in
+    // its corners); returns that region.
+    QRegion updateRose();
     // Paints into any device (tests render to an image).
     void render(QPainter& p);
 
@@ -33,22 +34,37 @@ protected:
 private:
     void drawRose(QPainter& p, double R, QPointF c);
     void drawSpeedScale(QPainter& p);
+    // The rose, its rings and the waypoint arrow: redrawn only when the size,
+    // the scale or the waypoint arrow changes.
+    const QImage& stillPicture();
+    // The boat and the other arrows, drawn over it at each paint.
+    struct Moving {
+        std::array<TArrow, 9> arrows{};
+        bool shown = false;
+        int turn = 0; // the boat's heading in half degrees
+    };
+    Moving liveMoving() const;
+    void drawMoving(QPainter& p, const Moving& what);
+    std::array<const TArrow*, 9> movingArrows() const;
     std::array<int, 4> waypointKey() const;
     const CompassModel& model_;
-    QPixmap rose_;
+    QImage rose_, withWaypoint_;
     QSize roseSize_;
-    QImage boat_, backdrop_, frame_;
+    QImage boat_, backdrop_, rotatedBoat_;
     qint64 boatKey_ = 0;
-    QImage rotatedBoat_;
     int boatTurn_ = 0;
     double heading_ = 0;
     float cachedScale_ = -1;
-    QRect lastDirty_;
-    std::vector<int> signature_; // what was last drawn, to the pixel
-    QPixmap withWaypoint_;
+    bool cachedSmall_ = false;
     std::array<int, 4> wpKey_{};
     bool wpShown_ = false;
-    bool cachedSmall_ = false;
+    // What was last asked to be drawn: each arrow to the pixel, the cells of
+    // the grid it covers, the boat's heading to the half degree.
+    std::array<std::array<int, 10>, 9> arrowKeys_{};
+    std::array<QRegion, 9> cells_;
+    bool arrowsShown_ = false;
+    Moving drawn_{{}, false, -1};
+    QSize cellsSize_;
 };
 
 } // namespace veltrim

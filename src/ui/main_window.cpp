@@ -23,6 +23,9 @@ namespace {
 const QString kBlueViolet = "color: #8A2BE2; font-weight: bold;";
 const QString kFuchsia = "color: #FF00FF; font-weight: bold;";
 const QString kBold = "font-weight: bold;";
+// While the simulation runs the window follows its ticks; this timer only
+// fires when nothing ticked for longer than a tick.
+constexpr int kFallbackMs = 75;
 
 // The surface paints the window's background picture.
 class Surface : public QWidget {
@@ -110,18 +113,37 @@ MainWindow::MainWindow(Application& a, UserPrompts& p) : app(a), prompts(p) {
     };
     app.closeWindow = [this] { QMainWindow::close(); };
 
-    // Texts change at most once a simulated second or on a click: ten
-    // refreshes a second are plenty for them; the rose follows every tick.
-    connect(&refreshTimer, &QTimer::timeout, this, [this] {
-        if (++refreshCount_ % 2 == 0) {
-            refresh();
-        } else {
-            compass->setBoat(boat_, app.sim.st.headingTrue);
-            compass->updateRose();
-        }
-    });
-    refreshTimer.start(50);
+    connect(&refreshTimer, &QTimer::timeout, this, &MainWindow::follow);
+    refreshTimer.start(kFallbackMs);
+    sinceFollow_.start();
     refresh();
+}
+
+void MainWindow::timersFired() {
+    // A sped-up run ticks far more often than a screen needs.
+    if (followPosted_ || sinceFollow_.elapsed() < 40) return;
+    // Posted, so that the timers due at the same instant all fire first.
+    followPosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            followPosted_ = false;
+            follow();
+        },
+        Qt::QueuedConnection);
+}
+
+// Texts change at most once a simulated second or on a click: ten refreshes
+// a second are plenty for them; the rose follows every tick.
+void MainWindow::follow() {
+    sinceFollow_.restart();
+    refreshTimer.start(kFallbackMs); // counts again from now
+    if (++refreshCount_ % 2 == 0) {
+        refresh();
+    } else {
+        compass->setBoat(boat_, app.sim.st.headingTrue);
+        compass->updateRose();
+    }
 }
 
 MainWindow::~MainWindow() { app.closeWindow = nullptr; }

@@ -13,6 +13,7 @@
 #include "ui/sounder_widget.hpp"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QSlider>
@@ -42,6 +43,10 @@ public:
     AboutBox* about = nullptr;
     std::unique_ptr<Slideshow> slideshow;
     std::unique_ptr<HelpView> help;
+    // The window follows the simulation right after its timers fired, at
+    // most 20 times a second; the refresh timer covers the time when nothing
+    // ticks (before SIMULER, in pause) and changes made by clicks and links.
+    void timersFired();
     QTimer refreshTimer;
 
     // Help and about, filled in by their own module when present.
@@ -71,7 +76,10 @@ private:
     std::uint64_t monitorAppended_ = 0, monitorClears_ = 0;
     QImage boat_;
     bool wifiSwitch_ = false;
+    void follow();
     unsigned refreshCount_ = 0;
+    bool followPosted_ = false;
+    QElapsedTimer sinceFollow_;
 };
 
 // A legend of the compass arrows, drawn with the arrows' own pens.

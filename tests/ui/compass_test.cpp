@@ -38,6 +38,21 @@ int countColour(const QImage& img, QRgb c) {
     return n;
 }
 
+// Where two pictures differ by more than the smoothing of a line drawn
+// under another clip (a level or two); empty when they do not.
+std::string diffBox(const QImage& a, const QImage& b) {
+    QRect box;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 24 || std::abs(qGreen(p) - qGreen(q)) > 24 || std::abs(qBlue(p) - qBlue(q)) > 24)
+                box |= QRect(x, y, 1, 1);
+        }
+    if (box.isEmpty()) return "";
+    return "differing within " + std::to_string(box.x()) + "," + std::to_string(box.y()) + " " +
+           std::to_string(box.width()) + "x" + std::to_string(box.height());
+}
+
 } // namespace
 
 TEST(Compass, ArrowsWhereTheModelPutsThem) {
@@ -78,10 +93,10 @@ TEST(Compass, NothingButTheRoseWithoutAScale) {
     EXPECT_GT(countColour(img, 0xFF000000), 1000);   // ring, ticks and labels
 }
 
-// On screen the rose is composed off screen and copied to the dirty
-// rectangles only: a partial repaint after the arrows moved must give, inside
-// the region, the same pixels as drawing the whole rose afresh.
-TEST(Compass, PartialRepaintMatchesAWholeDrawing) {
+// On screen only what moved is repainted: the region asked for after each
+// tick, painted over the previous picture, must give the whole new picture
+// (no trail of an arrow left behind, nothing missing), through a tack.
+TEST(Compass, RepaintedRegionsLeaveNoTrail) {
     VirtualScheduler s;
     Simulator sim(s);
     sim.FormCreate();
@@ -97,22 +112,29 @@ TEST(Compass, PartialRepaintMatchesAWholeDrawing) {
         w.QWidget::render(&into, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
     };
     QImage screen(540, 574, QImage::Format_RGB32);
-    screen.fill(Qt::black);
-    paint(screen, QRegion(w.rect()));
-    const TArrow heading = sim.compass.ArrowHeading;
-    sim.SpBT10LClick(); // the boat and its arrows swing round
-    s.advance(15000);
-    ASSERT_NE(heading.Angle, sim.compass.ArrowHeading.Angle);
-    const QRegion dirty = QRegion(150, 120, 240, 180) | QRegion(230, 260, 150, 200);
-    paint(screen, dirty);
+    QImage boat(37, 37, QImage::Format_ARGB32_Premultiplied);
+    boat.fill(Qt::darkBlue);
+    w.setBoat(boat, sim.st.headingTrue);
+    paint(screen, w.updateRose());
+    const QImage first = screen;
+    int repaints = 0, partial = 0;
+    sim.SpBT10LClick();
+    for (int tick = 0; tick < 400; ++tick) {
+        if (tick == 200) sim.SBtVireClick();
+        s.advance(50);
+        const QRegion dirty = w.updateRose();
+        if (dirty.isEmpty()) continue;
+        ++repaints;
+        partial += dirty != QRegion(w.rect());
+        paint(screen, dirty);
+        if (tick % 40 != 0) continue;
+        QImage whole(540, 574, QImage::Format_RGB32);
+        paint(whole, QRegion(w.rect()));
+        ASSERT_EQ(diffBox(screen, whole), "") << "tick " << tick;
+    }
     QImage whole(540, 574, QImage::Format_RGB32);
-    whole.fill(Qt::black);
     paint(whole, QRegion(w.rect()));
-    int differing = 0, inside = 0;
-    for (const QRect& r : dirty)
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x, ++inside) differing += screen.pixel(x, y) != whole.pixel(x, y);
-    EXPECT_EQ(differing, 0) << "of " << inside;
-    // And the arrows did move: outside the region the old drawing remains.
-    EXPECT_NE(screen, whole);
+    EXPECT_EQ(diffBox(screen, whole), "");
+    EXPECT_NE(diffBox(screen, first), "");
+    EXPECT_GT(partial, 50) << "of " << repaints << " repaints";
 }

@@ -1,5 +1,6 @@
 // The main window and its dialogs, clicked as a user would, timers driven.
 #include "app_fixture.hpp"
+#include "qt_test_support.hpp"
 #include "ui/main_window.hpp"
 
 #include <QAction>
@@ -97,6 +98,21 @@ TEST_F(Window, SimulerRunsAndTheMonitorFills) {
     EXPECT_EQ(a.app.sim.win.EdHDG.text, "200");
     click("BtCalC");
     EXPECT_FLOAT_EQ(a.app.sim.st.headingTrue, 200);
+}
+
+// While the simulation runs, the window follows the ticks of its timers
+// (the scheduler's hook) rather than a timer of its own.
+TEST_F(Window, FollowsTheTicks) {
+    click("BtCalC");
+    const QString before = text("EdSOG");
+    a.scheduler.advance(3000);
+    EXPECT_EQ(text("EdSOG"), before) << "nothing refreshed by itself";
+    EXPECT_TRUE(waitFor([&] {
+        w->timersFired(); // as after each tick
+        w->timersFired();
+        QTest::qWait(20);
+        return text("EdSOG") != before;
+    }));
 }
 
 TEST_F(Window, PauseHelmAndManoeuvres) {
