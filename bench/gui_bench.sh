@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Measures the window under Xvfb: start-up to the first painted window,
-# CPU used while simulating (compass and sounder repainting) over 60 s, and
-# memory after an hour of simulation (the window's timers sped up 60 times).
+# Measures the window under Xvfb: start-up to the first painted window, CPU
+# used while simulating (compass and sounder repainting) over 60 s (median of
+# three runs), and memory after an hour of simulation (the window's timers
+# sped up 60 times).
 # Usage: bench/gui_bench.sh [BUILD_DIR]
 set -euo pipefail
 build=$(realpath "${1:-build}")
@@ -39,7 +40,13 @@ measure() { # seconds speed -> prints "cpu_percent rss_kb"
   kill "$pid"; wait "$runner" 2>/dev/null || true
   echo "$c0 $c1 $t0 $t1 $(getconf CLK_TCK) $rss" | awk '{printf "%.2f %d\n", 100 * ($2 - $1) / $5 / ($4 - $3), $6}'
 }
-read -r cpu rss <<<"$(measure 60 1)"
-echo "CPU while simulating, 60 s: ${cpu} % of one core (RSS ${rss} kB)"
+# Three runs of 60 s: on a shared machine one run can be a point off.
+cpus=()
+for i in 1 2 3; do
+  read -r cpu rss <<<"$(measure 60 1)"
+  cpus+=("$cpu")
+done
+median=$(printf '%s\n' "${cpus[@]}" | sort -n | sed -n 2p)
+echo "CPU while simulating, 60 s: median ${median} % of one core (runs: ${cpus[*]}; RSS ${rss} kB)"
 read -r cpu rss <<<"$(measure 60 60)"
 echo "memory after an hour of simulation (60 s at 60x): RSS ${rss} kB"
