@@ -169,14 +169,13 @@ QRegion CompassWidget::updateRose() {
     const auto arrows = movingArrows();
     for (std::size_t i = 0; i < arrows.size(); ++i) {
         const std::array<int, 10> key = ArrowKey(*arrows[i]);
-        if (key == arrowKeys_[i] && shown == arrowsShown_ && !cells_[i].isEmpty() == shown) continue;
+        if (key == arrowKeys_[i] && shown == drawn_.shown && !cells_[i].isEmpty() == shown) continue;
         arrowKeys_[i] = key;
         drawn_.arrows[i] = *arrows[i];
         dirty |= cells_[i];
         cells_[i] = shown ? ArrowCells(*arrows[i], QPointF(m.CentreXY.x, m.CentreXY.y), size()) : QRegion();
         dirty |= cells_[i];
     }
-    arrowsShown_ = shown;
     drawn_.shown = shown;
     const int turn = int(std::lround(2 * heading_));
     if (turn != drawn_.turn) {

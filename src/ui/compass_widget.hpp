@@ -62,7 +62,6 @@ private:
     // the grid it covers, the boat's heading to the half degree.
     std::array<std::array<int, 10>, 9> arrowKeys_{};
     std::array<QRegion, 9> cells_;
-    bool arrowsShown_ = false;
     Moving drawn_{{}, false, -1};
     QSize cellsSize_;
 };
