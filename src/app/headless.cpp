@@ -4,6 +4,7 @@
 #include "app/qt_scheduler.hpp"
 #include "config/atomic_file.hpp"
 #include "engine/number_reader.hpp"
+#include "session/scenario_player.hpp"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -119,6 +120,8 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::strin
             o.toStdout = true;
         } else if (a == "--config") {
             if (!value(o.config)) return std::nullopt;
+        } else if (a == "--scenario") {
+            if (!value(o.scenario)) return std::nullopt;
         } else if (a == "--record") {
             if (!value(o.record)) return std::nullopt;
         } else if (a == "--duration") {
@@ -191,6 +194,17 @@ int RunHeadless(const HeadlessOptions& o) {
     std::signal(SIGTERM, onStopSignal);
     std::signal(SIGPIPE, SIG_IGN);
 
+    // A bad script stops everything before the run starts.
+    std::optional<Scenario> scenario;
+    if (!o.scenario.empty()) {
+        std::string error;
+        scenario = LoadScenario(o.scenario, error);
+        if (!scenario) {
+            std::fprintf(stderr, "veltrimnmea : %s\n", error.c_str());
+            return 2;
+        }
+    }
+
     const LocalTime start = o.start ? *o.start : SystemClock().now();
     VirtualScheduler virtualScheduler;
     QtScheduler qtScheduler(o.speed);
@@ -262,12 +276,24 @@ int RunHeadless(const HeadlessOptions& o) {
         if (!app.serial.portValid) return 1;
     }
 
-    // "SIMULER".
-    app.sim.BtCalCClick();
-    const std::int64_t durationMs = o.duration > 0 ? std::int64_t(o.duration * 1000) : -1;
+    // "SIMULER", or the script's commands at their times.
+    std::unique_ptr<ScenarioPlayer> player;
+    std::int64_t durationMs = o.duration > 0 ? std::int64_t(o.duration * 1000) : -1;
+    if (scenario) {
+        if (durationMs < 0 && scenario->endMs) durationMs = *scenario->endMs;
+        player = std::make_unique<ScenarioPlayer>(scheduler, app.sim, app.nmea, std::move(*scenario));
+        player->onNote = [](const std::string& m) { std::fprintf(stderr, "veltrimnmea : %s\n", m.c_str()); };
+        player->onEnd = [&qapp, &o] {
+            if (!o.max) qapp.quit();
+        };
+        player->start();
+    } else {
+        app.sim.BtCalCClick();
+    }
     if (o.max) {
         // Virtual time in one-second steps, letting the links breathe in between.
-        while (!stopRequested && (durationMs < 0 || virtualScheduler.now() < durationMs)) {
+        while (!stopRequested && !(player && player->ended()) &&
+               (durationMs < 0 || virtualScheduler.now() < durationMs)) {
             std::int64_t step = 1000;
             if (durationMs >= 0) step = std::min<std::int64_t>(step, durationMs - virtualScheduler.now());
             virtualScheduler.advance(step);

@@ -1,7 +1,9 @@
 // The simulator without a window: for testing plotters on servers and in CI.
 //   veltrimnmea --headless [--config FILE] [--duration SECONDS] [--speed FACTOR|max]
 //               [--start YYYY-MM-DDThh:mm:ss] [--stdout] [--record FILE]
-//               [--tcp PORT] [--udp ADDRESS:PORT] [--serial DEVICE[:BAUD]]
+//               [--tcp PORT] [--udp ADDRESS:PORT] [--serial DEVICE[:BAUD]] [--scenario FILE]
+// With a scenario the run starts at its SIMULER line and ends at its FIN line
+// (or after --duration); without one it starts at once.
 // Exit codes: 0 done, 1 failure while running, 2 bad command line.
 #pragma once
 
@@ -26,6 +28,7 @@ struct HeadlessOptions {
     int udpPort = 0;
     std::string serialDevice;
     int serialBaud = 4800;
+    std::string scenario;
 };
 
 // Reads the options that follow "--headless"; on error returns the French

@@ -86,6 +86,24 @@ TEST(Headless, CommandLineErrors) {
     }
 }
 
+TEST(Headless, BadScenarioStopsBeforeTheRun) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("course.txt");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0 SIMULER\n0:30 VIRE\n");
+    }
+    ProgramRun r = runProgram({"--headless", "--speed", "max", "--stdout", "--scenario", path});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("course.txt, ligne 2 : commande « VIRE » inconnue"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()); // not one sentence
+
+    r = runProgram({"--headless", "--speed", "max", "--scenario", dir.filePath("absent.txt")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("absent.txt"), std::string::npos) << r.err;
+}
+
 TEST(Headless, RuntimeFailures) {
     ProgramRun r = runProgram({"--headless", "--serial", "/dev/veltrim-no-such-tty", "--duration", "5"});
     EXPECT_EQ(r.exitCode, 1);

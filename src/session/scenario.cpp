@@ -1,0 +1,280 @@
+#include "session/scenario.hpp"
+
+#include "engine/number_reader.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace veltrim {
+
+namespace {
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Words of a line: blanks separate them, double quotes keep blanks in a name.
+bool splitWords(std::string_view line, std::vector<std::string>& words) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (std::isspace(static_cast<unsigned char>(line[i]))) {
+            ++i;
+            continue;
+        }
+        std::string w;
+        if (line[i] == '"') {
+            auto close = line.find('"', i + 1);
+            if (close == std::string_view::npos) return false;
+            w = std::string(line.substr(i + 1, close - i - 1));
+            i = close + 1;
+        } else {
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) w += line[i++];
+        }
+        words.push_back(w);
+    }
+    return true;
+}
+
+// "90", "1:30", "0:01:30", "12.5": seconds from the start, in milliseconds.
+std::optional<std::int64_t> readTime(const std::string& text) {
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    for (std::string p; std::getline(in, p, ':');) parts.push_back(p);
+    if (parts.empty() || parts.size() > 3 || text.back() == ':') return std::nullopt;
+    double seconds = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        if (parts[i].empty() || !std::isdigit(static_cast<unsigned char>(parts[i][0]))) return std::nullopt;
+        auto v = StrictToFloat(parts[i]);
+        if (!v || *v < 0 || (!last && *v != std::floor(*v))) return std::nullopt;
+        // Minutes and seconds after a colon stay below 60.
+        if (i > 0 && *v >= 60) return std::nullopt;
+        seconds = seconds * 60 + *v;
+    }
+    if (seconds > 1e9) return std::nullopt;
+    return static_cast<std::int64_t>(std::llround(seconds * 1000));
+}
+
+// "12.5" or "12,5", as in the window's entries.
+std::optional<double> readNumber(std::string text, double lo, double hi) {
+    for (char& c : text)
+        if (c == ',') c = '.';
+    auto v = StrictToFloat(text);
+    if (!v || *v < lo || *v > hi) return std::nullopt;
+    return *v;
+}
+
+// "51 04.14 N" or "001 23.08 W": degrees, decimal minutes, hemisphere.
+std::optional<double> readCoordinate(const std::string& deg, const std::string& min, const std::string& hemi,
+                                     bool latitude) {
+    const double maxDeg = latitude ? 90 : 180;
+    auto d = readNumber(deg, 0, maxDeg);
+    auto m = readNumber(min, 0, 59.999999);
+    const std::string h = upper(hemi);
+    const bool plus = latitude ? h == "N" : h == "E";
+    const bool minus = latitude ? h == "S" : h == "W";
+    if (!d || !m || *d != std::floor(*d) || !(plus || minus)) return std::nullopt;
+    double v = *d + *m / 60;
+    if (v > maxDeg) return std::nullopt;
+    return minus ? -v : v;
+}
+
+struct Keyword {
+    const char* word;
+    ScenarioAction action;
+    const char* expected; // what follows the keyword, for the error message
+};
+
+const Keyword kKeywords[] = {
+    {"SIMULER", ScenarioAction::Start, ""},
+    {"PAUSE", ScenarioAction::Pause, ""},
+    {"REPRISE", ScenarioAction::Resume, ""},
+    {"FIN", ScenarioAction::End, ""},
+    {"AUTO", ScenarioAction::Auto, ""},
+    {"STDBY", ScenarioAction::Standby, ""},
+    {"+1", ScenarioAction::HeadingStep, ""},
+    {"-1", ScenarioAction::HeadingStep, ""},
+    {"+10", ScenarioAction::HeadingStep, ""},
+    {"-10", ScenarioAction::HeadingStep, ""},
+    {"BARRE", ScenarioAction::Tiller, "une position de barre de 0 à 30 (15 = barre droite)"},
+    {"VIRER", ScenarioAction::Tack, ""},
+    {"EMPANNER", ScenarioAction::Gybe, ""},
+    {"MEILLEUR-PRES", ScenarioAction::BestCloseHauled, ""},
+    {"CAP", ScenarioAction::Heading, "un cap de 0 à 360 degrés"},
+    {"VENT", ScenarioAction::Wind, "la force (0 à 100 nœuds) et la direction (0 à 360 degrés) du vent"},
+    {"COURANT", ScenarioAction::Current,
+     "la force (0 à 100 nœuds) et la direction (0 à 360 degrés) du courant, puis CONSTANT ou ALTERNE"},
+    {"POSITION", ScenarioAction::Position, "une position « dd mm.mm N|S ddd mm.mm E|W »"},
+    {"WAYPOINT", ScenarioAction::Waypoint, "un nom puis une position « dd mm.mm N|S ddd mm.mm E|W »"},
+    {"POLAIRE", ScenarioAction::PolarPercent, "un pourcentage de polaire de 50 à 100"},
+    {"PHRASES", ScenarioAction::Sentences, "TOUTES, AUCUNE ou des phrases précédées de + ou - (+GGA -GSV)"},
+    {"TALKERS", ScenarioAction::Talkers, "quatre identifiants : EC|GP SD|II DM|II WI|II"},
+};
+
+const char* const kSentenceNames[] = {"APB", "BWC", "BWR", "DBK", "DBS", "DBT", "DPT", "GGA", "GLL",
+                                      "GSA", "GSV", "HDG", "HDM", "HDT", "MTW", "MWD", "MWV", "RMB",
+                                      "RMC", "VHW", "VTG", "VWR", "WCV", "WNC", "WPL", "ZDA", "ZTG"};
+
+bool knownSentence(const std::string& code) {
+    return std::any_of(std::begin(kSentenceNames), std::end(kSentenceNames),
+                       [&](const char* n) { return code == n; });
+}
+
+// The values after the keyword; false when they are not what the command takes.
+bool readArguments(ScenarioCommand& c, const std::string& keyword, const std::vector<std::string>& a) {
+    auto number = [&](std::size_t i, double lo, double hi) {
+        auto v = readNumber(a[i], lo, hi);
+        if (v) c.values.push_back(*v);
+        return v.has_value();
+    };
+    auto position = [&](std::size_t i) {
+        auto lat = readCoordinate(a[i], a[i + 1], a[i + 2], true);
+        auto lon = readCoordinate(a[i + 3], a[i + 4], a[i + 5], false);
+        if (!lat || !lon) return false;
+        c.values = {*lat, *lon};
+        // The entries receive the texts as written, as a user types them.
+        for (std::size_t k = i; k < i + 6; ++k) c.words.push_back(k % 3 == (i + 2) % 3 ? upper(a[k]) : a[k]);
+        return true;
+    };
+    switch (c.action) {
+    case ScenarioAction::HeadingStep:
+        c.values.push_back(*StrictToFloat(keyword));
+        return a.empty();
+    case ScenarioAction::Tiller:
+        return a.size() == 1 && number(0, 0, 30) && c.values[0] == std::floor(c.values[0]);
+    case ScenarioAction::Heading:
+        return a.size() == 1 && number(0, 0, 360);
+    case ScenarioAction::Wind:
+        return a.size() == 2 && number(0, 0, 100) && number(1, 0, 360);
+    case ScenarioAction::Current: {
+        if ((a.size() != 2 && a.size() != 3) || !number(0, 0, 100) || !number(1, 0, 360)) return false;
+        if (a.size() == 3) {
+            std::string mode = upper(a[2]);
+            if (mode == "ALTERNÉ" || mode == "ALTERNé") mode = "ALTERNE";
+            if (mode != "CONSTANT" && mode != "ALTERNE") return false;
+            c.words.push_back(mode);
+        }
+        return true;
+    }
+    case ScenarioAction::Position:
+        return a.size() == 6 && position(0);
+    case ScenarioAction::Waypoint:
+        if (a.size() != 7 || a[0].empty()) return false;
+        c.words.push_back(a[0]);
+        return position(1);
+    case ScenarioAction::PolarPercent:
+        return a.size() == 1 && number(0, 50, 100) && c.values[0] == std::floor(c.values[0]);
+    case ScenarioAction::Sentences:
+        if (a.empty()) return false;
+        for (const std::string& w : a) {
+            std::string u = upper(w);
+            if (u == "TOUTES" || u == "AUCUNE") {
+                c.words.push_back(u);
+                continue;
+            }
+            std::string code = u[0] == '+' || u[0] == '-' ? u.substr(1) : u;
+            if (!knownSentence(code)) return false;
+            c.words.push_back((u[0] == '-' ? "-" : "+") + code);
+        }
+        return true;
+    case ScenarioAction::Talkers: {
+        if (a.size() != 4) return false;
+        const char* choices[4][2] = {{"EC", "GP"}, {"SD", "II"}, {"DM", "II"}, {"WI", "II"}};
+        for (int i = 0; i < 4; ++i) {
+            std::string u = upper(a[i]);
+            if (u != choices[i][0] && u != choices[i][1]) return false;
+            c.words.push_back(u);
+        }
+        return true;
+    }
+    default:
+        return a.empty();
+    }
+}
+
+std::string commandList() {
+    std::string s;
+    for (const Keyword& k : kKeywords) {
+        if (!s.empty()) s += ", ";
+        s += k.word;
+    }
+    return s;
+}
+
+} // namespace
+
+std::optional<Scenario> ParseScenario(std::string_view text, const std::string& fileName, std::string& error) {
+    Scenario sc;
+    sc.fileName = fileName;
+    std::int64_t previous = 0;
+    int lineNumber = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t eol = text.find('\n', pos);
+        if (eol == std::string_view::npos) eol = text.size();
+        std::string_view line = text.substr(pos, eol - pos);
+        pos = eol + 1;
+        ++lineNumber;
+        if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        auto fail = [&](const std::string& what) {
+            error = fileName + ", ligne " + std::to_string(lineNumber) + " : " + what;
+            return std::nullopt;
+        };
+        std::vector<std::string> words;
+        if (!splitWords(line, words)) return fail("guillemet non fermé");
+        if (words.empty()) continue;
+        auto at = readTime(words[0]);
+        if (!at) return fail("« " + words[0] + " » n'est pas une heure ; attendu : des secondes depuis le départ "
+                             "(90, 1:30 ou 0:01:30)");
+        if (*at < previous) return fail("l'heure " + words[0] + " précède celle de la ligne d'avant");
+        if (sc.endMs) return fail("aucune commande n'est attendue après FIN");
+        previous = *at;
+        if (words.size() < 2) return fail("une commande est attendue après l'heure (" + commandList() + ")");
+        const std::string keyword = upper(words[1]);
+        const Keyword* k = nullptr;
+        for (const Keyword& candidate : kKeywords)
+            if (keyword == candidate.word) k = &candidate;
+        if (!k) return fail("commande « " + words[1] + " » inconnue ; attendu : " + commandList());
+        ScenarioCommand c;
+        c.atMs = *at;
+        c.line = lineNumber;
+        c.action = k->action;
+        const std::vector<std::string> args(words.begin() + 2, words.end());
+        if (!readArguments(c, keyword, args)) {
+            if (*k->expected == 0) return fail(std::string(k->word) + " ne prend aucune valeur");
+            return fail(std::string(k->word) + " attend " + k->expected);
+        }
+        if (c.action == ScenarioAction::End) sc.endMs = c.atMs;
+        sc.commands.push_back(std::move(c));
+    }
+    return sc;
+}
+
+std::optional<Scenario> LoadScenario(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "le scénario " + path + " est un dossier";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "impossible de lire le scénario " + path;
+        return std::nullopt;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) {
+        error = "impossible de lire le scénario " + path;
+        return std::nullopt;
+    }
+    std::string text = buffer.str();
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return ParseScenario(text, path, error);
+}
+
+} // namespace veltrim

@@ -1,0 +1,80 @@
+// Scenario scripts: the commands a user gives in the window, each at a
+// simulated time, in a plain text file that a sailor can write by hand.
+//
+//   # Une petite régate
+//   0:00     SIMULER
+//   0:30     VIRER
+//   1:30     VENT 14 220          # force en nœuds, direction d'où il vient
+//   2:00     EMPANNER
+//   5:00     FIN
+//
+// A line is a time, then one command and its values; `#` starts a comment.
+// Times are seconds from the start of the run: "90", "1:30", "0:01:30", with
+// decimals allowed on the seconds ("12.5"); they never go back. Keywords are
+// case-insensitive. The commands:
+//
+//   SIMULER  PAUSE  REPRISE  FIN
+//   AUTO  STDBY  +1  -1  +10  -10  BARRE 0..30 (15 = barre droite)
+//   VIRER  EMPANNER  MEILLEUR-PRES
+//   CAP degrés          VENT nœuds degrés         COURANT nœuds degrés [CONSTANT|ALTERNE]
+//   POSITION dd mm.mm N|S ddd mm.mm E|W
+//   WAYPOINT nom dd mm.mm N|S ddd mm.mm E|W
+//   POLAIRE 50..100     PHRASES TOUTES|AUCUNE|+XXX|-XXX …     TALKERS EC|GP SD|II DM|II WI|II
+//
+// The entries (CAP, VENT, COURANT, POSITION) are typed into the window's
+// fields; during a run they take effect at once, as if SIMULER were pressed
+// again, and while paused at REPRISE.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veltrim {
+
+enum class ScenarioAction {
+    Start,
+    Pause,
+    Resume,
+    End,
+    Auto,
+    Standby,
+    HeadingStep,  // value[0]: +1, -1, +10 or -10
+    Tiller,       // value[0]: track bar position 0..30
+    Tack,
+    Gybe,
+    BestCloseHauled,
+    Heading,      // value[0]: degrees
+    Wind,         // value[0]: knots, value[1]: direction it comes from
+    Current,      // value[0]: knots, value[1]: direction it flows to; word: "", CONSTANT, ALTERNE
+    Position,     // value[0]: latitude, value[1]: longitude, signed decimal degrees;
+                  // words: the six texts as written (degrees, minutes, hemisphere, twice)
+    Waypoint,     // words: the name, then the six texts; values as Position
+    PolarPercent, // value[0]: 50..100
+    Sentences,    // words: TOUTES, AUCUNE, +XXX, -XXX
+    Talkers,      // words: the four talker codes
+};
+
+struct ScenarioCommand {
+    std::int64_t atMs = 0; // simulated milliseconds from the start of the run
+    int line = 0;
+    ScenarioAction action = ScenarioAction::Start;
+    std::vector<double> values;
+    std::vector<std::string> words;
+};
+
+struct Scenario {
+    std::string fileName;
+    std::vector<ScenarioCommand> commands;
+    std::optional<std::int64_t> endMs; // the FIN line, when there is one
+};
+
+// Reads a script. On error returns nothing and sets `error` to a French
+// message naming the file, the line and what was expected.
+std::optional<Scenario> ParseScenario(std::string_view text, const std::string& fileName,
+                                      std::string& error);
+std::optional<Scenario> LoadScenario(const std::string& path, std::string& error);
+
+} // namespace veltrim

@@ -1,0 +1,183 @@
+#include "session/scenario_player.hpp"
+
+#include "engine/number_format.hpp"
+#include "engine/simulator.hpp"
+#include "nmea/emission.hpp"
+
+#include <cmath>
+
+namespace veltrim {
+
+ScenarioPlayer::ScenarioPlayer(Scheduler& scheduler, Simulator& sim, NmeaModule& nmea, Scenario scenario)
+    : sim_(sim), nmea_(nmea), scenario_(std::move(scenario)), timer_(scheduler, "TimerScenario", 1000) {
+    timer_.onTimer = [this] {
+        if (next_ < scenario_.commands.size()) nowMs_ = scenario_.commands[next_].atMs;
+        due();
+    };
+}
+
+void ScenarioPlayer::start() {
+    next_ = 0;
+    nowMs_ = 0;
+    ended_ = false;
+    due();
+}
+
+// Gives every command of the present instant, then waits for the next one.
+void ScenarioPlayer::due() {
+    while (!ended_ && next_ < scenario_.commands.size() && scenario_.commands[next_].atMs <= nowMs_)
+        apply(scenario_.commands[next_++]);
+    if (ended_ || next_ >= scenario_.commands.size()) {
+        timer_.setEnabled(false);
+        return;
+    }
+    timer_.setInterval(static_cast<int>(scenario_.commands[next_].atMs - nowMs_));
+    timer_.setEnabled(true);
+}
+
+void ScenarioPlayer::note(const ScenarioCommand& c, const std::string& what) {
+    if (onNote) onNote(scenario_.fileName + ", ligne " + std::to_string(c.line) + " : " + what);
+}
+
+void ScenarioPlayer::applyEntries() {
+    if (!sim_.st.simulationIdle) sim_.BtCalCClick();
+}
+
+void ScenarioPlayer::apply(const ScenarioCommand& c) {
+    MainWindowModel& w = sim_.win;
+    // A click on a control: ignored, with a note, when the control is disabled.
+    auto click = [&](const Control& control, void (Simulator::*handler)(), const char* name) {
+        if (!control.enabled) {
+            note(c, std::string(name) + " ignoré : commande inactive à cet instant");
+            return;
+        }
+        (sim_.*handler)();
+    };
+    auto pickOne = [](CheckBox& on, CheckBox& off) {
+        off.setChecked(false);
+        on.setChecked(true);
+    };
+    switch (c.action) {
+    case ScenarioAction::Start:
+        sim_.BtCalCClick();
+        break;
+    case ScenarioAction::Pause:
+        if (sim_.st.paused || sim_.st.simulationIdle) {
+            note(c, "PAUSE ignorée : la simulation ne tourne pas");
+            break;
+        }
+        click(w.SpBtPauseRes, &Simulator::SpBtPauseResClick, "PAUSE");
+        break;
+    case ScenarioAction::Resume:
+        if (!sim_.st.paused) {
+            note(c, "REPRISE ignorée : la simulation n'est pas en pause");
+            break;
+        }
+        click(w.SpBtPauseRes, &Simulator::SpBtPauseResClick, "REPRISE");
+        break;
+    case ScenarioAction::End:
+        ended_ = true;
+        if (onEnd) onEnd();
+        break;
+    case ScenarioAction::Auto:
+        click(w.SpBTAUTO, &Simulator::SpBtAUTOClick, "AUTO");
+        break;
+    case ScenarioAction::Standby:
+        click(w.SpBtStdBY, &Simulator::SpBtStdBYClick, "STDBY");
+        break;
+    case ScenarioAction::HeadingStep: {
+        const double v = c.values[0];
+        if (v == 1) click(w.SpBtR, &Simulator::SpBtRClick, "+1");
+        if (v == -1) click(w.SpBtL, &Simulator::SpBtLClick, "-1");
+        if (v == 10) click(w.SpBt10R, &Simulator::SpBt10RClick, "+10");
+        if (v == -10) click(w.SpBT10L, &Simulator::SpBT10LClick, "-10");
+        break;
+    }
+    case ScenarioAction::Tiller:
+        if (!w.TrackBarre.enabled)
+            note(c, "BARRE ignorée : la barre ne sert qu'en mode STDBY, pendant la simulation");
+        else
+            w.TrackBarre.value = c.values[0];
+        break;
+    case ScenarioAction::Tack:
+        click(w.SBtVire, &Simulator::SBtVireClick, "VIRER");
+        break;
+    case ScenarioAction::Gybe:
+        click(w.SBtEmp, &Simulator::SBtEmpClick, "EMPANNER");
+        break;
+    case ScenarioAction::BestCloseHauled:
+        click(w.BtBestHaul, &Simulator::BtBestHaulClick, "MEILLEUR-PRES");
+        break;
+    case ScenarioAction::Heading:
+        w.EdHDG.setText(FormatGeneral(c.values[0]));
+        applyEntries();
+        break;
+    case ScenarioAction::Wind:
+        w.EdTWS.setText(FormatGeneral(c.values[0]));
+        w.EdTWD.setText(FormatGeneral(c.values[1]));
+        applyEntries();
+        break;
+    case ScenarioAction::Current:
+        w.EdFCourant.setText(FormatGeneral(c.values[0]));
+        w.EdDirCourant.setText(FormatGeneral(c.values[1]));
+        if (!c.words.empty() && c.words[0] == "ALTERNE") pickOne(w.RdBtCourAlt, w.RdBtCourConst);
+        if (!c.words.empty() && c.words[0] == "CONSTANT") pickOne(w.RdBtCourConst, w.RdBtCourAlt);
+        applyEntries();
+        break;
+    case ScenarioAction::Position:
+        w.EdLATDeg.setText(c.words[0]);
+        w.EdLATMin.setText(c.words[1]);
+        if (c.words[2] == "S") pickOne(w.RadioButtonS, w.RadioButtonN); else pickOne(w.RadioButtonN, w.RadioButtonS);
+        w.EdLGDEG.setText(c.words[3]);
+        w.EdLGMin.setText(c.words[4]);
+        if (c.words[5] == "W") pickOne(w.RadioButtonW, w.RadioButtonE); else pickOne(w.RadioButtonE, w.RadioButtonW);
+        applyEntries();
+        break;
+    case ScenarioAction::Waypoint:
+        w.EdNwpt.setText(c.words[0]);
+        w.EdLatWpDeg.setText(c.words[1]);
+        w.EDLatWpmin.setText(c.words[2]);
+        if (c.words[3] == "S") pickOne(w.RadioButtonWPS, w.RadioButtonWPN);
+        else pickOne(w.RadioButtonWPN, w.RadioButtonWPS);
+        w.EDLGWpDeg.setText(c.words[4]);
+        w.EdLGWpmin.setText(c.words[5]);
+        if (c.words[6] == "W") pickOne(w.RadioButtonWPW, w.RadioButtonWPE);
+        else pickOne(w.RadioButtonWPE, w.RadioButtonWPW);
+        sim_.Init_WP(); // "Modif"
+        break;
+    case ScenarioAction::PolarPercent:
+        w.SpBPolPerc.value = c.values[0];
+        sim_.SpBPolPercChange();
+        break;
+    case ScenarioAction::Sentences: {
+        SentenceSelection& sel = nmea_.sel;
+        sel.RefreshNMEAParam(nmea_.gen.rec); // the dialog opens on the sentences in use
+        for (const std::string& word : c.words) {
+            if (word == "TOUTES") sel.BtSelAllClick();
+            else if (word == "AUCUNE") sel.BtDeselAllClick();
+            else
+                for (int i = 0; i < kSentenceCount; ++i)
+                    if (word.substr(1) == kSentenceCodes[i]) sel.ChkLBNMEA[i] = word[0] == '+';
+        }
+        sel.BtParNMEA_VALIDEClick(nmea_.gen);
+        break;
+    }
+    case ScenarioAction::Talkers: {
+        SentenceSelection& sel = nmea_.sel;
+        sel.RefreshNMEAParam(nmea_.gen.rec);
+        sel.ShowTalkers(nmea_.gen);
+        sel.RdBtDevPos_EC = c.words[0] == "EC";
+        sel.RdBtDevPos_GP = !sel.RdBtDevPos_EC;
+        sel.RdBtDevSond_1 = c.words[1] == "SD";
+        sel.RdBtDevSond_2 = !sel.RdBtDevSond_1;
+        sel.RdBtInst_Speed = c.words[2] == "DM";
+        sel.RdBtInst_II = !sel.RdBtInst_Speed;
+        sel.RdBtWI_1 = c.words[3] == "WI";
+        sel.RdBtWI_2 = !sel.RdBtWI_1;
+        sel.BtParNMEA_VALIDEClick(nmea_.gen);
+        break;
+    }
+    }
+}
+
+} // namespace veltrim

@@ -1,0 +1,46 @@
+// Plays a scenario: each command is given at its simulated time, the way the
+// user would give it in the window. A command whose control is disabled at
+// that moment (VIRER during a gybe, BARRE under autopilot) is ignored, as a
+// click on a greyed button is, and said through `onNote`.
+#pragma once
+
+#include "engine/timer.hpp"
+#include "session/scenario.hpp"
+
+#include <functional>
+#include <string>
+
+namespace veltrim {
+
+class Simulator;
+class NmeaModule;
+
+class ScenarioPlayer {
+public:
+    ScenarioPlayer(Scheduler& scheduler, Simulator& sim, NmeaModule& nmea, Scenario scenario);
+
+    // Gives the commands of time 0 at once and arms the timer for the others.
+    void start();
+    bool ended() const { return ended_; }
+
+    std::function<void()> onEnd;                        // FIN reached
+    std::function<void(const std::string&)> onNote;     // a command that could not act
+
+    // One command, at once (tests, and the player itself).
+    void apply(const ScenarioCommand& c);
+
+private:
+    void due();
+    void note(const ScenarioCommand& c, const std::string& what);
+    void applyEntries(); // typed conditions take effect as SIMULER would apply them
+
+    Simulator& sim_;
+    NmeaModule& nmea_;
+    Scenario scenario_;
+    Timer timer_;
+    std::size_t next_ = 0;
+    std::int64_t nowMs_ = 0;
+    bool ended_ = false;
+};
+
+} // namespace veltrim

@@ -1,0 +1,203 @@
+// Scenario scripts: what a sailor writes by hand is read as written, a bad
+// line stops everything with the file, the line and what was expected, and
+// the player gives each command at its simulated time as the window would.
+#include "engine/simulator.hpp"
+#include "nmea/emission.hpp"
+#include "session/scenario.hpp"
+#include "session/scenario_player.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+using namespace veltrim;
+
+namespace {
+
+Scenario parse(const std::string& text) {
+    std::string error;
+    auto sc = ParseScenario(text, "course.txt", error);
+    EXPECT_TRUE(sc) << error;
+    return sc ? *sc : Scenario{};
+}
+
+} // namespace
+
+TEST(ScenarioParse, ReadsTimesCommandsAndValues) {
+    Scenario sc = parse("# départ\n"
+                        "\n"
+                        "0        SIMULER\n"
+                        "0:30     vent 12,5 220   # refus\n"
+                        "1:30     COURANT 2 075 alterné\n"
+                        "0:01:45  -10\n"
+                        "105.25   BARRE 20\n"
+                        "2:00     WAYPOINT \"Pointe du Raz\" 48 02.30 n 004 44.00 w\n"
+                        "2:00     PHRASES aucune +gga -GSV rmc\n"
+                        "2:00     TALKERS gp II DM ii\n"
+                        "3:00     FIN\n");
+    ASSERT_EQ(sc.commands.size(), 9u);
+    EXPECT_EQ(sc.commands[0].action, ScenarioAction::Start);
+    EXPECT_EQ(sc.commands[0].line, 3);
+    EXPECT_EQ(sc.commands[1].atMs, 30000);
+    EXPECT_EQ(sc.commands[1].values, (std::vector<double>{12.5, 220}));
+    EXPECT_EQ(sc.commands[2].words, std::vector<std::string>{"ALTERNE"});
+    EXPECT_EQ(sc.commands[3].atMs, 105000);
+    EXPECT_EQ(sc.commands[3].values, std::vector<double>{-10});
+    EXPECT_EQ(sc.commands[4].atMs, 105250);
+    const ScenarioCommand& wp = sc.commands[5];
+    EXPECT_EQ(wp.words, (std::vector<std::string>{"Pointe du Raz", "48", "02.30", "N", "004", "44.00", "W"}));
+    EXPECT_NEAR(wp.values[0], 48 + 2.3 / 60, 1e-12);
+    EXPECT_NEAR(wp.values[1], -(4 + 44.0 / 60), 1e-12);
+    EXPECT_EQ(sc.commands[6].words, (std::vector<std::string>{"AUCUNE", "+GGA", "-GSV", "+RMC"}));
+    EXPECT_EQ(sc.commands[7].words, (std::vector<std::string>{"GP", "II", "DM", "II"}));
+    ASSERT_TRUE(sc.endMs);
+    EXPECT_EQ(*sc.endMs, 180000);
+}
+
+TEST(ScenarioParse, BadLinesNameFileLineAndWhatWasExpected) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"0 SIMULER\nhier VIRER\n", "course.txt, ligne 2 : « hier » n'est pas une heure"},
+        {"1:75 VIRER\n", "course.txt, ligne 1 : « 1:75 » n'est pas une heure"},
+        {"1:30: VIRER\n", "n'est pas une heure"},
+        {"0:30 VIRER\n0:20 EMPANNER\n", "ligne 2 : l'heure 0:20 précède celle de la ligne d'avant"},
+        {"0:30\n", "ligne 1 : une commande est attendue après l'heure"},
+        {"0:30 VIRE\n", "commande « VIRE » inconnue ; attendu : SIMULER, PAUSE"},
+        {"0:30 VIRER maintenant\n", "VIRER ne prend aucune valeur"},
+        {"0:30 VENT 12\n", "VENT attend la force (0 à 100 nœuds) et la direction"},
+        {"0:30 VENT 12 400\n", "VENT attend"},
+        {"0:30 VENT -3 200\n", "VENT attend"},
+        {"0:30 COURANT 1 75 TOURNANT\n", "puis CONSTANT ou ALTERNE"},
+        {"0:30 BARRE 31\n", "BARRE attend une position de barre de 0 à 30"},
+        {"0:30 BARRE 12.5\n", "BARRE attend"},
+        {"0:30 POLAIRE 40\n", "POLAIRE attend un pourcentage de polaire de 50 à 100"},
+        {"0:30 POSITION 91 00.00 N 002 00.00 W\n", "POSITION attend une position"},
+        {"0:30 POSITION 47 61.00 N 002 00.00 W\n", "POSITION attend"},
+        {"0:30 POSITION 47 10.00 E 002 00.00 W\n", "POSITION attend"},
+        {"0:30 WAYPOINT 47 10.00 N 002 00.00 W\n", "WAYPOINT attend un nom puis une position"},
+        {"0:30 WAYPOINT \"Belle Île 47 10.00 N 002 00.00 W\n", "ligne 1 : guillemet non fermé"},
+        {"0:30 PHRASES +XYZ\n", "PHRASES attend TOUTES, AUCUNE"},
+        {"0:30 TALKERS GP SD DM\n", "TALKERS attend quatre identifiants"},
+        {"0:30 TALKERS SD GP DM WI\n", "TALKERS attend"},
+        {"0:30 FIN\n0:40 VIRER\n", "ligne 2 : aucune commande n'est attendue après FIN"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseScenario(c.text, "course.txt", error)) << c.text;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " -> " << error;
+        EXPECT_EQ(error.rfind("course.txt, ligne ", 0), 0u) << error;
+    }
+}
+
+TEST(ScenarioParse, UnreadableFileIsNamed) {
+    std::string error;
+    EXPECT_FALSE(LoadScenario("/nonexistent/course.txt", error));
+    EXPECT_NE(error.find("/nonexistent/course.txt"), std::string::npos);
+    EXPECT_FALSE(LoadScenario("/", error)); // a folder is no script
+}
+
+TEST(ScenarioParse, WindowsLineEndsAreRead) {
+    const std::string path = ::testing::TempDir() + "crlf.scenario";
+    std::ofstream(path, std::ios::binary) << "0 SIMULER\r\n0:10 VIRER\r\n";
+    std::string error;
+    auto sc = LoadScenario(path, error);
+    ASSERT_TRUE(sc) << error;
+    EXPECT_EQ(sc->commands.size(), 2u);
+    std::remove(path.c_str());
+}
+
+struct PlayerFixture : ::testing::Test {
+    VirtualScheduler scheduler;
+    Simulator sim{scheduler};
+    ManualClock clock{{2026, 6, 1, 10, 0, 0, 0}};
+    NmeaModule nmea{sim, clock};
+    std::vector<std::string> notes;
+    bool ended = false;
+    std::unique_ptr<ScenarioPlayer> player;
+
+    PlayerFixture() { sim.FormCreate(); }
+    void play(const std::string& text) {
+        player = std::make_unique<ScenarioPlayer>(scheduler, sim, nmea, parse(text));
+        player->onNote = [this](const std::string& n) { notes.push_back(n); };
+        player->onEnd = [this] { ended = true; };
+        player->start();
+    }
+    void until(double seconds) { scheduler.advance(std::llround(seconds * 1000) - scheduler.now()); }
+};
+
+TEST_F(PlayerFixture, CommandsComeAtTheirSimulatedTimes) {
+    play("0 SIMULER\n1:00 PAUSE\n1:30 REPRISE\n2:00 FIN\n");
+    EXPECT_FALSE(sim.st.simulationIdle); // time 0 is given at once
+    until(59.9);
+    EXPECT_FALSE(sim.st.paused);
+    until(60);
+    EXPECT_TRUE(sim.st.paused);
+    const auto ticks = sim.st.tickCount;
+    until(89);
+    EXPECT_EQ(sim.st.tickCount, ticks); // nothing sails in pause
+    until(90);
+    EXPECT_FALSE(sim.st.paused);
+    EXPECT_FALSE(ended);
+    until(120);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(player->ended());
+}
+
+TEST_F(PlayerFixture, DisabledControlsIgnoreTheirCommandWithANote) {
+    // Under autopilot the tiller is locked; upwind the gybe button is grey.
+    play("0 SIMULER\n0:05 BARRE 20\n0:05 EMPANNER\n0:06 REPRISE\n");
+    until(6);
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_EQ(notes[0], "course.txt, ligne 2 : BARRE ignorée : la barre ne sert qu'en mode STDBY, pendant la simulation");
+    EXPECT_NE(notes[1].find("ligne 3 : EMPANNER ignoré"), std::string::npos);
+    EXPECT_NE(notes[2].find("REPRISE ignorée"), std::string::npos);
+    EXPECT_FALSE(sim.st.gybeInProgress);
+}
+
+TEST_F(PlayerFixture, HelmCommandsSteerTheBoat) {
+    play("0 SIMULER\n0:05 +10\n0:05 +10\n0:30 STDBY\n0:31 BARRE 20\n");
+    until(29);
+    EXPECT_NEAR(sim.st.headingTrue, 338, 1.9); // 318 + 20, the heading oscillation aside
+    until(31);
+    EXPECT_TRUE(sim.st.tillerMode);
+    const float before = sim.st.headingTrue;
+    until(36);
+    // Tiller 5 to one side turns 5° to port each second.
+    EXPECT_NEAR(Fold180(double(before) - sim.st.headingTrue), 25, 6);
+}
+
+TEST_F(PlayerFixture, EntriesTakeEffectAtOnceDuringARun) {
+    play("0 SIMULER\n0:10 VENT 15 200\n0:10 COURANT 0 0\n0:20 POSITION 46 42.50 N 002 21.00 W\n"
+         "0:20 WAYPOINT Pornic 47 06.50 N 002 06.60 W\n0:20 POLAIRE 80\n");
+    until(11);
+    EXPECT_FLOAT_EQ(sim.st.trueWindSpeedSet, 15);
+    EXPECT_FLOAT_EQ(sim.st.trueWindDirectionSet, 200);
+    EXPECT_FLOAT_EQ(sim.st.currentSpeed, 0);
+    until(21);
+    EXPECT_NEAR(sim.st.currentPosition.lat, 46 + 42.5 / 60, 1e-3);
+    EXPECT_NEAR(sim.st.currentPosition.long_, 360 - (2 + 21.0 / 60), 1e-3);
+    EXPECT_EQ(sim.st.waypoint.nom, "Pornic");
+    EXPECT_EQ(sim.st.polarPercent, 80);
+}
+
+TEST_F(PlayerFixture, SentencesAndTalkersAsTheSelectionDialog) {
+    play("0 PHRASES AUCUNE +GGA +HDT\n0 TALKERS GP II II II\n0:30 PHRASES -HDT +RMC\n");
+    const auto on = [&](const char* code) {
+        for (int i = 0; i < kSentenceCount; ++i)
+            if (std::string(kSentenceCodes[i]) == code) return nmea.gen.rec.SwitchOf(i) == t_switch::ON;
+        return false;
+    };
+    EXPECT_TRUE(on("GGA"));
+    EXPECT_TRUE(on("HDT"));
+    EXPECT_FALSE(on("RMC"));
+    EXPECT_EQ(nmea.gen.positionTalker, "GP");
+    EXPECT_EQ(nmea.gen.depthTalker, "II");
+    until(30);
+    EXPECT_TRUE(on("GGA")); // the rest of the selection stays
+    EXPECT_FALSE(on("HDT"));
+    EXPECT_TRUE(on("RMC"));
+}
