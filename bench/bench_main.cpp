@@ -1,5 +1,5 @@
 // Benchmarks of the hot paths: run `build/bench/veltrim_bench`.
-#include "engine/simulator.hpp"
+#include "session/simulator.hpp"
 #include "nmea/emission.hpp"
 
 #include <benchmark/benchmark.h>
@@ -34,9 +34,10 @@ static void BM_Builders(benchmark::State& state) {
     nmea.gen.emit = [&](const std::string& s) { bytes += s.size(); };
     const LocalTime now = clock.now();
     for (auto _ : state) {
-        nmea.gen.BuildDepthHeadingWind(sim, now, 1.5);
-        nmea.gen.BuildPosition(sim, now, 1.5);
-        nmea.gen.BuildWaypointSpeed(sim, now, 1.5);
+        const NavigationSnapshot nav = sim.navigation();
+        nmea.gen.BuildDepthHeadingWind(nav, now, 1.5);
+        nmea.gen.BuildPosition(nav, now, 1.5);
+        nmea.gen.BuildWaypointSpeed(nav, now, 1.5);
     }
     benchmark::DoNotOptimize(bytes);
 }

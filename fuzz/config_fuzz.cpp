@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes as a configuration file, read into a whole
 // simulator, then a few seconds of sailing from it.
-#include "config/configuration.hpp"
+#include "session/configuration.hpp"
 
 #include <cmath>
 #include <cstdint>

@@ -8,19 +8,23 @@ seconds=${1:-20}
 out=build-fuzz
 mkdir -p "$out/obj"
 flags=(-std=c++20 -O1 -g -fsanitize=address,undefined -fno-sanitize-recover=undefined -Isrc)
-sources=(src/engine/*.cpp src/helm/*.cpp src/nmea/*.cpp src/config/*.cpp build/src/engine/default_polar.cpp)
+shopt -s nullglob
+sources=(src/engine/*.cpp src/helm/*.cpp src/nmea/*.cpp src/config/*.cpp src/session/*.cpp
+         build/src/engine/default_polar.cpp)
 # Core objects once, two at a time, rebuilt when their source is newer.
 for s in "${sources[@]}"; do
   o="$out/obj/$(echo "$s" | tr / _).o"
   [ "$o" -nt "$s" ] || echo "$s $o"
 done | xargs -r -n 2 -P 2 sh -c 'clang++ "$@" -fsanitize=fuzzer-no-link -c "$0" -o "$1"' \
   "${flags[@]}" 2>/dev/null || true
+objects=()
 for s in "${sources[@]}"; do
   o="$out/obj/$(echo "$s" | tr / _).o"
   [ -f "$o" ] || clang++ "${flags[@]}" -fsanitize=fuzzer-no-link -c "$s" -o "$o"
+  objects+=("$o") # only the objects of today's sources: a moved file leaves its old object behind
 done
 for target in number polar config; do
-  clang++ "${flags[@]}" -fsanitize=fuzzer "fuzz/${target}_fuzz.cpp" "$out"/obj/*.o -o "$out/${target}_fuzz"
+  clang++ "${flags[@]}" -fsanitize=fuzzer "fuzz/${target}_fuzz.cpp" "${objects[@]}" -o "$out/${target}_fuzz"
   mkdir -p "$out/corpus-$target"
   "$out/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     "$out/corpus-$target" "fuzz/seeds/$target" >"$out/$target.log" 2>&1 || {

@@ -1,7 +1,7 @@
 // Helpers for tests that run real sockets and ports on the Qt event loop.
 #pragma once
 
-#include "engine/user_prompts.hpp"
+#include "config/user_prompts.hpp"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,11 +3,11 @@
 // The desktop window and the headless runner wrap it.
 #pragma once
 
-#include "config/configuration.hpp"
-#include "config/parameters_dialog.hpp"
+#include "session/configuration.hpp"
+#include "session/parameters_dialog.hpp"
 #include "engine/clock.hpp"
-#include "engine/simulator.hpp"
-#include "engine/user_prompts.hpp"
+#include "session/simulator.hpp"
+#include "config/user_prompts.hpp"
 #include "links/network_link.hpp"
 #include "links/serial_link.hpp"
 #include "nmea/emission.hpp"

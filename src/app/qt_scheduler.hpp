@@ -2,7 +2,7 @@
 // for the 50 ms and 1000 ms drivers. A speed factor shortens every interval.
 #pragma once
 
-#include "engine/timer.hpp"
+#include "session/timer.hpp"
 
 #include <QObject>
 #include <QTimer>

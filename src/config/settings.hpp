@@ -2,7 +2,7 @@
 // documents folder, the program's own folder, the start-up polar.
 #pragma once
 
-#include "engine/user_prompts.hpp"
+#include "config/user_prompts.hpp"
 
 #include <string>
 

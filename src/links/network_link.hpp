@@ -5,8 +5,8 @@
 #pragma once
 
 #include "config/links_rates.hpp"
-#include "engine/controls.hpp"
-#include "engine/user_prompts.hpp"
+#include "session/controls.hpp"
+#include "config/user_prompts.hpp"
 #include "nmea/emission.hpp"
 
 #include <QHostAddress>

@@ -5,8 +5,8 @@
 // sentence that finds it full is reported as an incomplete write.
 #pragma once
 
-#include "engine/controls.hpp"
-#include "engine/user_prompts.hpp"
+#include "session/controls.hpp"
+#include "config/user_prompts.hpp"
 #include "nmea/emission.hpp"
 
 #include <QObject>

@@ -1,28 +1,23 @@
 #include "nmea/emission.hpp"
 
-#include "config/atomic_file.hpp"
-
-#include <cstdio>
-#include <filesystem>
 
 namespace veltrim {
 
-NmeaModule::NmeaModule(Simulator& s, const Clock& c) : sim(s), clock(c) {
+NmeaModule::NmeaModule(EmissionContext& c, const Clock& cl) : context(c), clock(cl) {
     gen.emit = [this](const std::string& sentence) { EmitSentence(sentence); };
-    sim.nmea = this;
+    context.attachEmitter(this);
 }
 
-NmeaModule::~NmeaModule() {
-    if (sim.nmea == this) sim.nmea = nullptr;
-}
+NmeaModule::~NmeaModule() { context.attachEmitter(nullptr); }
 
 void NmeaModule::TimerPhNMEATimer() {
     const LocalTime now = clock.now();
-    const double tu = sim.param.tuOffsetHours;
+    const double tu = context.utcOffsetHours();
+    const NavigationSnapshot nav = context.navigation();
     switch (emissionPhase) {
-    case 1: gen.BuildDepthHeadingWind(sim, now, tu); break;
-    case 2: gen.BuildPosition(sim, now, tu); break;
-    default: gen.BuildWaypointSpeed(sim, now, tu); break;
+    case 1: gen.BuildDepthHeadingWind(nav, now, tu); break;
+    case 2: gen.BuildPosition(nav, now, tu); break;
+    default: gen.BuildWaypointSpeed(nav, now, tu); break;
     }
     // 1, 3, 2: depth-heading-wind, waypoint-speed, position.
     emissionPhase = ((emissionPhase + 1) % 3) + 1;
@@ -30,14 +25,14 @@ void NmeaModule::TimerPhNMEATimer() {
 
 void NmeaModule::EmitSentence(const std::string& sentence) {
     MemoNMEA.append(sentence);
-    if (!sim.st.simulationIdle) MemoNMEA.scrolls++;
+    if (context.running()) MemoNMEA.scrolls++;
     MemoNMEAbrut.append(sentence);
     if (network && network->networkActive()) network->TransmitSentence(sentence);
     if (serial && serial->serialEmissionOn()) {
         if (!serial->WriteComText("\r\n" + sentence)) {
             MemoNMEA.append(kIncompleteWriteLine);
             MemoNMEAbrut.append(kIncompleteWriteLine);
-            sim.win.EdMouch.setText(sim.win.EdMouch.text + "NON OK");
+            context.serialWriteFailed();
         }
     }
     MemoNMEAHMS.append(TimeStampedLine(clock.now(), sentence));
@@ -61,35 +56,6 @@ std::string TimeStampedLine(const LocalTime& t, const std::string& sentence) {
     line += sentence;
     return line;
 }
-
-std::string SaveLines(const LineStore& lines, const std::string& path) {
-    AtomicFileWriter w(path);
-    std::string chunk;
-    lines.forEach([&](std::string_view line) {
-        chunk += line;
-        chunk += "\r\n";
-        if (chunk.size() > (1 << 16)) {
-            w.write(chunk);
-            chunk.clear();
-        }
-    });
-    w.write(chunk);
-    return w.commit();
-}
-
-void NmeaModule::save(const LineStore& list, UserPrompts& prompts, const std::string& localAppDataDir) {
-    std::string folder = localAppDataDir + "/VeltrimNMEA";
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) folder.clear();
-    std::string path = prompts.chooseSaveFile("Sauvegarde NMEA", "Fichier texte NMEA|*.txt", "txt", folder);
-    if (path.empty()) return;
-    if (std::filesystem::path(path).extension().empty()) path += ".txt";
-    std::string err = SaveLines(list, path);
-    if (!err.empty()) prompts.showMessage("Impossible d'enregistrer le fichier " + path + " : " + err);
-}
-
-void NmeaModule::MenuSvrawClick(UserPrompts& prompts, const std::string& dir) { save(MemoNMEAbrut, prompts, dir); }
-void NmeaModule::MenuSvTimstClick(UserPrompts& prompts, const std::string& dir) { save(MemoNMEAHMS, prompts, dir); }
 
 void NmeaModule::SpBtZoomNMEAClick() {
     zoomed = !zoomed;

@@ -4,8 +4,6 @@
 #pragma once
 
 #include "engine/clock.hpp"
-#include "engine/simulator.hpp"
-#include "engine/user_prompts.hpp"
 #include "nmea/line_store.hpp"
 #include "nmea/selection.hpp"
 #include "nmea/sentence_builders.hpp"
@@ -52,15 +50,40 @@ public:
     std::uint64_t scrolls = 0;  // times the monitor was asked to show its last line
 };
 
+// What the run asks of the NMEA generator.
+class EmissionHooks {
+public:
+    virtual ~EmissionHooks() = default;
+    virtual void Talker_IDs() {}
+    virtual void ResetGgaCycle() {}
+    virtual void ActiveNMEA() {}
+    virtual void DesActiveNMEA() {}
+    virtual bool SerialLinkOpen() const { return false; }
+    virtual void EmissionTimer() {}
+};
+
+// What the generator asks of the run: the state to describe, the UTC offset,
+// whether a run is going, and where a failed serial write is told.
+class EmissionContext {
+public:
+    virtual ~EmissionContext() = default;
+    virtual NavigationSnapshot navigation() const = 0;
+    virtual double utcOffsetHours() const = 0;
+    virtual bool running() const = 0;
+    virtual void serialWriteFailed() = 0;
+    // The generator registers itself so that the run can reach it.
+    virtual void attachEmitter(EmissionHooks* hooks) = 0;
+};
+
 inline const char* const kIncompleteWriteLine =
     " *** erreur de transmission  sur le COM : écriture incomplète ***";
 
 class NmeaModule : public EmissionHooks {
 public:
-    NmeaModule(Simulator& sim, const Clock& clock);
+    NmeaModule(EmissionContext& context, const Clock& clock);
     ~NmeaModule() override;
 
-    Simulator& sim;
+    EmissionContext& context;
     const Clock& clock;
     NmeaGenerator gen;
     SentenceSelection sel;
@@ -76,11 +99,6 @@ public:
     void TimerPhNMEATimer();
     void EmitSentence(const std::string& sentence);
 
-    // "Enregistrer NMEA brut" / "Enregistrer NMEA horodaté": the list goes to
-    // a file chosen by the user, each line ended by CR LF.
-    void MenuSvrawClick(UserPrompts& prompts, const std::string& localAppDataDir);
-    void MenuSvTimstClick(UserPrompts& prompts, const std::string& localAppDataDir);
-
     // The monitor's two layouts.
     bool zoomed = false;
     std::string SpBtZoomNMEA = "+";
@@ -93,15 +111,9 @@ public:
     void DesActiveNMEA() override {}
     bool SerialLinkOpen() const override { return serial && serial->portOpen(); }
     void EmissionTimer() override { TimerPhNMEATimer(); }
-
-private:
-    void save(const LineStore& list, UserPrompts& prompts, const std::string& localAppDataDir);
 };
 
 // "NMEA183:" + yyyy-mm-dd + "Z" + hh:nn:ss.zzz + ":" + sentence, local time.
 std::string TimeStampedLine(const LocalTime& t, const std::string& sentence);
-
-// Writes the lines to `path` atomically, each ended by CR LF; "" or the reason.
-std::string SaveLines(const LineStore& lines, const std::string& path);
 
 } // namespace veltrim

@@ -1,7 +1,6 @@
 #include "nmea/sentence_builders.hpp"
 
 #include "engine/number_format.hpp"
-#include "engine/simulator.hpp"
 #include "nmea/nmea_text.hpp"
 
 #include <cmath>
@@ -38,8 +37,7 @@ void NmeaGenerator::times(const LocalTime& now, double tuOffsetHours, bool withD
     if (withDate) sentenceDateText = veltrim::sentenceDateText(utcDate_.year, utcDate_.month, utcDate_.day);
 }
 
-void NmeaGenerator::BuildDepthHeadingWind(const Simulator& sim, const LocalTime& now, double tu) {
-    const SimulationState& s = sim.st;
+void NmeaGenerator::BuildDepthHeadingWind(const NavigationSnapshot& s, const LocalTime& now, double tu) {
     times(now, tu, true);
     const double HT = double(s.courseThroughWater) - s.leewayAngle;
     const double HM = HT - s.magneticDeclination;
@@ -115,8 +113,7 @@ void NmeaGenerator::BuildDepthHeadingWind(const Simulator& sim, const LocalTime&
     }
 }
 
-void NmeaGenerator::BuildPosition(const Simulator& sim, const LocalTime& now, double tu) {
-    const SimulationState& s = sim.st;
+void NmeaGenerator::BuildPosition(const NavigationSnapshot& s, const LocalTime& now, double tu) {
     times(now, tu, true);
     const double lat = s.currentPosition.lat, lon = s.currentPosition.long_;
     const std::string Lat = FormatLat(lat), N = C(LatLetter(lat));
@@ -224,8 +221,7 @@ void NmeaGenerator::BuildPosition(const Simulator& sim, const LocalTime& now, do
     }
 }
 
-void NmeaGenerator::BuildWaypointSpeed(const Simulator& sim, const LocalTime& now, double tu) {
-    const SimulationState& s = sim.st;
+void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalTime& now, double tu) {
     times(now, tu, false);
     const double HT = double(s.courseThroughWater) - s.leewayAngle;
     const double HM = HT - s.magneticDeclination;
@@ -282,7 +278,7 @@ void NmeaGenerator::BuildWaypointSpeed(const Simulator& sim, const LocalTime& no
         r.BearTyp = r.Bear2Typ = 'T';
         r.WpDestID = s.waypoint.nom;
         r.BearPosToDest = btw;
-        r.HdgToDest = sim.HdGMagToDest(s.current());
+        r.HdgToDest = s.headingToSteerMagnetic;
         r.HdgTyp = 'M';
         // No bearing computed yet: an empty field rather than a made-up one.
         std::string origin = r.BearOrToDest == 65535 ? std::string() : A(r.BearOrToDest);
@@ -370,7 +366,7 @@ void NmeaGenerator::BuildWaypointSpeed(const Simulator& sim, const LocalTime& no
     if (rec.VWR.switch_ == t_switch::ON) {
         auto& r = rec.VWR;
         r.angle = s.apparentWindAngle;
-        r.side = sim.AmureOf() == t_amure::tribord ? 'R' : 'L';
+        r.side = s.starboardTack ? 'R' : 'L';
         r.knots = s.apparentWind.mdl;
         r.metresPerSecond = double(s.apparentWind.mdl) * 1852 / 3600;
         r.kmh = double(s.apparentWind.mdl) * 1.852;

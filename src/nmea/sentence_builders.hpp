@@ -1,17 +1,16 @@
-// The three builders of NMEA sentences. Each reads the simulation state,
+// The three builders of NMEA sentences. Each reads a navigation snapshot,
 // fills the record of every selected sentence of its group, frames it and
 // hands it to the emission in a fixed order.
 #pragma once
 
 #include "engine/clock.hpp"
+#include "nmea/navigation_snapshot.hpp"
 #include "nmea/sentence_records.hpp"
 
 #include <functional>
 #include <string>
 
 namespace veltrim {
-
-class Simulator;
 
 class NmeaGenerator {
 public:
@@ -25,11 +24,11 @@ public:
     std::function<void(const std::string&)> emit;
 
     // DPT DBS DBT DBK HDG HDM HDT MWV MWD
-    void BuildDepthHeadingWind(const Simulator& sim, const LocalTime& now, double tuOffsetHours);
+    void BuildDepthHeadingWind(const NavigationSnapshot& nav, const LocalTime& now, double tuOffsetHours);
     // GSV (4) GGA GLL RMC GSA VTG ZDA
-    void BuildPosition(const Simulator& sim, const LocalTime& now, double tuOffsetHours);
+    void BuildPosition(const NavigationSnapshot& nav, const LocalTime& now, double tuOffsetHours);
     // VHW RMB APB MTW BWR ZTG WCV WNC WPL VWR BWC
-    void BuildWaypointSpeed(const Simulator& sim, const LocalTime& now, double tuOffsetHours);
+    void BuildWaypointSpeed(const NavigationSnapshot& nav, const LocalTime& now, double tuOffsetHours);
 
 private:
     void times(const LocalTime& now, double tuOffsetHours, bool withDate);

@@ -1,7 +1,7 @@
 #include "session/scenario_player.hpp"
 
 #include "engine/number_format.hpp"
-#include "engine/simulator.hpp"
+#include "session/simulator.hpp"
 #include "nmea/emission.hpp"
 
 #include <cmath>

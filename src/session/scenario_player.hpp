@@ -4,7 +4,7 @@
 // click on a greyed button is, and said through `onNote`.
 #pragma once
 
-#include "engine/timer.hpp"
+#include "session/timer.hpp"
 #include "session/scenario.hpp"
 
 #include <functional>

@@ -2,7 +2,7 @@
 // widget shows its model at each refresh and hands the user's actions back.
 #pragma once
 
-#include "engine/controls.hpp"
+#include "session/controls.hpp"
 
 #include <QCheckBox>
 #include <QLabel>

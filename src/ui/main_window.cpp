@@ -1,6 +1,7 @@
 #include "ui/main_window.hpp"
 
 #include "config/settings.hpp"
+#include "session/monitor_files.hpp"
 #include "ui/blit.hpp"
 #include "ui/pictures.hpp"
 
@@ -581,10 +582,10 @@ void MainWindow::buildMenu() {
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu("Fichier");
     file->addAction("Enregistrer NMEA brut", this, [this] {
-        app.nmea.MenuSvrawClick(prompts, app.folders.localAppDataDir);
+        SaveMonitorList(app.nmea.MemoNMEAbrut, prompts, app.folders.localAppDataDir);
     })->setObjectName("MenuSvraw");
     file->addAction("Enregistrer NMEA horodaté", this, [this] {
-        app.nmea.MenuSvTimstClick(prompts, app.folders.localAppDataDir);
+        SaveMonitorList(app.nmea.MemoNMEAHMS, prompts, app.folders.localAppDataDir);
     })->setObjectName("MenuSvTimst");
     QMenu* cfg = bar->addMenu("Configuration");
     QAction* open = cfg->addAction("Ouvrir", this, [this] {

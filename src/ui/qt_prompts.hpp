@@ -1,7 +1,7 @@
 // The user's answers through Qt dialogs, in French.
 #pragma once
 
-#include "engine/user_prompts.hpp"
+#include "config/user_prompts.hpp"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 // 12 seconds, in the order of the folder listing, with a fade.
 #pragma once
 
-#include "engine/timer.hpp"
+#include "session/timer.hpp"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>

@@ -1,4 +1,6 @@
 #include "nmea/emission.hpp"
+#include "session/monitor_files.hpp"
+#include "session/simulator.hpp"
 
 #include <gtest/gtest.h>
 
@@ -226,7 +228,7 @@ TEST_F(Emission, Recording) {
     ScriptedPrompts prompts;
     const std::string raw = (dir / "brut").string(), stamped = (dir / "horodate.txt").string();
     prompts.savePath = raw;
-    nmea.MenuSvrawClick(prompts, dir.string());
+    SaveMonitorList(nmea.MemoNMEAbrut, prompts, dir.string());
     EXPECT_EQ(prompts.askedTitle, "Sauvegarde NMEA");
     EXPECT_EQ(prompts.askedFilter, "Fichier texte NMEA|*.txt");
     EXPECT_EQ(prompts.askedFolder, ""); // no VeltrimNMEA folder there yet
@@ -235,7 +237,7 @@ TEST_F(Emission, Recording) {
     EXPECT_EQ(readFile(raw + ".txt"), want); // the default extension is added
     prompts.savePath = stamped;
     std::filesystem::create_directories(dir / "VeltrimNMEA");
-    nmea.MenuSvTimstClick(prompts, dir.string());
+    SaveMonitorList(nmea.MemoNMEAHMS, prompts, dir.string());
     EXPECT_EQ(prompts.askedFolder, (dir / "VeltrimNMEA").string());
     std::string text = readFile(stamped);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), long(net.got.size()));
@@ -244,12 +246,12 @@ TEST_F(Emission, Recording) {
     // Cancelled: nothing written, nothing changed.
     prompts.savePath = "";
     std::filesystem::remove(stamped);
-    nmea.MenuSvTimstClick(prompts, dir.string());
+    SaveMonitorList(nmea.MemoNMEAHMS, prompts, dir.string());
     EXPECT_FALSE(std::filesystem::exists(stamped));
     EXPECT_TRUE(prompts.messages.empty());
     // A folder that cannot be written: a French message, no file.
     prompts.savePath = (dir / "absent" / "x.txt").string();
-    nmea.MenuSvrawClick(prompts, dir.string());
+    SaveMonitorList(nmea.MemoNMEAbrut, prompts, dir.string());
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_NE(prompts.messages[0].find("Impossible d'enregistrer"), std::string::npos);
     EXPECT_EQ(nmea.MemoNMEAbrut.size(), net.got.size()); // saving clears nothing

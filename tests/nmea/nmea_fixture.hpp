@@ -2,7 +2,7 @@
 // sentence built from it is known in advance.
 #pragma once
 
-#include "engine/simulator.hpp"
+#include "session/simulator.hpp"
 #include "nmea/emission.hpp"
 
 #include <string>
@@ -53,9 +53,9 @@ struct GoldenState {
     std::vector<std::string> all() {
         sent.clear();
         auto now = clock.now();
-        nmea.gen.BuildDepthHeadingWind(sim, now, sim.param.tuOffsetHours);
-        nmea.gen.BuildPosition(sim, now, sim.param.tuOffsetHours);
-        nmea.gen.BuildWaypointSpeed(sim, now, sim.param.tuOffsetHours);
+        nmea.gen.BuildDepthHeadingWind(sim.navigation(), now, sim.param.tuOffsetHours);
+        nmea.gen.BuildPosition(sim.navigation(), now, sim.param.tuOffsetHours);
+        nmea.gen.BuildWaypointSpeed(sim.navigation(), now, sim.param.tuOffsetHours);
         return sent;
     }
 };

@@ -1,7 +1,7 @@
 // Scenario scripts: what a sailor writes by hand is read as written, a bad
 // line stops everything with the file, the line and what was expected, and
 // the player gives each command at its simulated time as the window would.
-#include "engine/simulator.hpp"
+#include "session/simulator.hpp"
 #include "nmea/emission.hpp"
 #include "session/scenario.hpp"
 #include "session/scenario_player.hpp"

@@ -1,5 +1,5 @@
 // The rose drawn into an image: each arrow's colour where its model puts it.
-#include "engine/simulator.hpp"
+#include "session/simulator.hpp"
 #include "ui/compass_widget.hpp"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 // Wind triangle, leeway, drift, best close-hauled angle and the alternating current.
 #include "engine/leeway.hpp"
 #include "engine/number_format.hpp"
-#include "engine/simulator.hpp"
+#include "session/simulator.hpp"
 
 #include <cmath>
 

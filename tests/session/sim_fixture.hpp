@@ -1,7 +1,7 @@
 // A simulator in virtual time with the main window's initial texts.
 #pragma once
 
-#include "engine/simulator.hpp"
+#include "session/simulator.hpp"
 
 #include <gtest/gtest.h>
 

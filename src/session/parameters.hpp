@@ -2,7 +2,7 @@
 // boat category, the three variation options, sensor offsets, UTC offset.
 #pragma once
 
-#include "engine/controls.hpp"
+#include "session/controls.hpp"
 
 namespace veltrim {
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "config/ini_document.hpp"
-#include "config/parameters_dialog.hpp"
-#include "engine/timer.hpp"
+#include "session/parameters_dialog.hpp"
+#include "session/timer.hpp"
 #include "nmea/emission.hpp"
 
 #include <functional>

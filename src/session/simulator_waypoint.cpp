@@ -1,7 +1,7 @@
 // Waypoint: distance, bearing, closing velocity, time to go; magnetic declination.
 #include "engine/number_format.hpp"
 #include "engine/number_reader.hpp"
-#include "engine/simulator.hpp"
+#include "session/simulator.hpp"
 
 #include <cmath>
 

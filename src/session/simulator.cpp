@@ -1,4 +1,4 @@
-#include "engine/simulator.hpp"
+#include "session/simulator.hpp"
 
 #include "engine/leeway.hpp"
 #include "engine/number_format.hpp"
@@ -535,6 +535,38 @@ void Simulator::TimerSondeurTimer() {
     st.sounderPing = false;
     TimerSondeur.setEnabled(false);
     st.sounderRepaints++;
+}
+
+NavigationSnapshot Simulator::navigation() const {
+    NavigationSnapshot n;
+    n.boatSpeed = st.boatSpeed;
+    n.courseThroughWater = st.courseThroughWater;
+    n.leewayAngle = st.leewayAngle;
+    n.speedOverGround = st.speedOverGround;
+    n.courseOverGround = st.courseOverGround;
+    n.trueWindSpeed = st.trueWindSpeed;
+    n.trueWindDirection = st.trueWindDirection;
+    n.apparentWind = st.apparentWind;
+    n.apparentWindAngle = st.apparentWindAngle;
+    n.apparentWindAngle360 = st.apparentWindAngle360;
+    n.starboardTack = AmureOf() == t_amure::tribord;
+    n.magneticDeclination = st.magneticDeclination;
+    n.declinationHemisphere = st.declinationHemisphere;
+    n.transducerOffset = st.transducerOffset;
+    n.keelOffset = st.keelOffset;
+    n.waterDepth = st.waterDepth;
+    n.waterTemperature = st.waterTemperature;
+    n.currentPosition = st.currentPosition;
+    n.waypoint = st.waypoint;
+    n.originWaypoint = st.originWaypoint;
+    n.distanceToWaypoint = st.distanceToWaypoint;
+    n.rhumbDistance = st.rhumbDistance;
+    n.bearingToWaypoint = st.bearingToWaypoint;
+    n.firstBearingToWaypoint = st.firstBearingToWaypoint;
+    n.waypointClosingVelocity = st.waypointClosingVelocity;
+    n.timeToWaypoint = st.timeToWaypoint;
+    n.headingToSteerMagnetic = HdGMagToDest(st.current());
+    return n;
 }
 
 // Last line of defence: nothing that is not a finite number stays in the state.

@@ -1,7 +1,7 @@
 // Helm: AUTO (autopilot with heading steps) and STDBY (tiller bar), and the
 // turn step through which every timed turn moves the heading.
 #include "engine/number_format.hpp"
-#include "engine/simulator.hpp"
+#include "session/simulator.hpp"
 
 #include <cmath>
 

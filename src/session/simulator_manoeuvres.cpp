@@ -2,7 +2,7 @@
 // and gybing. Each one stops the autopilot's tick timer, turns the boat step
 // by step with its own timer and runs the main tick itself, so position,
 // winds and instruments go on.
-#include "engine/simulator.hpp"
+#include "session/simulator.hpp"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // (y down) and the speed scale. The rose computes nothing about navigation.
 #pragma once
 
-#include "engine/controls.hpp"
+#include "session/controls.hpp"
 
 namespace veltrim {
 

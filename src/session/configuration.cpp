@@ -1,4 +1,4 @@
-#include "config/configuration.hpp"
+#include "session/configuration.hpp"
 
 #include "engine/angles.hpp"
 #include "engine/leeway.hpp"

@@ -4,13 +4,14 @@
 // directions are where the wind comes from, the current where it goes.
 #pragma once
 
-#include "config/parameters.hpp"
+#include "nmea/emission.hpp"
+#include "session/parameters.hpp"
 #include "engine/angles.hpp"
-#include "engine/compass_model.hpp"
-#include "engine/controls.hpp"
+#include "session/compass_model.hpp"
+#include "session/controls.hpp"
 #include "engine/geodesy.hpp"
 #include "engine/polar.hpp"
-#include "engine/timer.hpp"
+#include "session/timer.hpp"
 
 #include <array>
 #include <cstdint>
@@ -140,27 +141,15 @@ struct MainWindowModel {
     Control SwWIFI;
 };
 
-// What the run asks of the NMEA generator; a no-op until one is attached.
-class EmissionHooks {
-public:
-    virtual ~EmissionHooks() = default;
-    virtual void Talker_IDs() {}
-    virtual void ResetGgaCycle() {}
-    virtual void ActiveNMEA() {}
-    virtual void DesActiveNMEA() {}
-    virtual bool SerialLinkOpen() const { return false; }
-    virtual void EmissionTimer() {}
-};
-
 // Where the compass control sits in the window, and its size (pixels).
 inline constexpr ScreenPoint kCompassPos{631, 16};
 inline constexpr int kCompassWidth = 540;
 inline constexpr int kCompassHeight = 574;
 
-class Simulator {
+class Simulator : public EmissionContext {
 public:
     explicit Simulator(Scheduler& scheduler);
-    ~Simulator();
+    ~Simulator() override;
 
     SimulationState st;
     MainWindowModel win;
@@ -253,6 +242,13 @@ public:
 
     // The compass arrows feed the rose only; a run without a window skips them.
     bool compassShown = true;
+
+    // What the NMEA generator reads and tells.
+    NavigationSnapshot navigation() const override;
+    double utcOffsetHours() const override { return param.tuOffsetHours; }
+    bool running() const override { return !st.simulationIdle; }
+    void serialWriteFailed() override { win.EdMouch.setText(win.EdMouch.text + "NON OK"); }
+    void attachEmitter(EmissionHooks* hooks) override { nmea = hooks; }
 
     // Tells the user (French texts); set by the window or the test.
     std::function<void(const std::string&)> showMessage;

@@ -1,4 +1,4 @@
-#include "config/parameters_dialog.hpp"
+#include "session/parameters_dialog.hpp"
 
 #include "engine/angles.hpp"
 #include "engine/number_format.hpp"

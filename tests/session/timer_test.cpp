@@ -1,4 +1,4 @@
-#include "engine/timer.hpp"
+#include "session/timer.hpp"
 
 #include <gtest/gtest.h>
 

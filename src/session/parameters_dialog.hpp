@@ -2,8 +2,8 @@
 // variation options, UTC offset and depth-sensor offsets.
 #pragma once
 
-#include "engine/simulator.hpp"
-#include "engine/user_prompts.hpp"
+#include "session/simulator.hpp"
+#include "config/user_prompts.hpp"
 
 #include <string>
 

@@ -1,0 +1,30 @@
+// What the sentences say, read once from the simulation when a builder runs:
+// a plain copy, so that the builders depend on nothing but these values.
+// Units: knots, degrees (true unless named magnetic), nautical miles, metres.
+#pragma once
+
+#include "engine/angles.hpp"
+#include "engine/geodesy.hpp"
+
+namespace veltrim {
+
+struct NavigationSnapshot {
+    float boatSpeed = 0, courseThroughWater = 0, leewayAngle = 0; // heading = course through water - leeway
+    float speedOverGround = 0, courseOverGround = 0;
+    float trueWindSpeed = 0, trueWindDirection = 0; // where the wind comes from
+    t_vect apparentWind;
+    float apparentWindAngle = 0, apparentWindAngle360 = 0;
+    bool starboardTack = false; // wind over the starboard side: VWR says R
+    float magneticDeclination = 0;        // east positive
+    char declinationHemisphere = 'E';
+    double transducerOffset = 0, keelOffset = 0;
+    float waterDepth = 0, waterTemperature = 13;
+
+    TPos_elem currentPosition, waypoint, originWaypoint;
+    float distanceToWaypoint = 0, rhumbDistance = 0, bearingToWaypoint = 0;
+    float firstBearingToWaypoint = 65535; // 65535: no bearing computed yet
+    float waypointClosingVelocity = 0, timeToWaypoint = 0;
+    double headingToSteerMagnetic = 0; // APB: the heading that makes good the bearing
+};
+
+} // namespace veltrim
