@@ -6,8 +6,26 @@
 
 using namespace veltrim;
 
-// One main tick in steady state, waypoint, current and variations on.
+// One tick of physics (Boat::step) in steady state: waypoint, current and
+// every variation on.
 static void BM_Tick(benchmark::State& state) {
+    VirtualScheduler scheduler;
+    Simulator sim(scheduler);
+    sim.FormCreate();
+    sim.param.ChkB_HDG.setChecked(true);
+    sim.BtCalCClick();
+    scheduler.advance(60000);
+    StepInputs in;
+    in.windSpeedVaries = in.windDirectionVaries = in.headingVaries = true;
+    for (auto _ : state) {
+        sim.boat.step(in);
+        benchmark::DoNotOptimize(sim.st.headingTrue);
+    }
+}
+BENCHMARK(BM_Tick);
+
+// The whole tick of a run: physics, read-outs, the rose's arrows.
+static void BM_SessionTick(benchmark::State& state) {
     VirtualScheduler scheduler;
     Simulator sim(scheduler);
     sim.FormCreate();
@@ -19,7 +37,7 @@ static void BM_Tick(benchmark::State& state) {
         benchmark::DoNotOptimize(sim.st.headingTrue);
     }
 }
-BENCHMARK(BM_Tick);
+BENCHMARK(BM_SessionTick);
 
 // The three builders with every sentence selected, framed (one emission cycle).
 static void BM_Builders(benchmark::State& state) {

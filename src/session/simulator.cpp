@@ -255,24 +255,35 @@ void Simulator::setArrow(void (CompassModel::*setter)(const TArrow&), ScreenPoin
     (compass.*setter)(st.arrowSpec);
 }
 
+StepInputs Simulator::stepInputs() {
+    st.windSpeedVariationOn = param.ChkB_TWS.checked;
+    st.windDirectionVariationOn = param.ChkB_TWD.checked;
+    st.headingVariationOn = param.ChkB_HDG.checked;
+    StepInputs in;
+    in.windSpeedVaries = st.windSpeedVariationOn;
+    in.windDirectionVaries = st.windDirectionVariationOn;
+    in.headingVaries = st.headingVariationOn;
+    in.boatCategory = param.boatCategory;
+    in.headingHeld = AutopilotSteady();
+    in.speedFromPolar = AutopilotSteady() || st.tillerMode;
+    in.gybing = st.gybeInProgress;
+    return in;
+}
+
 void Simulator::TimerATTimer() {
     if (ticking_) return; // a tick never runs inside another
     ticking_ = true;
-    const double k = st.compassScale;
-    const ScreenPoint C = st.compassCentre;
-
-    // 1
-    if (st.currentSpeed == 0) {
-        st.driftAngle = st.leewayAngle;
-        Affiche_derive();
-        st.surfaceWindAngle = st.trueWindAngle;
-        st.surfaceWind = st.trueWind();
-    }
-    // 2
+    const bool tack = st.tackInProgress;
+    const StepResult r = boat.step(stepInputs());
     st.compassRepaints++;
-    // 3
-    st.atBestCloseHauled = 0.3 > std::fabs(double(st.surfaceWindAngle) - st.bestCloseHauledAngle);
-    // 4
+    showTick(r, tack);
+    ticking_ = false;
+}
+
+// The read-outs after a tick. Most are rewritten once a second (and at every
+// tick of a tack); the heading, the current and the rose at every tick.
+void Simulator::showTick(const StepResult& r, bool tack) {
+    const bool S = r.newSecond;
     if (st.tillerMode)
         win.BtBestHaul.caption = "Utiliser la barre";
     else if (st.atBestCloseHauled)
@@ -284,149 +295,82 @@ void Simulator::TimerATTimer() {
     else if (st.gybeInProgress)
         win.BtBestHaul.caption = "Empannage en cours ...";
     if (!st.atBestCloseHauled) win.BtBestHaul.color = 0xFFFFA07A;
-    // 5
-    st.tickCount++;
-    const bool S = SecondBoundary();
-    const double t = double(st.tickCount) / st.ticksPerSecond;
-    const bool tack = st.tackInProgress;
-    // 6
+
     if (S) {
-        st.distanceLastStep = toFloat(st.groundVelocity.mdl / (st.gybeInProgress ? 18000.0 : 3600.0));
-        RhumbStep(st.groundVelocity.argt, st.distanceLastStep, st.currentPosition, st.nextPosition);
-        st.currentPosition = st.nextPosition;
-        if (st.waypointDefined) WpMajDistRel();
+        if (st.waypointDefined) showWaypoint();
         showPosition();
-    }
-    // 7
-    st.windSpeedVariationOn = param.ChkB_TWS.checked;
-    double tws = st.trueWindSpeedSet;
-    if (st.windSpeedVariationOn)
-        tws = st.trueWindSpeedSet * (1 + 0.4 * std::sin(0.2094 * t + 0.6283) +
-                                     0.07 * std::sin(0.6282 * t + 3.695) +
-                                     0.09 * std::sin(1.047 * t + 0.285));
-    st.trueWindSpeed = toFloat(tws);
-    // With a set speed of 0 the two ratios have no meaning: the wind stays at 0.
-    if (st.trueWindSpeedSet != 0 && st.trueWindSpeed != 0) {
-        if (double(st.trueWindSpeed) / st.trueWindSpeedSet > 1.4)
-            st.trueWindSpeed = toFloat(1.3 * st.trueWindSpeedSet);
-        if (double(st.trueWindSpeedSet) / st.trueWindSpeed > 2)
-            st.trueWindSpeed = toFloat(st.trueWindSpeedSet / 2.0);
-    }
-    // 8
-    st.leewayAngle = toFloat(LeewayLookup(st.trueWindSpeed, st.trueWindAngle));
-    if (F_amure() == t_amure::tribord) st.leewayAngle = -st.leewayAngle;
-    // 9
-    if (S) {
-        setFixed(win.EdTWS, st.trueWindSpeed, 3, 1);
+        // A new true wind speed on display searches the best close-hauled
+        // angle again, with the surface wind as it stood before this tick.
+        const std::string tws = FormatFixed(st.trueWindSpeed, 3, 1);
+        if (tws != win.EdTWS.text) {
+            auto onChange = std::move(win.EdTWS.onChange);
+            win.EdTWS.onChange = nullptr;
+            setFixed(win.EdTWS, st.trueWindSpeed, 3, 1);
+            win.EdTWS.onChange = std::move(onChange);
+            VMG_au_Pres(r.surfaceWindSpeedBefore);
+        }
         win.EdBFT.setText(std::to_string(Beaufort(st.trueWindSpeed)));
+        setFixed(win.EdTWD, st.trueWindDirection, 4, 1);
     }
-    // 10
-    st.windDirectionVariationOn = param.ChkB_TWD.checked;
-    double twd = st.trueWindDirectionSet;
-    if (st.windDirectionVariationOn)
-        twd = st.trueWindDirectionSet - 5 + 15 * std::sin(0.069 * t) +
-              6 * std::sin(0.2094 * t + 0.579) + 2 * std::sin(0.34905 * t + 0.285);
-    if (twd < 0) twd += 360;
-    if (twd > 360) twd = std::fmod(RoundHalfEven(twd), 360.0);
-    st.trueWindDirection = toFloat(twd);
-    // 11
-    if (S) setFixed(win.EdTWD, st.trueWindDirection, 4, 1);
-    // 12
-    ScreenPoint twTip = tip(k * st.trueWindSpeed, st.trueWindDirection);
-    setArrow(&CompassModel::setArrowTrueWind, twTip, C, k * st.trueWindSpeed, st.trueWindDirection);
-    ScreenPoint currentEnd = twTip;
-    if (st.currentSpeed == 0) {
-        st.surfaceWind = st.trueWind();
-    } else {
-        st.surfaceWind = Sigma_vect(st.trueWind(), st.current());
+    if (st.currentSpeed != 0) {
         setFixed(win.EdFCourant, st.currentSpeed, 3, 1);
         setFixed(win.EdDirCourant, st.currentDirection, 4, 1);
-        double len = k * st.currentSpeed;
-        if (compassShown) {
-            double a = DegToRad(450.0 - st.currentDirection);
-            currentEnd = {twTip.x + len * std::cos(a), twTip.y - len * std::sin(a)};
-        }
-        st.arrowSpec.Epaiss = toFloat(0.5 * st.currentSpeed);
-        setArrow(&CompassModel::setArrowCurrent, twTip, currentEnd, len, st.currentDirection);
-        st.arrowSpec.ArrCol = 0xFF000000;
-        setArrow(&CompassModel::setArrowSurfaceWind, currentEnd, C, k * st.surfaceWind.mdl,
-                 st.surfaceWind.argt);
     }
-    // 13
-    st.headingVariationOn = param.ChkB_HDG.checked;
-    double ctw = st.courseThroughWater;
-    // The autopilot holds the heading whatever the leeway does between two
-    // seconds; the oscillation alone moves it.
-    if (AutopilotSteady()) ctw = double(st.headingTrue) + st.leewayAngle;
-    if (S && st.headingVariationOn) {
-        ctw -= st.headingNoise;
-        double hdg = double(st.headingTrue) - st.headingNoise;
-        st.headingNoise = toFloat(std::sin(0.08 * t) + 0.3 * std::sin(0.16 * t) + 0.5 * std::sin(0.24 * t));
-        ctw = hdg + st.leewayAngle + st.headingNoise;
-    }
-    st.courseThroughWater = toFloat(Norm360(ctw));
-    st.headingTrue = toFloat(double(st.courseThroughWater) - st.leewayAngle);
-    // 14
     if (S || tack) setFixed(win.EdHDG, st.headingTrue, 4, 1);
     setFixed(win.EdCAP, RoundHalfEven(st.headingTrue), 3, 0);
-    st.headingMagnetic = toFloat(double(st.headingTrue) - st.magneticDeclination);
     if (S || tack) {
         win.Ed2HDGT.setText(win.EdHDG.text);
         setFixed(win.EdHDM, st.headingMagnetic, 4, 1);
     }
-    // 15
-    MajAW_SWA();
-    // 16
-    st.reciprocalHeading = st.headingTrue - 180;
-    if (st.reciprocalHeading < 0) st.reciprocalHeading += 360;
-    // 17
-    ScreenPoint awTip = tip(k * st.apparentWindSpeed, st.apparentWindDirection);
-    setArrow(&CompassModel::setArrowApparWind, awTip, C, k * st.apparentWindSpeed,
-             st.apparentWindDirection);
+    showApparentWind(S, tack);
     ShowTack();
-    setArrow(&CompassModel::setArrowBoatVelocityWind, awTip, currentEnd, st.arrowSpec.Len,
-             450 - st.arrowSpec.Angle);
-    // 18
-    st.groundVelocity = Sigma_vect(st.current(), st.boatVelocity());
-    st.speedOverGround = st.groundVelocity.mdl;
-    st.courseOverGround = st.groundVelocity.argt;
     if (S || tack) {
         setFixed(win.EdSOG, st.speedOverGround, 4, 2);
         setFixed(win.EdCOG, st.courseOverGround, 5, 1);
     }
-    // 19
-    if (st.currentSpeed != 0) {
-        setArrow(&CompassModel::setArrowGVW, awTip, twTip, st.arrowSpec.Len, 450 - st.arrowSpec.Angle);
-        setArrow(&CompassModel::setArrowCOGSOG, C, C, k * st.speedOverGround, st.courseOverGround);
-        Affiche_derive();
-    }
-    // 20
-    if (AutopilotSteady() || st.tillerMode)
-        st.boatSpeed = polar.BoatSpeed(st.surfaceWindAngle, st.surfaceWind.mdl);
-    // 21
+    showDrift();
     if (S || tack) {
         setFixed(win.EdBSP, st.boatSpeed, 4, 2);
         if (st.currentSpeed == 0) setFixed(win.EdSOG, st.boatSpeed, 4, 2);
+        setFixed(win.EdVMGVent, st.vmgToWind, 4, 2);
     }
-    // 22
-    st.groundVelocity = Sigma_vect(st.current(), st.boatVelocity());
-    st.speedOverGround = st.groundVelocity.mdl;
-    st.courseOverGround = st.groundVelocity.argt;
-    // 23
+    SetFactEch();
+    setTickArrows();
+    if (S) {
+        st.sounderPing = true;
+        TimerSondeur.setEnabled(true);
+        st.sounderRepaints++;
+    }
+    sanitize();
+}
+
+// The arrows of the rose, in the rose's pixels, from the state after the tick.
+void Simulator::setTickArrows() {
+    if (!compassShown) return;
+    const double k = st.compassScale;
+    const ScreenPoint C = st.compassCentre;
+    ScreenPoint twTip = tip(k * st.trueWindSpeed, st.trueWindDirection);
+    setArrow(&CompassModel::setArrowTrueWind, twTip, C, k * st.trueWindSpeed, st.trueWindDirection);
+    ScreenPoint currentEnd = twTip;
+    if (st.currentSpeed != 0) {
+        const double len = k * st.currentSpeed;
+        const double a = DegToRad(450.0 - st.currentDirection);
+        currentEnd = {twTip.x + len * std::cos(a), twTip.y - len * std::sin(a)};
+        st.arrowSpec.Epaiss = toFloat(0.5 * st.currentSpeed);
+        setArrow(&CompassModel::setArrowCurrent, twTip, currentEnd, len, st.currentDirection);
+        st.arrowSpec.ArrCol = 0xFF000000;
+        setArrow(&CompassModel::setArrowSurfaceWind, currentEnd, C, k * st.surfaceWind.mdl, st.surfaceWind.argt);
+    }
+    ScreenPoint awTip = tip(k * st.apparentWindSpeed, st.apparentWindDirection);
+    setArrow(&CompassModel::setArrowApparWind, awTip, C, k * st.apparentWindSpeed, st.apparentWindDirection);
+    // The two sides of the wind triangle keep the length and angle last set.
+    setArrow(&CompassModel::setArrowBoatVelocityWind, awTip, currentEnd, st.arrowSpec.Len, 450 - st.arrowSpec.Angle);
+    if (st.currentSpeed != 0) {
+        setArrow(&CompassModel::setArrowGVW, awTip, twTip, st.arrowSpec.Len, 450 - st.arrowSpec.Angle);
+        setArrow(&CompassModel::setArrowCOGSOG, C, C, k * st.speedOverGround, st.courseOverGround);
+    }
     setArrow(&CompassModel::setArrowBoatSpeed, C, C, k * st.boatSpeed, st.courseThroughWater);
     setArrow(&CompassModel::setArrowHeading, C, C, k * st.boatSpeed, st.headingTrue);
-    // 24
-    st.vmgToWind = toFloat(st.boatSpeed * std::cos(DegToRad(st.surfaceWindAngle)));
-    if (S || tack) setFixed(win.EdVMGVent, st.vmgToWind, 4, 2);
-    // 25
-    st.apparentWindAngle360 =
-        F_amure() == t_amure::tribord ? st.apparentWindAngle : 360 - st.apparentWindAngle;
-    // 26
-    SetFactEch();
-    // 27
-    if (S) sounderSample();
-    sanitize();
-    ticking_ = false;
 }
 
 void Simulator::showPosition() {
@@ -434,9 +378,6 @@ void Simulator::showPosition() {
     win.EdLATDeg.setText(FormatGeneral(std::fabs(std::trunc(lat))));
     double dm = DegToDm(lat);
     setFixed(win.EdLATMin, std::fabs(dm - std::trunc(dm)) * 100, 7, 4);
-    double lon = st.nextPosition.long_;
-    if (lon > 180) lon -= 360;
-    st.longitudeSigned = toFloat(lon);
     win.EdLGDEG.setText(FormatGeneral(std::fabs(std::trunc(double(st.longitudeSigned)))));
     double dml = DegToDm(st.longitudeSigned);
     setFixed(win.EdLGMin, std::fabs(dml - std::trunc(dml)) * 100, 7, 4);
@@ -515,22 +456,6 @@ void Simulator::SetFactEch() {
     compass.FactConvers = st.compassScale;
 }
 
-void Simulator::sounderSample() {
-    const double t = double(st.tickCount) / st.ticksPerSecond;
-    double depth = 13 + 4 * std::sin(0.06981 * t + 0.6283) +
-                   1.2 * std::sin(3 * 0.069813 * t + 0.5796) + 0.8 * std::sin(5 * 0.0698 * t + 0.2855);
-    st.depthProfile[0] = toFloat(5 * depth);
-    st.sounderPing = true;
-    TimerSondeur.setEnabled(true);
-    MajProf();
-}
-
-void Simulator::MajProf() {
-    for (int i = kDepthSamples - 2; i >= 0; --i) st.depthProfile[i + 1] = st.depthProfile[i];
-    st.waterDepth = st.depthProfile[17] / 5;
-    st.sounderRepaints++;
-}
-
 void Simulator::TimerSondeurTimer() {
     st.sounderPing = false;
     TimerSondeur.setEnabled(false);
@@ -571,23 +496,8 @@ NavigationSnapshot Simulator::navigation() const {
 
 // Last line of defence: nothing that is not a finite number stays in the state.
 void Simulator::sanitize() {
-    float* fields[] = {&st.boatSpeed, &st.courseThroughWater, &st.trueWindSpeed,
-                       &st.trueWindDirection, &st.currentSpeed, &st.currentDirection,
-                       &st.surfaceWind.mdl, &st.surfaceWind.argt, &st.apparentWind.mdl,
-                       &st.apparentWind.argt, &st.groundVelocity.mdl, &st.groundVelocity.argt,
-                       &st.speedOverGround, &st.courseOverGround, &st.apparentWindSpeed,
-                       &st.apparentWindDirection, &st.headingTrue, &st.headingMagnetic,
-                       &st.reciprocalHeading, &st.trueWindAngle, &st.surfaceWindAngle,
-                       &st.apparentWindAngle, &st.apparentWindAngle360, &st.leewayAngle,
-                       &st.driftAngle, &st.headingNoise, &st.trueWindSpeedSet,
-                       &st.trueWindDirectionSet, &st.currentBaseSpeed, &st.currentPosition.lat,
-                       &st.currentPosition.long_, &st.nextPosition.lat, &st.nextPosition.long_,
-                       &st.longitudeSigned, &st.distanceLastStep, &st.distanceToWaypoint,
-                       &st.bearingToWaypoint, &st.rhumbDistance, &st.rhumbBearing,
-                       &st.waypointClosingVelocity, &st.timeToWaypoint, &st.vmgToWind,
-                       &st.bestCloseHauledSpeed, &st.bestCloseHauledVmg, &st.waterDepth,
-                       &st.compassScale, &st.compassReferenceSpeed};
-    for (float* f : fields)
+    boat.sanitize();
+    for (float* f : {&st.compassScale, &st.compassReferenceSpeed})
         if (!std::isfinite(*f)) *f = 0;
 }
 

@@ -7,6 +7,7 @@
 #include "nmea/emission.hpp"
 #include "session/parameters.hpp"
 #include "engine/angles.hpp"
+#include "engine/boat.hpp"
 #include "session/compass_model.hpp"
 #include "session/controls.hpp"
 #include "engine/geodesy.hpp"
@@ -21,55 +22,15 @@
 
 namespace veltrim {
 
-inline constexpr int kDepthSamples = 36;
-inline constexpr std::array<float, kDepthSamples> kInitialDepthProfile = {
-    41.86f, 50.97f, 59.68f, 68.73f, 77.33f, 82.27f, 83.73f, 85.74f, 83.24f, 76.34f, 70.47f, 66.69f,
-    58.31f, 54.0f,  52.58f, 51.24f, 52.63f, 56.32f, 62.29f, 67.68f, 71.63f, 77.39f, 80.2f,  78.99f,
-    75.55f, 69.14f, 62.62f, 54.33f, 44.62f, 35.45f, 26.71f, 21.92f, 18.64f, 18.23f, 20.94f, 26.17f};
-
-struct SimulationState {
-    // Vectors kept as their two halves; see the accessors below.
-    float boatSpeed = 0, courseThroughWater = 0;
-    float trueWindSpeed = 0, trueWindDirection = 0;
-    float currentSpeed = 0, currentDirection = 0;
-    t_vect surfaceWind, apparentWind, groundVelocity;
-    float speedOverGround = 0, courseOverGround = 0;
-    float apparentWindSpeed = 0, apparentWindDirection = 0;
-
-    float headingTrue = 0, headingMagnetic = 0, reciprocalHeading = 0;
-    float trueWindAngle = 0, surfaceWindAngle = 0, apparentWindAngle = 0, apparentWindAngle360 = 0;
-    float leewayAngle = 0; // positive on the port tack
-    float driftAngle = 0, headingNoise = 0;
-    float magneticDeclination = 0; // east positive
-    char declinationHemisphere = 'E';
-
-    float trueWindSpeedSet = 0, trueWindDirectionSet = 0, currentBaseSpeed = 0;
+// The boat's state, and what the window and the helm keep beside it.
+struct SimulationState : BoatState {
     int polarPercent = 100;
     bool headingVariationOn = false, windSpeedVariationOn = false, windDirectionVariationOn = false;
-    double transducerOffset = 0, keelOffset = 0;
-
-    TPos_elem currentPosition, nextPosition;
-    float longitudeSigned = 0, distanceLastStep = 0;
-    TPos_elem waypoint, originWaypoint;
-    bool waypointDefined = false;
-    float distanceToWaypoint = 0, bearingToWaypoint = 0, firstBearingToWaypoint = 65535;
-    bool waypointBearingKnown = false; // a bearing was computed since the waypoint was entered
-    float rhumbDistance = 0, rhumbBearing = 0, waypointClosingVelocity = 0, timeToWaypoint = 0;
-
-    float bestCloseHauledAngle = 10000, bestCloseHauledSpeed = 0, bestCloseHauledVmg = 0;
-    std::array<float, 151> vmgByAngle{};
-    float vmgToWind = 0;
-    bool atBestCloseHauled = false;
 
     bool tackInProgress = false, gybeInProgress = false, bestHaulInProgress = false;
     bool tillerMode = false, paused = false, simulationIdle = true;
-
-    std::int64_t tickCount = 0;
-    int ticksPerSecond = 20;
     int currentTurnStep = 0;
 
-    std::array<float, kDepthSamples> depthProfile = kInitialDepthProfile;
-    float waterDepth = 0, waterTemperature = 13;
     bool sounderPing = true;
     int sounderRepaints = 0; // counts the redraws asked of the sounder picture
     int compassRepaints = 0;
@@ -91,12 +52,6 @@ struct SimulationState {
     float headToWindSpeed = 0, firstPolarAngleSpeed = 0;
     bool bearingAwayToBest = false;
     float fineTurnStep = 0.01f;
-
-    t_vect trueWind() const { return {trueWindSpeed, trueWindDirection}; }
-    t_vect current() const { return {currentSpeed, currentDirection}; }
-    t_vect boatVelocity() const { return {boatSpeed, courseThroughWater}; }
-    float nextLatitude() const { return nextPosition.lat; }
-    float nextLongitude() const { return nextPosition.long_; }
 };
 
 // Controls of the main window that the simulation reads and writes.
@@ -156,6 +111,7 @@ public:
     ParametersModel param;
     CompassModel compass;
     Polar polar;
+    Boat boat{st, polar};
     EmissionHooks* nmea = nullptr;
 
     // Timers of the main window (intervals in ms).
@@ -174,18 +130,19 @@ public:
     bool SecondBoundary() const { return IsMultiple(st.tickCount, st.ticksPerSecond); }
 
     // Wind, current and drift.
-    float FindWindAngle(t_vect w) const;
-    void TrueWindAngle();
-    t_amure F_amure();
-    t_amure AmureOf() const; // the same answer, without touching the state
-    double LeewayLookup(double s, double angle) const;
-    void MajRouteSurface();
-    void MajAW_SWA();
-    void Affiche_derive();
+    float FindWindAngle(t_vect w) const { return boat.windAngle(w); }
+    void TrueWindAngle() { st.trueWindAngle = boat.windAngle(st.trueWind()); }
+    t_amure F_amure() { return boat.tack(); }
+    t_amure AmureOf() const { return boat.tackSide(); } // the same answer, without touching the state
+    double LeewayLookup(double s, double angle) const { return boat.leeway(param.boatCategory, s, angle); }
+    void MajRouteSurface() { boat.updateCourseThroughWater(); }
+    void MajAW_SWA(); // apparent wind and its read-outs
+    void Affiche_derive(); // drift and its read-out
     void MajLabTWSW();
     void EdTWSChange();
-    void VMG_au_Pres();
-    std::pair<float, float> SpMaxWndWrd(double Ws);
+    void VMG_au_Pres() { VMG_au_Pres(st.surfaceWind.mdl); }
+    void VMG_au_Pres(double surfaceWindSpeed);
+    std::pair<float, float> SpMaxWndWrd(double Ws) { return boat.searchBestCloseHauled(Ws); }
     void RdBtCourConstChange();
     void TimerCTimer();
     void Timer60Timer();
@@ -195,11 +152,10 @@ public:
     void Init_WP();
     void WpMajDistRel();
     void InitDeclinaison();
-    double HdGMagToDest(t_vect Cur) const;
+    double HdGMagToDest(t_vect Cur) const { return boat.headingToSteerMagnetic(Cur); }
 
     // Compass and sounder.
     void SetFactEch();
-    void MajProf();
     void TimerSondeurTimer();
 
     // Helm commands used by the run.
@@ -225,7 +181,7 @@ public:
     void ModifCapAutoClick();
     void TimerCHGHDGTimer();
     void TimerBTimer();
-    void vire50msec();
+    void vire50msec() { boat.turn(st.turnStep, st.turnToStarboard); }
     void vire1sec() { vire50msec(); }
 
     // Manoeuvres: approach to the best close-hauled angle, tack, gybe.
@@ -258,8 +214,13 @@ private:
     void readStartPosition();
     void showPosition();
     void armDriver();
-    void setTickArrows(bool S);
-    void sounderSample();
+    StepInputs stepInputs();
+    void showTick(const StepResult& r, bool tack);
+    void setTickArrows();
+    void showWaypoint();
+    void showApparentWind(bool S, bool tack);
+    void showDrift();
+    void showBestCloseHauled();
     void sanitize();
     double readField(TextField& f);
     ScreenPoint tip(double len, double bearing) const;

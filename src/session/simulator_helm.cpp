@@ -18,13 +18,6 @@ void Simulator::INhibModHDG() {
 void Simulator::EnabCmdPilot() { win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = true; }
 void Simulator::InhibCmdPilot() { win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = false; }
 
-void Simulator::vire50msec() {
-    double h = st.turnToStarboard ? double(st.headingTrue) + st.turnStep
-                                  : double(st.headingTrue) - st.turnStep;
-    st.headingTrue = static_cast<float>(Norm360(h));
-    st.courseThroughWater = static_cast<float>(Norm360(double(st.headingTrue) + st.leewayAngle));
-}
-
 void Simulator::SpBtStdBYClick() {
     win.Glyph_AUTO.imageIndex = 1;
     win.Glyph_STDBY.imageIndex = 0;

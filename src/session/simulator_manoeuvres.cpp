@@ -34,9 +34,7 @@ void Simulator::oneStep() {
     MajAW_SWA();
 }
 
-void Simulator::polarSpeed() {
-    st.boatSpeed = polar.BoatSpeed(st.surfaceWindAngle, st.surfaceWind.mdl);
-}
+void Simulator::polarSpeed() { boat.speedFromPolar(); }
 
 // Back to steady sailing under autopilot.
 void Simulator::endManoeuvre(Timer& driver) {

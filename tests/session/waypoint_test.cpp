@@ -98,8 +98,8 @@ TEST_F(Waypoint, HeadingToSteer) {
     sim.st.bearingToWaypoint = 1;
     EXPECT_NEAR(sim.HdGMagToDest({0, 0}), -0.5, 1e-6); // no current: not normalised
     sim.st.driftAngle = 4;
-    sim.win.LDeriv.setText("° TRIBORD");
+    sim.st.driftToStarboard = true; // the "° TRIBORD" read-out
     EXPECT_NEAR(sim.HdGMagToDest({1, 90}), 3.5, 1e-6);
-    sim.win.LDeriv.setText("° BABORD");
+    sim.st.driftToStarboard = false;
     EXPECT_NEAR(sim.HdGMagToDest({1, 90}), 355.5, 1e-6);
 }

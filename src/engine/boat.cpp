@@ -1,0 +1,267 @@
+#include "engine/boat.hpp"
+
+#include "engine/leeway.hpp"
+#include "engine/number_format.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace veltrim {
+
+namespace {
+
+// A value too large for a 32-bit float, or not a number at all, never enters
+// the state.
+float toFloat(double v) {
+    if (!std::isfinite(v)) return 0;
+    constexpr double m = std::numeric_limits<float>::max();
+    return static_cast<float>(v > m ? m : v < -m ? -m : v);
+}
+
+// Clockwise from H by 0 up to (not including) 180 degrees, R being H's reciprocal.
+bool clockwiseFrom(double H, double R, double D) {
+    if (H > R) return !(R <= D && D < H);
+    return H <= D && D < R;
+}
+
+} // namespace
+
+StepResult Boat::step(const StepInputs& in) {
+    BoatState& s = s_;
+    StepResult r;
+
+    // Without current the surface wind is the true wind as it stood.
+    if (s.currentSpeed == 0) {
+        updateDrift();
+        s.surfaceWindAngle = s.trueWindAngle;
+        s.surfaceWind = s.trueWind();
+    }
+    s.atBestCloseHauled = 0.3 > std::fabs(double(s.surfaceWindAngle) - s.bestCloseHauledAngle);
+
+    s.tickCount++;
+    const bool S = secondBoundary();
+    r.newSecond = S;
+    const double t = double(s.tickCount) / s.ticksPerSecond;
+
+    // Once a second the boat moves along its ground track.
+    if (S) {
+        s.distanceLastStep = toFloat(s.groundVelocity.mdl / (in.gybing ? 18000.0 : 3600.0));
+        RhumbStep(s.groundVelocity.argt, s.distanceLastStep, s.currentPosition, s.nextPosition);
+        s.currentPosition = s.nextPosition;
+        if (s.waypointDefined) updateWaypoint();
+        double lon = s.nextPosition.long_;
+        if (lon > 180) lon -= 360;
+        s.longitudeSigned = toFloat(lon);
+    }
+    r.surfaceWindSpeedBefore = s.surfaceWind.mdl;
+
+    // Gusts: three sines around the set speed, kept within 0.5 and 1.4 times it
+    // (a gust above 1.4 times comes back at 1.3 times).
+    double tws = s.trueWindSpeedSet;
+    if (in.windSpeedVaries)
+        tws = s.trueWindSpeedSet * (1 + 0.4 * std::sin(0.2094 * t + 0.6283) + 0.07 * std::sin(0.6282 * t + 3.695) +
+                                    0.09 * std::sin(1.047 * t + 0.285));
+    s.trueWindSpeed = toFloat(tws);
+    // With a set speed of 0 the two ratios have no meaning: the wind stays at 0.
+    if (s.trueWindSpeedSet != 0 && s.trueWindSpeed != 0) {
+        if (double(s.trueWindSpeed) / s.trueWindSpeedSet > 1.4) s.trueWindSpeed = toFloat(1.3 * s.trueWindSpeedSet);
+        if (double(s.trueWindSpeedSet) / s.trueWindSpeed > 2) s.trueWindSpeed = toFloat(s.trueWindSpeedSet / 2.0);
+    }
+
+    // Leeway from the true wind of this tick and the true wind angle of the last.
+    s.leewayAngle = toFloat(leeway(in.boatCategory, s.trueWindSpeed, s.trueWindAngle));
+    if (tack() == t_amure::tribord) s.leewayAngle = -s.leewayAngle;
+
+    // Wind shifts: a slow swing of about 15 degrees and two shorter ones.
+    double twd = s.trueWindDirectionSet;
+    if (in.windDirectionVaries)
+        twd = s.trueWindDirectionSet - 5 + 15 * std::sin(0.069 * t) + 6 * std::sin(0.2094 * t + 0.579) +
+              2 * std::sin(0.34905 * t + 0.285);
+    if (twd < 0) twd += 360;
+    if (twd > 360) twd = std::fmod(RoundHalfEven(twd), 360.0);
+    s.trueWindDirection = toFloat(twd);
+
+    s.surfaceWind = s.currentSpeed == 0 ? s.trueWind() : Sigma_vect(s.trueWind(), s.current());
+
+    // The autopilot holds the heading whatever the leeway does between two
+    // seconds; the heading oscillation (at most 1.8 degrees, changed once a
+    // second) moves it in every mode.
+    double ctw = s.courseThroughWater;
+    if (in.headingHeld) ctw = double(s.headingTrue) + s.leewayAngle;
+    if (S && in.headingVaries) {
+        ctw -= s.headingNoise;
+        const double hdg = double(s.headingTrue) - s.headingNoise;
+        s.headingNoise = toFloat(std::sin(0.08 * t) + 0.3 * std::sin(0.16 * t) + 0.5 * std::sin(0.24 * t));
+        ctw = hdg + s.leewayAngle + s.headingNoise;
+    }
+    s.courseThroughWater = toFloat(Norm360(ctw));
+    s.headingTrue = toFloat(double(s.courseThroughWater) - s.leewayAngle);
+    s.headingMagnetic = toFloat(double(s.headingTrue) - s.magneticDeclination);
+
+    updateApparentWind();
+    s.reciprocalHeading = s.headingTrue - 180;
+    if (s.reciprocalHeading < 0) s.reciprocalHeading += 360;
+    tack();
+
+    updateGroundVelocity();
+    if (s.currentSpeed != 0) updateDrift();
+    if (in.speedFromPolar) speedFromPolar();
+    updateGroundVelocity();
+
+    s.vmgToWind = toFloat(s.boatSpeed * std::cos(DegToRad(s.surfaceWindAngle)));
+    s.apparentWindAngle360 = tack() == t_amure::tribord ? s.apparentWindAngle : 360 - s.apparentWindAngle;
+
+    if (S) newDepthSample();
+    sanitize();
+    return r;
+}
+
+float Boat::windAngle(t_vect w) const {
+    double a = double(w.argt) - s_.headingTrue;
+    if (a < 0) a += 360;
+    if (a > 180) a = 360 - a;
+    return static_cast<float>(a);
+}
+
+t_amure Boat::tack() {
+    s_.trueWindAngle = windAngle(s_.trueWind());
+    return tackSide();
+}
+
+t_amure Boat::tackSide() const {
+    return clockwiseFrom(s_.headingTrue, s_.reciprocalHeading, s_.trueWindDirection) ? t_amure::tribord
+                                                                                      : t_amure::babord;
+}
+
+double Boat::leeway(int category, double windSpeed, double windAngle) const {
+    return LeewayLookup(category, windSpeed, windAngle);
+}
+
+void Boat::updateCourseThroughWater() {
+    s_.courseThroughWater = static_cast<float>(Norm360(double(s_.headingTrue) + s_.leewayAngle));
+}
+
+void Boat::updateApparentWind() {
+    BoatState& s = s_;
+    s.apparentWind = Sigma_vect(s.boatVelocity(), s.surfaceWind);
+    s.apparentWindSpeed = s.apparentWind.mdl;
+    s.apparentWindDirection = s.apparentWind.argt;
+    double awa = std::fabs(double(s.apparentWindDirection) - s.headingTrue);
+    if (awa > 180) awa = 360 - awa;
+    s.apparentWindAngle = static_cast<float>(awa);
+    double swa = double(s.courseThroughWater) - s.leewayAngle - s.surfaceWind.argt;
+    if (swa < -180) swa += 360;
+    if (swa > 180) swa = 360 - swa;
+    s.surfaceWindAngle = static_cast<float>(std::fabs(swa));
+}
+
+void Boat::updateGroundVelocity() {
+    s_.groundVelocity = Sigma_vect(s_.current(), s_.boatVelocity());
+    s_.speedOverGround = s_.groundVelocity.mdl;
+    s_.courseOverGround = s_.groundVelocity.argt;
+}
+
+void Boat::updateDrift() {
+    double d = double(s_.courseOverGround) - s_.headingTrue;
+    if (d < 0) d += 360;
+    if (d > 180) d = 360 - d;
+    s_.driftAngle = static_cast<float>(d);
+    s_.driftToStarboard = clockwiseFrom(s_.headingTrue, s_.reciprocalHeading, s_.courseOverGround);
+}
+
+void Boat::speedFromPolar() { s_.boatSpeed = polar_.BoatSpeed(s_.surfaceWindAngle, s_.surfaceWind.mdl); }
+
+void Boat::turn(float step, bool toStarboard) {
+    const double h = toStarboard ? double(s_.headingTrue) + step : double(s_.headingTrue) - step;
+    s_.headingTrue = static_cast<float>(Norm360(h));
+    s_.courseThroughWater = static_cast<float>(Norm360(double(s_.headingTrue) + s_.leewayAngle));
+}
+
+std::pair<float, float> Boat::searchBestCloseHauled(double windSpeed) {
+    const float A0 = static_cast<float>(polar_.table().polarAngles[0]);
+    float a = A0;
+    for (int i = 0; i <= 150; ++i) {
+        s_.vmgByAngle[i] = static_cast<float>(polar_.BoatSpeed(a, windSpeed) * std::cos(DegToRad(a)));
+        a += 1.0f / 3.0f;
+    }
+    float best = s_.vmgByAngle[0];
+    float angle = A0;
+    for (int i = 1; i <= 150; ++i)
+        if (s_.vmgByAngle[i] > best) {
+            best = s_.vmgByAngle[i];
+            angle = static_cast<float>(A0 + i / 3.0);
+        }
+    s_.bestCloseHauledAngle = angle;
+    return {polar_.BoatSpeed(angle, windSpeed), angle};
+}
+
+void Boat::updateBestCloseHauled(double windSpeed) {
+    s_.bestCloseHauledSpeed = searchBestCloseHauled(windSpeed).first;
+    s_.bestCloseHauledVmg =
+        static_cast<float>(s_.bestCloseHauledSpeed * std::cos(DegToRad(s_.bestCloseHauledAngle)));
+}
+
+void Boat::updateWaypoint() {
+    BoatState& s = s_;
+    const double lat = s.nextLatitude(), lon = s.nextLongitude();
+    const double wlat = s.waypoint.lat, wlon = s.waypoint.long_;
+    s.distanceToWaypoint = static_cast<float>(OrthoDistance(lat, lon, wlat, wlon));
+    const double btw = OrthoBearing(lat, lon, wlat, wlon);
+    const RhumbResult rh = RhumbTo(lat, lon, wlat, wlon);
+    s.rhumbDistance = static_cast<float>(rh.distance);
+    s.rhumbBearing = static_cast<float>(rh.course);
+    s.bearingToWaypoint = static_cast<float>(btw);
+    s.waypointBearingKnown = true;
+    if (s.firstBearingToWaypoint == 65535) s.firstBearingToWaypoint = s.bearingToWaypoint;
+    double d = double(s.courseOverGround) - s.bearingToWaypoint;
+    if (d < 0) d += 360;
+    s.waypointClosingVelocity = static_cast<float>(s.speedOverGround * std::cos(DegToRad(d)));
+    // Time to go, h.mm; kept as it was while the boat does not close.
+    if (s.waypointClosingVelocity > 0) {
+        const double ete = DegToDms(double(s.distanceToWaypoint) / s.waypointClosingVelocity);
+        if (std::isfinite(ete)) s.timeToWaypoint = static_cast<float>(ete);
+    }
+}
+
+void Boat::newDepthSample() {
+    BoatState& s = s_;
+    const double t = double(s.tickCount) / s.ticksPerSecond;
+    const double depth = 13 + 4 * std::sin(0.06981 * t + 0.6283) + 1.2 * std::sin(3 * 0.069813 * t + 0.5796) +
+                         0.8 * std::sin(5 * 0.0698 * t + 0.2855);
+    s.depthProfile[0] = toFloat(5 * depth);
+    for (int i = kDepthSamples - 2; i >= 0; --i) s.depthProfile[i + 1] = s.depthProfile[i];
+    s.waterDepth = s.depthProfile[17] / 5; // the sounder reads the middle of the profile
+}
+
+double Boat::headingToSteerMagnetic(t_vect current) const {
+    const BoatState& s = s_;
+    if (current.mdl != 0) {
+        double h = s.driftToStarboard ? double(s.bearingToWaypoint) + s.driftAngle
+                                      : double(s.bearingToWaypoint) - s.driftAngle;
+        h -= s.magneticDeclination;
+        if (h >= 360) h -= 360;
+        if (h < 0) h += 360;
+        return h;
+    }
+    return double(s.bearingToWaypoint) - s.magneticDeclination;
+}
+
+void Boat::sanitize() {
+    BoatState& s = s_;
+    float* fields[] = {&s.boatSpeed, &s.courseThroughWater, &s.trueWindSpeed, &s.trueWindDirection,
+                       &s.currentSpeed, &s.currentDirection, &s.surfaceWind.mdl, &s.surfaceWind.argt,
+                       &s.apparentWind.mdl, &s.apparentWind.argt, &s.groundVelocity.mdl, &s.groundVelocity.argt,
+                       &s.speedOverGround, &s.courseOverGround, &s.apparentWindSpeed, &s.apparentWindDirection,
+                       &s.headingTrue, &s.headingMagnetic, &s.reciprocalHeading, &s.trueWindAngle,
+                       &s.surfaceWindAngle, &s.apparentWindAngle, &s.apparentWindAngle360, &s.leewayAngle,
+                       &s.driftAngle, &s.headingNoise, &s.trueWindSpeedSet, &s.trueWindDirectionSet,
+                       &s.currentBaseSpeed, &s.currentPosition.lat, &s.currentPosition.long_, &s.nextPosition.lat,
+                       &s.nextPosition.long_, &s.longitudeSigned, &s.distanceLastStep, &s.distanceToWaypoint,
+                       &s.bearingToWaypoint, &s.rhumbDistance, &s.rhumbBearing, &s.waypointClosingVelocity,
+                       &s.timeToWaypoint, &s.vmgToWind, &s.bestCloseHauledSpeed, &s.bestCloseHauledVmg,
+                       &s.waterDepth};
+    for (float* f : fields)
+        if (!std::isfinite(*f)) *f = 0;
+}
+
+} // namespace veltrim

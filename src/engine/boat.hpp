@@ -1,0 +1,132 @@
+// The simulated boat and its water: one tick of physics (Boat::step), 20 of
+// them to the simulated second, and the pieces the helm and the start of a
+// run use on their own. Typed inputs in, state out: no texts, timers or pixels.
+//
+// Units: degrees, knots, nautical miles, metres. Directions are compass
+// directions; the wind's is where it comes from, the current's where it goes.
+// State values are 32-bit floats with double intermediate arithmetic, so that
+// the numbers come out as they always have; positions are TPos_elem.
+#pragma once
+
+#include "engine/angles.hpp"
+#include "engine/geodesy.hpp"
+#include "engine/polar.hpp"
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+namespace veltrim {
+
+inline constexpr int kDepthSamples = 36;
+inline constexpr std::array<float, kDepthSamples> kInitialDepthProfile = {
+    41.86f, 50.97f, 59.68f, 68.73f, 77.33f, 82.27f, 83.73f, 85.74f, 83.24f, 76.34f, 70.47f, 66.69f,
+    58.31f, 54.0f,  52.58f, 51.24f, 52.63f, 56.32f, 62.29f, 67.68f, 71.63f, 77.39f, 80.2f,  78.99f,
+    75.55f, 69.14f, 62.62f, 54.33f, 44.62f, 35.45f, 26.71f, 21.92f, 18.64f, 18.23f, 20.94f, 26.17f};
+
+struct BoatState {
+    // Through the water. The heading is the course through the water less the
+    // leeway; the leeway is positive on the port tack.
+    float boatSpeed = 0, courseThroughWater = 0;
+    float headingTrue = 0, headingMagnetic = 0, reciprocalHeading = 0;
+    float leewayAngle = 0, headingNoise = 0;
+    float driftAngle = 0;          // between heading and course over ground
+    bool driftToStarboard = false; // the ground track lies to starboard of the heading
+    float magneticDeclination = 0; // east positive
+    char declinationHemisphere = 'E';
+
+    // Wind and current: the set values and what they are this tick.
+    float trueWindSpeed = 0, trueWindDirection = 0, trueWindSpeedSet = 0, trueWindDirectionSet = 0;
+    float currentSpeed = 0, currentDirection = 0, currentBaseSpeed = 0;
+    t_vect surfaceWind, apparentWind, groundVelocity;
+    float speedOverGround = 0, courseOverGround = 0;
+    float apparentWindSpeed = 0, apparentWindDirection = 0;
+    float trueWindAngle = 0, surfaceWindAngle = 0, apparentWindAngle = 0, apparentWindAngle360 = 0;
+    float vmgToWind = 0;
+
+    // Best close-hauled angle of the polar for the surface wind (10000: not yet searched).
+    float bestCloseHauledAngle = 10000, bestCloseHauledSpeed = 0, bestCloseHauledVmg = 0;
+    std::array<float, 151> vmgByAngle{}; // every third of a degree from the polar's first angle
+    bool atBestCloseHauled = false;
+
+    // Position and waypoint. Longitudes are kept 0..360 east.
+    TPos_elem currentPosition, nextPosition;
+    float longitudeSigned = 0, distanceLastStep = 0;
+    TPos_elem waypoint, originWaypoint;
+    bool waypointDefined = false;
+    float distanceToWaypoint = 0, bearingToWaypoint = 0;
+    float firstBearingToWaypoint = 65535; // 65535: no bearing computed yet
+    bool waypointBearingKnown = false;    // a bearing was computed since the waypoint was entered
+    float rhumbDistance = 0, rhumbBearing = 0, waypointClosingVelocity = 0;
+    float timeToWaypoint = 0; // hours and minutes packed as h.mm
+
+    // Sensors: depth offsets (m), the sounder's profile (fifths of a metre).
+    double transducerOffset = 0, keelOffset = 0;
+    std::array<float, kDepthSamples> depthProfile = kInitialDepthProfile;
+    float waterDepth = 0, waterTemperature = 13;
+
+    // Simulated time counts in ticks.
+    std::int64_t tickCount = 0;
+    int ticksPerSecond = 20;
+
+    t_vect trueWind() const { return {trueWindSpeed, trueWindDirection}; }
+    t_vect current() const { return {currentSpeed, currentDirection}; }
+    t_vect boatVelocity() const { return {boatSpeed, courseThroughWater}; }
+    float nextLatitude() const { return nextPosition.lat; }
+    float nextLongitude() const { return nextPosition.long_; }
+};
+
+// What the sailor and the helm decide for one tick.
+struct StepInputs {
+    bool windSpeedVaries = false, windDirectionVaries = false, headingVaries = false;
+    int boatCategory = 1;        // leeway table
+    bool headingHeld = true;     // the autopilot holds the heading: leeway moves the course, not the bow
+    bool speedFromPolar = true;  // steady sailing; a manoeuvre sets the speed itself
+    bool gybing = false;         // a gybe's position step is a fifth of a second's
+};
+
+struct StepResult {
+    bool newSecond = false;           // the tick ended a simulated second
+    float surfaceWindSpeedBefore = 0; // before this tick's wind: the best close-hauled search uses it
+};
+
+class Boat {
+public:
+    Boat(BoatState& state, Polar& polar) : s_(state), polar_(polar) {}
+
+    // One tick: 1/20 s of simulated time.
+    StepResult step(const StepInputs& in);
+    bool secondBoundary() const { return s_.tickCount % s_.ticksPerSecond == 0; }
+
+    // The angle between a wind and the heading, 0..180.
+    float windAngle(t_vect wind) const;
+    // The tack, from the true wind; `tack()` also refreshes the true wind angle.
+    t_amure tack();
+    t_amure tackSide() const;
+    double leeway(int category, double windSpeed, double windAngle) const;
+    void updateCourseThroughWater();
+    // Apparent wind from boat and surface wind; apparent and surface wind angles.
+    void updateApparentWind();
+    void updateGroundVelocity();
+    void updateDrift();
+    void speedFromPolar();
+    // Turns the heading by `step` degrees, the course through the water with it.
+    void turn(float step, bool toStarboard);
+    // Best VMG upwind for a wind speed: fills vmgByAngle and bestCloseHauledAngle,
+    // answers the polar speed and the angle.
+    std::pair<float, float> searchBestCloseHauled(double windSpeed);
+    // The same, and the speed and VMG kept in the state.
+    void updateBestCloseHauled(double windSpeed);
+    void updateWaypoint();   // distances, bearings, closing velocity and time to go
+    void newDepthSample();   // one sounder sample, the profile shifted
+    // APB's heading to steer, magnetic, across the given current.
+    double headingToSteerMagnetic(t_vect current) const;
+    // Nothing that is not a finite number stays in the state.
+    void sanitize();
+
+private:
+    BoatState& s_;
+    Polar& polar_;
+};
+
+} // namespace veltrim
