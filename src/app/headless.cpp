@@ -220,6 +220,8 @@ int RunHeadless(const HeadlessOptions& o) {
     Application app(scheduler, clock, prompts, Folders::FromSystem());
     app.Create();
     app.sim.compassShown = false;
+    app.sim.readOutsShown = false;
+    app.nmea.keepMonitor = false;
 
     // The run starts from the configuration as "Ouvrir" then "SIMULER" would.
     if (!o.config.empty()) {

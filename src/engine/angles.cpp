@@ -113,17 +113,27 @@ t_complex SumPolar(t_complex a, t_complex b) {
     return AddComplex(a, b);
 }
 
-t_vect Sigma_vect(t_vect a, t_vect b) {
+Cartesian ToCartesian(t_vect v) {
+    t_complex c;
+    c.modulus = v.mdl;
+    c.argument = DegToRad(v.argt);
+    FromPolar(c);
+    return {c.re, c.im};
+}
+
+t_vect SumCartesian(Cartesian a, Cartesian b) {
     t_complex ca, cb;
-    ca.modulus = a.mdl;
-    ca.argument = DegToRad(a.argt);
-    cb.modulus = b.mdl;
-    cb.argument = DegToRad(b.argt);
-    t_complex r = SumPolar(ca, cb);
+    ca.re = a.re;
+    ca.im = a.im;
+    cb.re = b.re;
+    cb.im = b.im;
+    t_complex r = AddComplex(ca, cb);
     double deg = RadToDeg(r.argument);
     if (deg < 0) deg += 360;
     return {static_cast<float>(r.modulus), static_cast<float>(deg)};
 }
+
+t_vect Sigma_vect(t_vect a, t_vect b) { return SumCartesian(ToCartesian(a), ToCartesian(b)); }
 
 ScreenPoint CoordORIgW(ScreenPoint centre, double L, double angle) {
     return {centre.x + std::rint(L * std::cos(DegToRad(angle))),

@@ -51,6 +51,12 @@ t_complex SumPolar(t_complex a, t_complex b);
 
 // Sum of two vectors; the result direction lies in 0..360.
 t_vect Sigma_vect(t_vect a, t_vect b);
+// The same sum in two halves, for a caller that keeps Cartesian forms.
+struct Cartesian {
+    double re = 0, im = 0;
+};
+Cartesian ToCartesian(t_vect v);
+t_vect SumCartesian(Cartesian a, Cartesian b);
 
 struct ScreenPoint {
     double x = 0, y = 0;

@@ -3,6 +3,7 @@
 #include "engine/leeway.hpp"
 #include "engine/number_format.hpp"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -81,7 +82,7 @@ StepResult Boat::step(const StepInputs& in) {
     if (twd > 360) twd = std::fmod(RoundHalfEven(twd), 360.0);
     s.trueWindDirection = toFloat(twd);
 
-    s.surfaceWind = s.currentSpeed == 0 ? s.trueWind() : Sigma_vect(s.trueWind(), s.current());
+    s.surfaceWind = s.currentSpeed == 0 ? s.trueWind() : sum(s.trueWind(), s.current());
 
     // The autopilot holds the heading whatever the leeway does between two
     // seconds; the heading oscillation (at most 1.8 degrees, changed once a
@@ -116,6 +117,19 @@ StepResult Boat::step(const StepInputs& in) {
     return r;
 }
 
+Cartesian Boat::cartesian(t_vect v) {
+    const std::uint64_t key = (std::uint64_t(std::bit_cast<std::uint32_t>(v.mdl)) << 32) |
+                              std::bit_cast<std::uint32_t>(v.argt);
+    for (const CachedVector& e : cache_)
+        if (e.key == key) return e.c;
+    CachedVector& e = cache_[cacheNext_++ % cache_.size()];
+    e.key = key;
+    e.c = ToCartesian(v);
+    return e.c;
+}
+
+t_vect Boat::sum(t_vect a, t_vect b) { return SumCartesian(cartesian(a), cartesian(b)); }
+
 float Boat::windAngle(t_vect w) const {
     double a = double(w.argt) - s_.headingTrue;
     if (a < 0) a += 360;
@@ -143,7 +157,7 @@ void Boat::updateCourseThroughWater() {
 
 void Boat::updateApparentWind() {
     BoatState& s = s_;
-    s.apparentWind = Sigma_vect(s.boatVelocity(), s.surfaceWind);
+    s.apparentWind = sum(s.boatVelocity(), s.surfaceWind);
     s.apparentWindSpeed = s.apparentWind.mdl;
     s.apparentWindDirection = s.apparentWind.argt;
     double awa = std::fabs(double(s.apparentWindDirection) - s.headingTrue);
@@ -156,7 +170,7 @@ void Boat::updateApparentWind() {
 }
 
 void Boat::updateGroundVelocity() {
-    s_.groundVelocity = Sigma_vect(s_.current(), s_.boatVelocity());
+    s_.groundVelocity = sum(s_.current(), s_.boatVelocity());
     s_.speedOverGround = s_.groundVelocity.mdl;
     s_.courseOverGround = s_.groundVelocity.argt;
 }
@@ -178,12 +192,21 @@ void Boat::turn(float step, bool toStarboard) {
 }
 
 std::pair<float, float> Boat::searchBestCloseHauled(double windSpeed) {
+    // Every third of a degree from the polar's first angle, summed in floats;
+    // the angles and their cosines only change with the polar.
     const float A0 = static_cast<float>(polar_.table().polarAngles[0]);
-    float a = A0;
-    for (int i = 0; i <= 150; ++i) {
-        s_.vmgByAngle[i] = static_cast<float>(polar_.BoatSpeed(a, windSpeed) * std::cos(DegToRad(a)));
-        a += 1.0f / 3.0f;
+    if (!(searchFrom_ == A0)) {
+        float a = A0;
+        for (int i = 0; i <= 150; ++i) {
+            searchAngles_[i] = a;
+            searchCosines_[i] = std::cos(DegToRad(a));
+            a += 1.0f / 3.0f;
+        }
+        searchFrom_ = A0;
     }
+    std::array<float, 151> speeds;
+    polar_.BoatSpeeds(searchAngles_.data(), 151, windSpeed, speeds.data());
+    for (int i = 0; i <= 150; ++i) s_.vmgByAngle[i] = static_cast<float>(speeds[i] * searchCosines_[i]);
     float best = s_.vmgByAngle[0];
     float angle = A0;
     for (int i = 1; i <= 150; ++i)

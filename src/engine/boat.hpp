@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace veltrim {
@@ -125,8 +126,23 @@ public:
     void sanitize();
 
 private:
+    // Sigma_vect, keeping the Cartesian forms of the last few vectors: the
+    // current, and the boat's velocity between two speed changes, come back
+    // tick after tick. Bit for bit the same sums.
+    t_vect sum(t_vect a, t_vect b);
+    Cartesian cartesian(t_vect v);
+    struct CachedVector {
+        std::uint64_t key = ~std::uint64_t(0);
+        Cartesian c;
+    };
+    std::array<CachedVector, 4> cache_{};
+    unsigned cacheNext_ = 0;
+
     BoatState& s_;
     Polar& polar_;
+    float searchFrom_ = std::numeric_limits<float>::quiet_NaN(); // first angle of the cached search
+    std::array<float, 151> searchAngles_{};
+    std::array<double, 151> searchCosines_{};
 };
 
 } // namespace veltrim

@@ -3,6 +3,7 @@
 #include "engine/number_format.hpp"
 #include "engine/number_reader.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -146,6 +147,55 @@ float Polar::BoatSpeed(double Wa, double Ws) {
     if (!std::isfinite(Wa) || !std::isfinite(Ws)) return 0;
     float v = lookup(Wa, Ws);
     return std::isfinite(v) ? v : 0;
+}
+
+void Polar::BoatSpeeds(const float* Wa, int n, double Ws, float* out) {
+    if (!std::isfinite(Ws)) {
+        std::fill(out, out + n, 0.0f);
+        return;
+    }
+    const auto& W = table_.polarWindSpeeds;
+    const auto& A = table_.polarAngles;
+    const auto& P = table_.polarSpeeds;
+    const int nW = table_.polarWindCount();
+    const int nA = table_.polarAngleCount();
+    // Below the lightest wind of the table the speed comes from that column.
+    const bool under = Ws < W[0];
+    double Wc = under ? W[0] : Ws;
+    int i = 0;
+    if (Wc > W[nW - 1]) {
+        Wc = W[nW - 1];
+        i = nW - 2;
+    } else {
+        while (i < nW - 2 && !(W[i] <= Wc && Wc <= W[i + 1])) ++i;
+    }
+    const double w0 = W[i], w1 = W[i + 1];
+    float row[kMaxPolarAngles];
+    for (int r = 0; r < nA; ++r) row[r] = static_cast<float>(LinInterp(w0, P[r][i], w1, P[r][i + 1], Wc));
+    for (int k = 0; k < n; ++k) {
+        const double a = Wa[k];
+        if (!std::isfinite(a)) {
+            out[k] = 0;
+            continue;
+        }
+        float v;
+        if (a < A[0]) {
+            v = static_cast<float>(SpeedBelowFirstAngle(a, A[0], row[0]));
+        } else if (a > A[nA - 1]) {
+            if (!angleMessageShown_ && onMessage) {
+                angleMessageShown_ = true;
+                onMessage("Angle avec le vent = " + FormatFixed(a, 4, 1));
+            }
+            v = static_cast<float>(row[nA - 1] * polarPercent / 100.0);
+        } else {
+            int j = 0;
+            while (j < nA - 2 && !(A[j] <= a && a <= A[j + 1])) ++j;
+            const float sLow = row[j], sHigh = row[j + 1];
+            v = static_cast<float>((sLow + (sHigh - sLow) * (a - A[j]) / (A[j + 1] - A[j])) * polarPercent / 100.0);
+        }
+        if (under) v = static_cast<float>(BoatSpeedUnderWmin(v, Ws, W[0]));
+        out[k] = std::isfinite(v) ? v : 0;
+    }
 }
 
 float Polar::lookup(double Wa, double Ws) {

@@ -24,18 +24,22 @@ void NmeaModule::TimerPhNMEATimer() {
 }
 
 void NmeaModule::EmitSentence(const std::string& sentence) {
-    MemoNMEA.append(sentence);
-    if (context.running()) MemoNMEA.scrolls++;
-    MemoNMEAbrut.append(sentence);
+    if (keepMonitor) {
+        MemoNMEA.append(sentence);
+        if (context.running()) MemoNMEA.scrolls++;
+        MemoNMEAbrut.append(sentence);
+    }
     if (network && network->networkActive()) network->TransmitSentence(sentence);
     if (serial && serial->serialEmissionOn()) {
         if (!serial->WriteComText("\r\n" + sentence)) {
-            MemoNMEA.append(kIncompleteWriteLine);
-            MemoNMEAbrut.append(kIncompleteWriteLine);
+            if (keepMonitor) {
+                MemoNMEA.append(kIncompleteWriteLine);
+                MemoNMEAbrut.append(kIncompleteWriteLine);
+            }
             context.serialWriteFailed();
         }
     }
-    MemoNMEAHMS.append(TimeStampedLine(clock.now(), sentence));
+    if (keepMonitor) MemoNMEAHMS.append(TimeStampedLine(clock.now(), sentence));
     if (onSentence) onSentence(sentence);
 }
 

@@ -93,6 +93,9 @@ public:
     LineStore MemoNMEAHMS;   // "NMEA183:" time-stamped lines since start-up
     NetworkSink* network = nullptr;
     SerialSink* serial = nullptr;
+    // A run without a window records or streams what it sends: it keeps no
+    // copy of the monitor lists.
+    bool keepMonitor = true;
     // Sees every sentence after the other steps (console, recording file).
     std::function<void(const std::string&)> onSentence;
 

@@ -280,24 +280,13 @@ void Simulator::TimerATTimer() {
     ticking_ = false;
 }
 
-// The read-outs after a tick. Most are rewritten once a second (and at every
-// tick of a tack); the heading, the current and the rose at every tick.
+// The read-outs after a tick. The entries that a new start reads back (heading,
+// wind, current, speed, position) are always written; the others only for a
+// window. Most are rewritten once a second (and at every tick of a tack); the
+// heading, the current and the rose at every tick.
 void Simulator::showTick(const StepResult& r, bool tack) {
     const bool S = r.newSecond;
-    if (st.tillerMode)
-        win.BtBestHaul.caption = "Utiliser la barre";
-    else if (st.atBestCloseHauled)
-        win.BtBestHaul.caption = "AU PRES";
-    else if (AutopilotSteady())
-        win.BtBestHaul.caption = "Venir au meilleur près";
-    else if (st.tackInProgress)
-        win.BtBestHaul.caption = "Virement en cours ...";
-    else if (st.gybeInProgress)
-        win.BtBestHaul.caption = "Empannage en cours ...";
-    if (!st.atBestCloseHauled) win.BtBestHaul.color = 0xFFFFA07A;
-
     if (S) {
-        if (st.waypointDefined) showWaypoint();
         showPosition();
         // A new true wind speed on display searches the best close-hauled
         // angle again, with the surface wind as it stood before this tick.
@@ -309,14 +298,36 @@ void Simulator::showTick(const StepResult& r, bool tack) {
             win.EdTWS.onChange = std::move(onChange);
             VMG_au_Pres(r.surfaceWindSpeedBefore);
         }
-        win.EdBFT.setText(std::to_string(Beaufort(st.trueWindSpeed)));
         setFixed(win.EdTWD, st.trueWindDirection, 4, 1);
     }
     if (st.currentSpeed != 0) {
         setFixed(win.EdFCourant, st.currentSpeed, 3, 1);
         setFixed(win.EdDirCourant, st.currentDirection, 4, 1);
     }
-    if (S || tack) setFixed(win.EdHDG, st.headingTrue, 4, 1);
+    if (S || tack) {
+        setFixed(win.EdHDG, st.headingTrue, 4, 1);
+        setFixed(win.EdBSP, st.boatSpeed, 4, 2);
+    }
+    enableTackOrGybe();
+    if (readOutsShown) showReadOuts(S, tack);
+}
+
+void Simulator::showReadOuts(bool S, bool tack) {
+    if (st.tillerMode)
+        win.BtBestHaul.caption = "Utiliser la barre";
+    else if (st.atBestCloseHauled)
+        win.BtBestHaul.caption = "AU PRES";
+    else if (AutopilotSteady())
+        win.BtBestHaul.caption = "Venir au meilleur près";
+    else if (st.tackInProgress)
+        win.BtBestHaul.caption = "Virement en cours ...";
+    else if (st.gybeInProgress)
+        win.BtBestHaul.caption = "Empannage en cours ...";
+    if (!st.atBestCloseHauled) win.BtBestHaul.color = 0xFFFFA07A;
+    if (S) {
+        if (st.waypointDefined) showWaypoint();
+        win.EdBFT.setText(std::to_string(Beaufort(st.trueWindSpeed)));
+    }
     setFixed(win.EdCAP, RoundHalfEven(st.headingTrue), 3, 0);
     if (S || tack) {
         win.Ed2HDGT.setText(win.EdHDG.text);
@@ -327,13 +338,10 @@ void Simulator::showTick(const StepResult& r, bool tack) {
     if (S || tack) {
         setFixed(win.EdSOG, st.speedOverGround, 4, 2);
         setFixed(win.EdCOG, st.courseOverGround, 5, 1);
-    }
-    showDrift();
-    if (S || tack) {
-        setFixed(win.EdBSP, st.boatSpeed, 4, 2);
         if (st.currentSpeed == 0) setFixed(win.EdSOG, st.boatSpeed, 4, 2);
         setFixed(win.EdVMGVent, st.vmgToWind, 4, 2);
     }
+    showDrift();
     SetFactEch();
     setTickArrows();
     if (S) {
@@ -341,7 +349,8 @@ void Simulator::showTick(const StepResult& r, bool tack) {
         TimerSondeur.setEnabled(true);
         st.sounderRepaints++;
     }
-    sanitize();
+    for (float* f : {&st.compassScale, &st.compassReferenceSpeed})
+        if (!std::isfinite(*f)) *f = 0;
 }
 
 // The arrows of the rose, in the rose's pixels, from the state after the tick.

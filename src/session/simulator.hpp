@@ -196,8 +196,10 @@ public:
         return st.tackInProgress || st.gybeInProgress || st.bestHaulInProgress;
     }
 
-    // The compass arrows feed the rose only; a run without a window skips them.
+    // The compass arrows and the read-outs that nobody reads back feed the
+    // window only; a run without a window skips them.
     bool compassShown = true;
+    bool readOutsShown = true;
 
     // What the NMEA generator reads and tells.
     NavigationSnapshot navigation() const override;
@@ -219,6 +221,8 @@ private:
     void setTickArrows();
     void showWaypoint();
     void showApparentWind(bool S, bool tack);
+    void showReadOuts(bool S, bool tack);
+    void enableTackOrGybe();
     void showDrift();
     void showBestCloseHauled();
     void sanitize();

@@ -10,7 +10,20 @@ namespace veltrim {
 
 void Simulator::MajAW_SWA() {
     boat.updateApparentWind();
+    enableTackOrGybe();
     showApparentWind(SecondBoundary(), st.tackInProgress);
+}
+
+// Steady under autopilot, VIRER upwind and EMPANNER downwind.
+void Simulator::enableTackOrGybe() {
+    if (!AutopilotSteady()) return;
+    if (st.apparentWindAngle > 90) {
+        InhibVire();
+        EnabEmp();
+    } else {
+        InhibEmp();
+        EnabVire();
+    }
 }
 
 void Simulator::showApparentWind(bool S, bool tack) {
@@ -18,16 +31,6 @@ void Simulator::showApparentWind(bool S, bool tack) {
         win.EdAWS.setNumber(st.apparentWindSpeed, 3, 1, FormatFixed);
         win.EdAWD.setNumber(st.apparentWindDirection, 3, 1, FormatFixed);
         win.EdAWA.setNumber(st.apparentWindAngle, 3, 1, FormatFixed);
-    }
-    // Steady under autopilot, VIRER upwind and EMPANNER downwind.
-    if (AutopilotSteady()) {
-        if (st.apparentWindAngle > 90) {
-            InhibVire();
-            EnabEmp();
-        } else {
-            InhibEmp();
-            EnabVire();
-        }
     }
     if (S || tack) {
         const bool noCurrent = st.currentSpeed == 0;
