@@ -271,6 +271,23 @@ double Boat::headingToSteerMagnetic(t_vect current) const {
 
 void Boat::sanitize() {
     BoatState& s = s_;
+    // x - x is 0 for every finite x: one sum tells whether anything needs mending.
+    auto z = [](float v) { return double(v) - double(v); };
+    const double check = z(s.boatSpeed) + z(s.courseThroughWater) + z(s.trueWindSpeed) + z(s.trueWindDirection) +
+                         z(s.currentSpeed) + z(s.currentDirection) + z(s.surfaceWind.mdl) + z(s.surfaceWind.argt) +
+                         z(s.apparentWind.mdl) + z(s.apparentWind.argt) + z(s.groundVelocity.mdl) +
+                         z(s.groundVelocity.argt) + z(s.speedOverGround) + z(s.courseOverGround) +
+                         z(s.apparentWindSpeed) + z(s.apparentWindDirection) + z(s.headingTrue) +
+                         z(s.headingMagnetic) + z(s.reciprocalHeading) + z(s.trueWindAngle) + z(s.surfaceWindAngle) +
+                         z(s.apparentWindAngle) + z(s.apparentWindAngle360) + z(s.leewayAngle) + z(s.driftAngle) +
+                         z(s.headingNoise) + z(s.trueWindSpeedSet) + z(s.trueWindDirectionSet) +
+                         z(s.currentBaseSpeed) + z(s.currentPosition.lat) + z(s.currentPosition.long_) +
+                         z(s.nextPosition.lat) + z(s.nextPosition.long_) + z(s.longitudeSigned) +
+                         z(s.distanceLastStep) + z(s.distanceToWaypoint) + z(s.bearingToWaypoint) +
+                         z(s.rhumbDistance) + z(s.rhumbBearing) + z(s.waypointClosingVelocity) +
+                         z(s.timeToWaypoint) + z(s.vmgToWind) + z(s.bestCloseHauledSpeed) +
+                         z(s.bestCloseHauledVmg) + z(s.waterDepth);
+    if (check == 0) return;
     float* fields[] = {&s.boatSpeed, &s.courseThroughWater, &s.trueWindSpeed, &s.trueWindDirection,
                        &s.currentSpeed, &s.currentDirection, &s.surfaceWind.mdl, &s.surfaceWind.argt,
                        &s.apparentWind.mdl, &s.apparentWind.argt, &s.groundVelocity.mdl, &s.groundVelocity.argt,

@@ -172,12 +172,16 @@ void Polar::BoatSpeeds(const float* Wa, int n, double Ws, float* out) {
     const double w0 = W[i], w1 = W[i + 1];
     float row[kMaxPolarAngles];
     for (int r = 0; r < nA; ++r) row[r] = static_cast<float>(LinInterp(w0, P[r][i], w1, P[r][i + 1], Wc));
+    int j = 0; // angles usually come in increasing order: the row search goes on from the last row found
+    double previous = -1;
     for (int k = 0; k < n; ++k) {
         const double a = Wa[k];
         if (!std::isfinite(a)) {
             out[k] = 0;
             continue;
         }
+        if (!(a >= previous)) j = 0;
+        previous = a;
         float v;
         if (a < A[0]) {
             v = static_cast<float>(SpeedBelowFirstAngle(a, A[0], row[0]));
@@ -188,7 +192,6 @@ void Polar::BoatSpeeds(const float* Wa, int n, double Ws, float* out) {
             }
             v = static_cast<float>(row[nA - 1] * polarPercent / 100.0);
         } else {
-            int j = 0;
             while (j < nA - 2 && !(A[j] <= a && a <= A[j + 1])) ++j;
             const float sLow = row[j], sHigh = row[j + 1];
             v = static_cast<float>((sLow + (sHigh - sLow) * (a - A[j]) / (A[j + 1] - A[j])) * polarPercent / 100.0);

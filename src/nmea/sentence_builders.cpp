@@ -310,15 +310,18 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
         r.WpFAA = 'A';
         // Six decimals of a mile leave little room for the name: fewer
         // decimals (down to two) are given up before any letter of the name.
-        auto build = [&](const std::string& n, int decimals) {
-            std::vector<std::string> f = {r.UTC, Lat, N, Lon, E, A(btw), "T", A(btwMag), "M",
-                                          F(distance, 10, decimals), "N", n};
-            if (modeField) f.push_back("A");
-            return FrameSentence(P, fmt, f);
-        };
+        std::vector<std::string> f = {r.UTC, Lat, N, Lon, E, A(btw), "T", A(btwMag), "M", "", "N", ""};
+        if (modeField) f.push_back("A");
+        // "$", talker, formatter, a comma before each field, "*" and the checksum.
+        std::size_t length = 1 + P.size() + std::string_view(fmt).size() + f.size() + 3;
+        for (const std::string& field : f) length += field.size();
         int decimals = 6;
-        while (decimals > 2 && build(name, decimals).size() > kMaxSentenceLength) --decimals;
-        send(withName(name, [&](const std::string& n) { return build(n, decimals); }));
+        f[9] = F(distance, 10, decimals);
+        while (decimals > 2 && length + f[9].size() + name.size() > kMaxSentenceLength) f[9] = F(distance, 10, --decimals);
+        send(withName(name, [&](const std::string& n) {
+            f[11] = n;
+            return FrameSentence(P, fmt, f);
+        }));
     };
     if (rec.BWR.switch_ == t_switch::ON) bearingDistance(rec.BWR, "BWR", s.rhumbDistance, false);
     // $--ZTG,hhmmss.ss,hh.mm,c--c*hh  time to go

@@ -57,16 +57,20 @@ Timer* VirtualScheduler::nextDue() const {
 bool VirtualScheduler::step() {
     Timer* t = nextDue();
     if (!t) return false;
-    now_ = std::max(now_, t->dueAt);
-    t->dueAt += std::max(1, t->interval());
-    t->armedSeq = ++seq_;
-    t->fire();
+    fire(*t);
     return true;
+}
+
+void VirtualScheduler::fire(Timer& t) {
+    now_ = std::max(now_, t.dueAt);
+    t.dueAt += std::max(1, t.interval());
+    t.armedSeq = ++seq_;
+    t.fire();
 }
 
 void VirtualScheduler::advance(std::int64_t ms) {
     const std::int64_t target = now_ + ms;
-    for (Timer* t = nextDue(); t && t->dueAt <= target; t = nextDue()) step();
+    for (Timer* t = nextDue(); t && t->dueAt <= target; t = nextDue()) fire(*t);
     now_ = target;
 }
 

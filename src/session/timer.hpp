@@ -68,6 +68,7 @@ public:
 
 private:
     Timer* nextDue() const;
+    void fire(Timer& t);
     std::vector<Timer*> timers_;
     std::int64_t now_ = 0;
     std::uint64_t seq_ = 0;

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 using namespace veltrim;
 
@@ -33,6 +37,31 @@ TEST(Polar, ExampleLookups) {
         p.polarPercent = c.percent;
         EXPECT_NEAR(p.BoatSpeed(c.angle, c.wind), c.want, 2e-3)
             << c.angle << " deg " << c.wind << " kn " << c.percent << "%";
+    }
+}
+
+// The batch form gives exactly the single lookups' numbers: below the first
+// angle, between rows, above the last row, under the lightest wind, beyond the
+// strongest, and with a reduced polar; angles in order or not.
+TEST(Polar, BatchLookupIsTheSameBitForBit) {
+    for (const std::string& file : {kData + "/example.pol", std::string()}) {
+        Polar p;
+        if (!file.empty()) ASSERT_EQ(p.LoadFile(file), "");
+        for (int percent : {100, 73}) {
+            p.polarPercent = percent;
+            std::vector<float> angles;
+            for (float a = 0; a <= 185; a += 0.37f) angles.push_back(a);
+            angles.push_back(12.5f);
+            angles.push_back(NAN);
+            angles.push_back(90);
+            for (double wind : {0.0, 1.7, 3.0, 4.5, 8.25, 10.0, 19.9, 45.0, 80.0}) {
+                std::vector<float> batch(angles.size());
+                p.BoatSpeeds(angles.data(), int(angles.size()), wind, batch.data());
+                for (std::size_t k = 0; k < angles.size(); ++k)
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(batch[k]), std::bit_cast<std::uint32_t>(p.BoatSpeed(angles[k], wind)))
+                        << file << " " << angles[k] << " deg " << wind << " kn " << percent << "%";
+            }
+        }
     }
 }
 
