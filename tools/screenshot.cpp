@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     veltrim::QtPrompts prompts;
     veltrim::Application app(scheduler, clock, prompts, veltrim::Folders::FromSystem());
     app.Create();
-    veltrim::MainWindow window(app, prompts);
+    veltrim::MainWindow window(app, app.serial, app.network, prompts);
     prompts.setParent(&window);
     window.show();
     app.sim.BtCalCClick();

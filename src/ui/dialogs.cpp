@@ -13,7 +13,7 @@ namespace {
 const QString kWhite = "color: white;";
 }
 
-ParamDialog::ParamDialog(Application& app, QWidget* parent) : QDialog(parent), app_(app) {
+ParamDialog::ParamDialog(Session& app, QWidget* parent) : QDialog(parent), app_(app) {
     setObjectName("TFParam");
     setWindowTitle("Paramètres de simulation");
     setFixedSize(669, 681);
@@ -120,7 +120,7 @@ void ParamDialog::refresh() {
     b_.refresh();
 }
 
-NmeaDialog::NmeaDialog(Application& app, QWidget* parent) : QDialog(parent), app_(app) {
+NmeaDialog::NmeaDialog(Session& app, QWidget* parent) : QDialog(parent), app_(app) {
     setObjectName("TFParNMEA");
     setWindowTitle("Sélection des phrases NMEA à générer");
     setFixedSize(760, 640);
@@ -203,11 +203,12 @@ void NmeaDialog::refresh() {
     b_.refresh();
 }
 
-WifiDialog::WifiDialog(Application& app, QWidget* parent) : QDialog(parent), app_(app) {
+WifiDialog::WifiDialog(Session& app, NetworkLink& network, QWidget* parent)
+    : QDialog(parent), app_(app), network_(network) {
     setObjectName("TFParamWIFI");
     setWindowTitle("PARAMETRES WIFI  pour TRANSMISSION NMEA");
     setFixedSize(560, 420);
-    NetworkLink& n = app.network;
+    NetworkLink& n = network_;
     b_.text(this, "Protocole ", QRect(20, 16, 90, 24));
     auto* tcp = new QRadioButton("TCP", this);
     auto* udp = new QRadioButton("UDP", this);
@@ -275,14 +276,14 @@ WifiDialog::WifiDialog(Application& app, QWidget* parent) : QDialog(parent), app
 }
 
 void WifiDialog::refresh() {
-    NetworkLink& n = app_.network;
+    NetworkLink& n = network_;
     for (QWidget* w : tcpLabels_) w->setVisible(n.protocolMode == 0);
     udpLabel_->setVisible(n.protocolMode == 1);
     if (n.protocolMode == 1) n.FormatAdIPUDPBroadcast();
     b_.refresh();
 }
 
-PolarWindow::PolarWindow(Application& app, QWidget* parent) : QDialog(parent), app_(app) {
+PolarWindow::PolarWindow(Session& app, QWidget* parent) : QDialog(parent), app_(app) {
     setObjectName("TFPolaire");
     setWindowTitle("SAISIE POLAIRE");
     resize(600, 500);

@@ -3,7 +3,9 @@
 // "PARAMETRES WIFI  pour TRANSMISSION NMEA" and the hidden polar window.
 #pragma once
 
-#include "app/application.hpp"
+#include "links/network_link.hpp"
+#include "links/serial_link.hpp"
+#include "session/session.hpp"
 #include "ui/bindings.hpp"
 
 #include <QDialog>
@@ -14,35 +16,36 @@ namespace veltrim {
 
 class ParamDialog : public QDialog {
 public:
-    ParamDialog(Application& app, QWidget* parent);
+    ParamDialog(Session& app, QWidget* parent);
     void refresh();
     std::function<void()> showNmeaDialog;
 
 private:
-    Application& app_;
+    Session& app_;
     Bindings b_;
 };
 
 class NmeaDialog : public QDialog {
 public:
-    NmeaDialog(Application& app, QWidget* parent);
+    NmeaDialog(Session& app, QWidget* parent);
     void refresh();
     QListWidget* list() const { return list_; }
 
 private:
-    Application& app_;
+    Session& app_;
     Bindings b_;
     QListWidget* list_;
 };
 
 class WifiDialog : public QDialog {
 public:
-    WifiDialog(Application& app, QWidget* parent);
+    WifiDialog(Session& app, NetworkLink& network, QWidget* parent);
     void refresh();
     std::function<void()> help; // "AIDE"
 
 private:
-    Application& app_;
+    Session& app_;
+    NetworkLink& network_;
     Bindings b_;
     QList<QWidget*> tcpLabels_;
     QWidget* udpLabel_ = nullptr;
@@ -52,11 +55,11 @@ private:
 // "SAISIE POLAIRE": holds the text of the polar file; never shown.
 class PolarWindow : public QDialog {
 public:
-    PolarWindow(Application& app, QWidget* parent);
+    PolarWindow(Session& app, QWidget* parent);
     void refresh();
 
 private:
-    Application& app_;
+    Session& app_;
     QPlainTextEdit* memo_;
 };
 

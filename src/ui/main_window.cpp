@@ -63,7 +63,8 @@ QIcon iconOf(const QImage& img) { return QIcon(QPixmap::fromImage(img)); }
 
 } // namespace
 
-MainWindow::MainWindow(Application& a, UserPrompts& p) : app(a), prompts(p) {
+MainWindow::MainWindow(Session& a, SerialLink& sl, NetworkLink& nl, UserPrompts& p)
+    : app(a), serial(sl), network(nl), prompts(p) {
     setObjectName("TFVeltrim");
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName("ScrollBoxFrame");
@@ -94,7 +95,7 @@ MainWindow::MainWindow(Application& a, UserPrompts& p) : app(a), prompts(p) {
     paramDialog = new ParamDialog(app, this);
     polarWindow = new PolarWindow(app, this);
     nmeaDialog = new NmeaDialog(app, this);
-    wifiDialog = new WifiDialog(app, this);
+    wifiDialog = new WifiDialog(app, network, this);
     about = new AboutBox(this);
     help = std::make_unique<HelpView>(surface, QString::fromStdString(app.folders.appDirectory + "/Help"));
     openHelp = [this](const QString& page) { help->Open(page); };
@@ -478,8 +479,8 @@ void MainWindow::buildCompass() {
 }
 
 void MainWindow::buildTransmission() {
-    SerialLink& serial = app.serial;
-    NetworkLink& net = app.network;
+    SerialLink& serial = this->serial;
+    NetworkLink& net = network;
     transmiss_ = new QWidget(surface);
     transmiss_->setObjectName("LayoutTransmiss");
     transmiss_->setGeometry(629, 630, 571, 293);

@@ -3,7 +3,9 @@
 // slideshow and the legend, on a 1600 x 940 surface that scrolls.
 #pragma once
 
-#include "app/application.hpp"
+#include "links/network_link.hpp"
+#include "links/serial_link.hpp"
+#include "session/session.hpp"
 #include "ui/about_box.hpp"
 #include "ui/bindings.hpp"
 #include "ui/help_view.hpp"
@@ -24,13 +26,15 @@ namespace veltrim {
 
 class MainWindow : public QMainWindow {
 public:
-    MainWindow(Application& app, UserPrompts& prompts);
+    MainWindow(Session& app, SerialLink& serial, NetworkLink& network, UserPrompts& prompts);
     ~MainWindow() override;
 
     // Copies the models into the widgets; runs every 50 ms.
     void refresh();
 
-    Application& app;
+    Session& app;
+    SerialLink& serial;
+    NetworkLink& network;
     UserPrompts& prompts;
     QWidget* surface = nullptr;
     CompassWidget* compass = nullptr;

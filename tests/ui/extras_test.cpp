@@ -29,7 +29,7 @@ struct Extras : ::testing::Test {
                               dirs.folders.appDirectory + "/Help");
         a = std::make_unique<AppInstance>(dirs.folders);
         a->app.Create();
-        w = std::make_unique<MainWindow>(a->app, a->prompts);
+        w = std::make_unique<MainWindow>(a->app, a->app.serial, a->app.network, a->prompts);
         w->refreshTimer.stop();
         w->show();
     }

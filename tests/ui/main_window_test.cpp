@@ -22,7 +22,7 @@ struct Window : ::testing::Test {
     void SetUp() override {
         a.app.Create();
         a.scheduler.advance(500); // the tiller bar settles at its centre
-        w = std::make_unique<MainWindow>(a.app, a.prompts);
+        w = std::make_unique<MainWindow>(a.app, a.app.serial, a.app.network, a.prompts);
         w->refreshTimer.stop(); // the test refreshes after driving the timers
         w->show();
     }

@@ -1,0 +1,61 @@
+#include "session/session.hpp"
+
+#include "config/ini_document.hpp"
+#include "config/links_rates.hpp"
+#include "config/settings.hpp"
+
+#include <filesystem>
+
+namespace veltrim {
+
+Folders Folders::FromSystem() { return {AppDirectory(), LocalAppDataDir(), DocumentsDir()}; }
+
+Session::Session(Scheduler& s, const Clock& c, UserPrompts& p, Folders f)
+    : scheduler(s), clock(c), prompts(p), folders(std::move(f)), sim(s), nmea(sim, c), params(sim, p),
+      config(sim, nmea, params, p) {
+    sim.showMessage = [this](const std::string& m) { prompts.showMessage(m); };
+    config.localAppDataDir = folders.localAppDataDir;
+}
+
+Session::~Session() = default;
+
+void Session::Create() {
+    // Before any window: the polar and the sibling program's question.
+    ChooseStartupPolar(sim.polar, folders.appDirectory, folders.localAppDataDir, folders.documentsDir, prompts);
+    sim.FormCreate();          // main window
+    params.FormCreate();       // parameters dialog
+    params.TFPolaireFormCreate(); // polar window: reads the polar table
+    // Sentence selection: every sentence, then the whole settings file.
+    nmea.sel.BtSelAllClick();
+    sim.param.CQ = float(sim.st.keelOffset);
+    sim.param.CS = float(sim.st.transducerOffset);
+    // Without a settings file the window keeps its own initial values (reading
+    // nothing would turn every one of them into 0).
+    const std::string settingsPath = SettingsFilePath(folders.localAppDataDir);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(settingsPath, ec)) {
+        std::string error;
+        IniDocument settings = IniDocument::Load(settingsPath, &error);
+        if (!error.empty()) prompts.showMessage(error);
+        // The polar was chosen (and read) just before from the same keys.
+        config.LoadConfig(settings, false);
+    } else {
+        config.cfgIpAddress = kDefaultIpAddressText;
+        config.cfgPort = kDefaultPortText;
+    }
+    // Network dialog, with the address and port of the settings.
+    createLinks(config.cfgIpAddress, config.cfgPort);
+}
+
+void Session::MenuQuitClick() {
+    sim.TimerAT.setEnabled(false);
+    sim.TimerB.setEnabled(false);
+    if (prompts.GetConfirmation("Voulez-vous sauvegarder la configuration ( O/N) ?") == "O") config.EnregistrerCFG();
+    closeLinks();
+    nmea.MemoNMEA.clear();
+    if (closeWindow) closeWindow();
+}
+
+std::string Session::OpenConfiguration(const std::string& path) { return config.OpenFile(path); }
+
+} // namespace veltrim
