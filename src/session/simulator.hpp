@@ -12,6 +12,11 @@
 #include "session/controls.hpp"
 #include "engine/geodesy.hpp"
 #include "engine/polar.hpp"
+#include "helm/autopilot.hpp"
+#include "helm/close_hauled_approach.hpp"
+#include "helm/gybe.hpp"
+#include "helm/tack.hpp"
+#include "helm/tiller.hpp"
 #include "session/timer.hpp"
 
 #include <array>
@@ -40,18 +45,7 @@ struct SimulationState : BoatState {
     float compassScale = 0, compassReferenceSpeed = 0;
     TArrow arrowSpec;
 
-    // Helm
-    float headingChangeRequest = 0, headingChangeBase = 0, turnStep = 0.5f;
-    bool turnToStarboard = true;
-    float tillerPosition = 15;
-    bool headingVariationSaved = false;
-
-    // Manoeuvres
-    float manoeuvreStartAngle = 0; // surface wind angle when VIRER or EMPANNER was pressed
-    int tackTickCount = 0, tackTotalSteps = 0, tackStallTick = 0, gybeTickCount = 0;
-    float headToWindSpeed = 0, firstPolarAngleSpeed = 0;
-    bool bearingAwayToBest = false;
-    float fineTurnStep = 0.01f;
+    bool headingVariationSaved = false; // the user's "Cap vrai" option while the tiller holds it off
 };
 
 // Controls of the main window that the simulation reads and writes.
@@ -101,7 +95,7 @@ inline constexpr ScreenPoint kCompassPos{631, 16};
 inline constexpr int kCompassWidth = 540;
 inline constexpr int kCompassHeight = 574;
 
-class Simulator : public EmissionContext {
+class Simulator : public EmissionContext, private HelmBoat {
 public:
     explicit Simulator(Scheduler& scheduler);
     ~Simulator() override;
@@ -112,6 +106,14 @@ public:
     CompassModel compass;
     Polar polar;
     Boat boat{st, polar};
+
+    // The helm: autopilot, tiller and the manoeuvres, sharing one turn step.
+    TurnStep helmTurn;
+    Autopilot autopilot;
+    Tiller tiller;
+    CloseHauledApproach approach; // "Venir au meilleur près" on its own
+    Tack tackManoeuvre;
+    Gybe gybe;
     EmissionHooks* nmea = nullptr;
 
     // Timers of the main window (intervals in ms).
@@ -181,7 +183,7 @@ public:
     void ModifCapAutoClick();
     void TimerCHGHDGTimer();
     void TimerBTimer();
-    void vire50msec() { boat.turn(st.turnStep, st.turnToStarboard); }
+    void vire50msec() { boat.turn(helmTurn.step, helmTurn.toStarboard); }
     void vire1sec() { vire50msec(); }
 
     // Manoeuvres: approach to the best close-hauled angle, tack, gybe.
@@ -232,10 +234,20 @@ private:
                   double len, double bearing);
     void headingButton(float amount);
     bool manoeuvreRefused() const;
-    void startBestHaul();
+    void startBestHaul(CloseHauledApproach& approach);
     void settleFrozenOptions();
-    void oneStep();
-    void polarSpeed();
+    // What the helm may do with the boat.
+    const BoatState& state() const override { return st; }
+    void turn(float step, bool toStarboard) override;
+    void setHeading(float h) override { st.headingTrue = h; }
+    void setCourseThroughWater(float c) override { st.courseThroughWater = c; }
+    void setBoatSpeed(float v) override { st.boatSpeed = v; }
+    void speedFromPolar() override { boat.speedFromPolar(); }
+    float polarSpeed(double angle, double windSpeed) override { return polar.BoatSpeed(angle, windSpeed); }
+    double firstPolarAngle() const override { return polar.table().polarAngles[0]; }
+    void updateBestCloseHauled() override { boat.updateBestCloseHauled(st.surfaceWind.mdl); }
+    t_amure tack() override { return boat.tack(); }
+    void tick() override { TimerATTimer(); }
     void endManoeuvre(Timer& driver);
     void endHeadingChange();
     bool ticking_ = false;

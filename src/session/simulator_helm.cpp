@@ -1,5 +1,6 @@
-// Helm: AUTO (autopilot with heading steps) and STDBY (tiller bar), and the
-// turn step through which every timed turn moves the heading.
+// The helm commands of the window: AUTO and STDBY, the heading steps of the
+// autopilot, the tiller bar. The autopilot's and the tiller's own work is in
+// helm/; here are the buttons, the timers and the read-outs around it.
 #include "engine/number_format.hpp"
 #include "session/simulator.hpp"
 
@@ -17,6 +18,12 @@ void Simulator::INhibModHDG() {
 
 void Simulator::EnabCmdPilot() { win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = true; }
 void Simulator::InhibCmdPilot() { win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = false; }
+
+// A turn step of the helm: the heading moves, the apparent wind follows.
+void Simulator::turn(float step, bool toStarboard) {
+    boat.turn(step, toStarboard);
+    MajAW_SWA();
+}
 
 void Simulator::SpBtStdBYClick() {
     win.Glyph_AUTO.imageIndex = 1;
@@ -40,7 +47,7 @@ void Simulator::SpBtAUTOClick() {
     st.tillerMode = false;
     win.TrackBarre.enabled = false;
     ZeroTrackBarre();
-    st.headingChangeRequest = 0;
+    autopilot.clear();
     // A change pending or turning ends where it is: nothing more is promised.
     if (TimerDelaiModCap.enabled() || TimerCHGHDG.enabled()) {
         TimerDelaiModCap.setEnabled(false);
@@ -66,20 +73,18 @@ void Simulator::SpBtAUTOClick() {
 void Simulator::ZeroTrackBarre() {
     TimerB.setEnabled(false);
     TimerZeroBarre.setEnabled(false);
-    TimerZeroBarreTimer(); // first step at once, then one every 200 ms
+    TimerZeroBarreTimer(); // first notch at once, then one every 200 ms
     TimerZeroBarre.setEnabled(true);
 }
 
 void Simulator::TimerZeroBarreTimer() {
-    if (std::fabs(st.tillerPosition - 15) < 0.5f && TimerZeroBarre.enabled()) {
+    if (tiller.notchTowardsAmidships(!TimerZeroBarre.enabled())) {
         TimerZeroBarre.setEnabled(false);
-        st.tillerPosition = 15;
-        win.TrackBarre.value = 15;
+        win.TrackBarre.value = tiller.position;
         if (!st.paused && !st.simulationIdle && st.tillerMode) TimerB.setEnabled(true);
         return;
     }
-    st.tillerPosition += st.tillerPosition > 15 ? -1 : 1;
-    win.TrackBarre.value = st.tillerPosition;
+    win.TrackBarre.value = tiller.position;
 }
 
 void Simulator::FigeHDG() {
@@ -90,23 +95,23 @@ void Simulator::FigeHDG() {
 void Simulator::headingButton(float amount) {
     // A manoeuvre steers the boat itself: the heading buttons wait for its end.
     if (st.tillerMode || st.paused || ManoeuvreInProgress()) return;
-    st.headingChangeRequest += amount;
+    autopilot.ask(amount);
     RelanceTimerDelaiModCap();
 }
 
 void Simulator::RelanceTimerDelaiModCap() {
     TimerDelaiModCap.setEnabled(false);
     TimerDelaiModCap.setEnabled(true);
-    const double r = st.headingChangeRequest;
-    win.EdModCap.setText((r > 0 ? "ON VIRE A TRIBORD DE " : "ON VIRE A BABORD DE ") +
-                         FormatGeneral(std::fabs(r)) + " deg.");
+    const double r = autopilot.request;
+    win.EdModCap.setText((r > 0 ? "ON VIRE A TRIBORD DE " : "ON VIRE A BABORD DE ") + FormatGeneral(std::fabs(r)) +
+                         " deg.");
     win.EdModCap.visible = true;
 }
 
 void Simulator::TimerDelaiModCapTimer() {
     TimerDelaiModCap.setEnabled(false);
     if (TimerCHGHDG.enabled()) return; // the running turn already steers for the new target
-    if (st.headingChangeRequest == 0) {
+    if (autopilot.request == 0) {
         endHeadingChange(); // "+1" then "-1": nothing to turn
         return;
     }
@@ -116,48 +121,25 @@ void Simulator::TimerDelaiModCapTimer() {
 void Simulator::ModifCapAutoClick() {
     settleFrozenOptions();
     param.FigeData();
-    st.turnStep = 0.5f;
-    st.headingChangeBase = st.headingTrue;
-    st.turnToStarboard = st.headingChangeRequest > 0;
+    autopilot.begin(*this, helmTurn);
     TimerCHGHDG.setEnabled(true);
 }
 
 void Simulator::endHeadingChange() {
     TimerCHGHDG.setEnabled(false);
-    st.headingChangeRequest = 0;
+    autopilot.clear();
     win.EdModCap.visible = false;
 }
 
 void Simulator::TimerCHGHDGTimer() {
-    // A press during the turn may change the request's sign: turn towards it.
-    if (st.headingChangeRequest != 0) st.turnToStarboard = st.headingChangeRequest > 0;
-    st.turnStep = 0.5f;
-    double target = double(st.headingChangeBase) + st.headingChangeRequest;
-    if (target >= 360) target -= 360;
-    if (target < 0) target += 360;
-    auto distance = [&] {
-        double d = std::fmod(std::fabs(double(st.headingTrue) - target), 360.0);
-        return d > 180 ? 360 - d : d;
-    };
-    if (distance() >= st.turnStep) {
-        vire50msec();
-        MajAW_SWA();
-        st.headingTrue = static_cast<float>(double(st.courseThroughWater) - st.leewayAngle);
-    }
-    if (st.turnStep > distance()) {
+    if (autopilot.advance(*this, helmTurn)) {
         param.RestStData();
         endHeadingChange();
     }
 }
 
 void Simulator::TimerBTimer() {
-    if (SecondBoundary()) {
-        st.tillerPosition = static_cast<float>(win.TrackBarre.value);
-        double h = double(st.headingTrue) - (st.tillerPosition - 15);
-        if (h > 360) h -= 360;
-        st.headingTrue = static_cast<float>(h);
-        st.courseThroughWater = static_cast<float>(h + st.leewayAngle);
-    }
+    if (SecondBoundary()) tiller.steer(*this, static_cast<float>(win.TrackBarre.value));
     TimerATTimer();
 }
 

@@ -61,7 +61,7 @@ TEST_F(Manoeuvre, GybeFrom150) {
     sim.SBtEmpClick();
     EXPECT_TRUE(sim.st.gybeInProgress);
     EXPECT_EQ(sim.win.BtBestHaul.caption, "EMPANNAGE EN COURS");
-    EXPECT_NEAR(sim.st.turnStep, 60.0 / 65, 1e-5);
+    EXPECT_NEAR(sim.helmTurn.step, 60.0 / 65, 1e-5);
     float h = sim.st.headingTrue;
     for (int i = 0; i < 63; ++i) {
         seconds(0.05);
@@ -71,7 +71,7 @@ TEST_F(Manoeuvre, GybeFrom150) {
     EXPECT_TRUE(sim.st.gybeInProgress);
     seconds(0.05); // the 64th tick: quarter steps to the end
     EXPECT_FALSE(sim.st.gybeInProgress);
-    EXPECT_NEAR(sim.st.turnStep, 60.0 / 65 / 4, 1e-5);
+    EXPECT_NEAR(sim.helmTurn.step, 60.0 / 65 / 4, 1e-5);
     EXPECT_NEAR(sim.st.surfaceWindAngle, 150, 0.5);
     EXPECT_NEAR(sim.st.headingTrue, 210, 0.5);
     EXPECT_EQ(sim.F_amure(), t_amure::tribord);
@@ -136,7 +136,7 @@ TEST_F(Manoeuvre, ApproachFrom60) {
 TEST_F(Manoeuvre, ApproachFrom40BearsAway) {
     start("40");
     sim.BtBestHaulClick();
-    EXPECT_TRUE(sim.st.bearingAwayToBest);
+    EXPECT_TRUE(sim.approach.bearingAway);
     for (float want : {40.4f, 40.8f, 41.2f, 41.6f}) {
         seconds(0.1);
         EXPECT_NEAR(sim.st.surfaceWindAngle, want, 1e-4);
@@ -151,7 +151,7 @@ TEST_F(Manoeuvre, TackWhenPointingTooHighStillGoesThroughTheWind) {
     sim.SBtVireClick();
     seconds(0.1);
     EXPECT_TRUE(sim.TimerV.enabled());
-    EXPECT_EQ(sim.st.turnStep, 1.0f);
+    EXPECT_EQ(sim.helmTurn.step, 1.0f);
     for (int i = 0; i < 100 && sim.st.tackInProgress; ++i) seconds(0.1);
     EXPECT_FALSE(sim.st.tackInProgress);
     EXPECT_EQ(sim.F_amure(), t_amure::tribord);
@@ -178,12 +178,12 @@ TEST_F(Manoeuvre, RefusedWhilePausedOrBusy) {
     EXPECT_FALSE(sim.TimerPres.enabled() || sim.TimerV.enabled() || sim.TimerE.enabled());
     sim.SpBtPauseResClick();
     sim.SBtVireClick();
-    const float step = sim.st.turnStep;
+    const float step = sim.helmTurn.step;
     sim.SBtEmpClick(); // a second manoeuvre on top is ignored
     sim.SBtVireClick();
     sim.BtBestHaulClick();
     EXPECT_FALSE(sim.st.gybeInProgress);
-    EXPECT_EQ(sim.st.turnStep, step);
+    EXPECT_EQ(sim.helmTurn.step, step);
     sim.SpBtPauseResClick(); // pause is refused during a manoeuvre
     EXPECT_FALSE(sim.st.paused);
     for (int i = 0; i < 100 && sim.st.tackInProgress; ++i) seconds(0.1);

@@ -2,9 +2,9 @@
 
 using namespace veltrim;
 
-using Autopilot = HelmFixture;
+using AutopilotCommands = HelmFixture;
 
-TEST_F(Autopilot, OnePressAtATimeThenTheTurn) {
+TEST_F(AutopilotCommands, OnePressAtATimeThenTheTurn) {
     start("100");
     for (int i = 0; i < 4; ++i) {
         sim.SpBtRClick();
@@ -25,7 +25,7 @@ TEST_F(Autopilot, OnePressAtATimeThenTheTurn) {
     EXPECT_EQ(sim.win.EdHDG.text, "104.0");
 }
 
-TEST_F(Autopilot, TurnsAcrossNorth) {
+TEST_F(AutopilotCommands, TurnsAcrossNorth) {
     struct Case {
         const char* heading;
         void (Simulator::*press)();
@@ -45,19 +45,19 @@ TEST_F(Autopilot, TurnsAcrossNorth) {
     }
 }
 
-TEST_F(Autopilot, PressesIgnoredInStandbyAndWhilePaused) {
+TEST_F(AutopilotCommands, PressesIgnoredInStandbyAndWhilePaused) {
     start("100");
     sim.SpBtStdBYClick();
     sim.SpBtRClick();
-    EXPECT_EQ(sim.st.headingChangeRequest, 0);
+    EXPECT_EQ(sim.autopilot.request, 0);
     EXPECT_FALSE(sim.win.EdModCap.visible);
     sim.SpBtAUTOClick();
     sim.SpBtPauseResClick();
     sim.SpBt10RClick();
-    EXPECT_EQ(sim.st.headingChangeRequest, 0);
+    EXPECT_EQ(sim.autopilot.request, 0);
 }
 
-TEST_F(Autopilot, TurnsByExactlyTheAmountShown) {
+TEST_F(AutopilotCommands, TurnsByExactlyTheAmountShown) {
     // "+ 1" then "- 1": nothing to turn, the message goes away.
     start("100");
     sim.SpBtRClick();
@@ -95,7 +95,7 @@ TEST_F(Autopilot, TurnsByExactlyTheAmountShown) {
     EXPECT_FALSE(sim.win.EdModCap.visible);
 }
 
-TEST_F(Autopilot, VariationOptionsFrozenDuringTheTurn) {
+TEST_F(AutopilotCommands, VariationOptionsFrozenDuringTheTurn) {
     start("100", true);
     sim.SpBt10RClick();
     seconds(2.2);
@@ -104,7 +104,7 @@ TEST_F(Autopilot, VariationOptionsFrozenDuringTheTurn) {
     EXPECT_TRUE(sim.param.ChkB_TWS.checked);
 }
 
-TEST_F(Autopilot, TillerTurnsByTheBarOncePerSecond) {
+TEST_F(AutopilotCommands, TillerTurnsByTheBarOncePerSecond) {
     start("200"); // wind astern: no leeway to move the heading
     sim.SpBtStdBYClick();
     EXPECT_TRUE(sim.TimerB.enabled());
@@ -117,12 +117,12 @@ TEST_F(Autopilot, TillerTurnsByTheBarOncePerSecond) {
     EXPECT_NEAR(sim.st.headingTrue, 170, 1e-3);
 }
 
-TEST_F(Autopilot, TillerBackToTheCentreWithoutBlocking) {
+TEST_F(AutopilotCommands, TillerBackToTheCentreWithoutBlocking) {
     start("200");
     sim.SpBtStdBYClick();
     sim.win.TrackBarre.value = 20;
     seconds(1);
-    ASSERT_EQ(sim.st.tillerPosition, 20);
+    ASSERT_EQ(sim.tiller.position, 20);
     Timer other(clock, "other", 100);
     int otherFired = 0;
     other.onTimer = [&] { ++otherFired; };
@@ -138,11 +138,11 @@ TEST_F(Autopilot, TillerBackToTheCentreWithoutBlocking) {
     EXPECT_EQ(shown, (std::vector<double>{19, 18, 17, 16, 15}));
     EXPECT_EQ(otherFired, 8);
     seconds(0.2);
-    EXPECT_EQ(sim.st.tillerPosition, 15);
+    EXPECT_EQ(sim.tiller.position, 15);
     EXPECT_TRUE(sim.TimerB.enabled());
 }
 
-TEST_F(Autopilot, ModesAndTheirControls) {
+TEST_F(AutopilotCommands, ModesAndTheirControls) {
     start("100");
     sim.param.ChkB_HDG.setChecked(true);
     sim.SpBtStdBYClick();

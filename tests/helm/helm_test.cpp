@@ -1,0 +1,139 @@
+// The helm's state machines on a bare boat: each acts through HelmBoat and
+// ends in bounded time where it should.
+#include "helm/autopilot.hpp"
+#include "helm/close_hauled_approach.hpp"
+#include "helm/gybe.hpp"
+#include "helm/tack.hpp"
+#include "helm/tiller.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace veltrim;
+
+namespace {
+
+// A boat with its physics and nothing else: no read-outs, no timers.
+struct BareBoat : HelmBoat {
+    BoatState s;
+    Polar polar;
+    Boat boat{s, polar};
+    StepInputs in;
+    int ticks = 0;
+
+    BareBoat(float heading, float windFrom, float windSpeed) {
+        s.headingTrue = s.courseThroughWater = heading;
+        s.trueWindSpeed = s.trueWindSpeedSet = windSpeed;
+        s.trueWindDirection = s.trueWindDirectionSet = windFrom;
+        s.reciprocalHeading = std::fmod(heading + 180, 360.0f);
+        s.surfaceWind = s.trueWind();
+        boat.tack();
+        s.surfaceWindAngle = s.trueWindAngle;
+        boat.updateApparentWind();
+        boat.speedFromPolar();
+        boat.updateGroundVelocity();
+        for (int i = 0; i < 40; ++i) boat.step(in);
+    }
+    const BoatState& state() const override { return s; }
+    void turn(float step, bool toStarboard) override {
+        boat.turn(step, toStarboard);
+        boat.updateApparentWind();
+    }
+    void setHeading(float h) override { s.headingTrue = h; }
+    void setCourseThroughWater(float c) override { s.courseThroughWater = c; }
+    void setBoatSpeed(float v) override { s.boatSpeed = v; }
+    void speedFromPolar() override { boat.speedFromPolar(); }
+    float polarSpeed(double a, double w) override { return polar.BoatSpeed(a, w); }
+    double firstPolarAngle() const override { return polar.table().polarAngles[0]; }
+    void updateBestCloseHauled() override { boat.updateBestCloseHauled(s.surfaceWind.mdl); }
+    t_amure tack() override { return boat.tack(); }
+    void tick() override {
+        StepInputs manoeuvre = in;
+        manoeuvre.headingHeld = manoeuvre.speedFromPolar = false;
+        boat.step(manoeuvre);
+        ++ticks;
+    }
+};
+
+double gap(double a, double b) { return std::fabs(Fold180(a - b)); }
+
+} // namespace
+
+TEST(Autopilot, TurnsBySteadyHalfDegreesAndStopsAtTheTarget) {
+    struct Case {
+        float from, ask, want;
+    } cases[] = {{318, 20, 338}, {350, 15, 5}, {10, -25, 345}, {100, -1, 99}};
+    for (const Case& c : cases) {
+        BareBoat b(c.from, 20, 10);
+        Autopilot ap;
+        TurnStep turn;
+        ap.ask(c.ask);
+        ap.begin(b, turn);
+        int steps = 0;
+        float last = b.s.headingTrue;
+        while (!ap.advance(b, turn) && steps < 1000) {
+            ++steps;
+            EXPECT_NEAR(gap(b.s.headingTrue, last), 0.5, 0.05) << c.from << " " << c.ask;
+            last = b.s.headingTrue;
+        }
+        EXPECT_NEAR(gap(b.s.headingTrue, c.want), 0, 0.5) << c.from << " " << c.ask;
+        EXPECT_NEAR(steps, std::fabs(c.ask) * 2, 2);
+    }
+}
+
+TEST(Tiller, TurnsByTheBarOnceASecondAndComesBackANotchAtATime) {
+    BareBoat b(200, 20, 10);
+    Tiller t;
+    t.steer(b, 20); // five notches up: five degrees to port
+    EXPECT_NEAR(b.s.headingTrue, 195, 1e-4);
+    EXPECT_NEAR(b.s.courseThroughWater, 195 + b.s.leewayAngle, 1e-4);
+    std::vector<float> notches;
+    for (bool first = true; !t.notchTowardsAmidships(first); first = false) notches.push_back(t.position);
+    EXPECT_EQ(notches, (std::vector<float>{19, 18, 17, 16, 15}));
+    EXPECT_EQ(t.position, Tiller::kAmidships);
+}
+
+TEST(CloseHauledApproach, ReachesTheBestAngleFromEitherSide) {
+    for (float heading : {300.f, 338.f}) { // 80 and 42 degrees off a wind from 20
+        BareBoat b(heading, 20, 10);
+        CloseHauledApproach a;
+        TurnStep turn;
+        a.start(b, turn);
+        auto p = CloseHauledApproach::Progress::Turning;
+        int steps = 0;
+        while (p != CloseHauledApproach::Progress::Reached && steps++ < 2000) p = a.advance(b, turn, false);
+        ASSERT_EQ(p, CloseHauledApproach::Progress::Reached) << heading;
+        EXPECT_LE(std::fabs(b.s.surfaceWindAngle - b.s.bestCloseHauledAngle), CloseHauledApproach::kTolerance);
+        EXPECT_EQ(b.ticks, steps - 1); // every step but the last ran a tick
+    }
+}
+
+TEST(Gybe, EndsOnTheOtherSideWithinItsBound) {
+    BareBoat b(190, 20, 10); // wind on the quarter, port side
+    const t_amure before = b.boat.tackSide();
+    Gybe g;
+    TurnStep turn;
+    g.start(b, turn);
+    int steps = 0;
+    while (!g.advance(b, turn)) ASSERT_LT(++steps, 64);
+    EXPECT_LE(b.ticks, 63 + 4 * Gybe::kSteps);
+    EXPECT_NE(b.boat.tackSide(), before);
+    EXPECT_LT(std::fabs(b.s.surfaceWindAngle - g.startAngle), 1.5);
+}
+
+// The approach first, then the swing in one-degree steps, ending with the wind
+// angle back where it began, in bounded time.
+TEST(Tack, ApproachThenSwingEndsWithTheWindAngleItBeganWith) {
+    BareBoat b(335, 20, 10);
+    Tack t;
+    TurnStep turn;
+    t.start(b, turn);
+    int steps = 0;
+    while (t.approach.advance(b, turn, true) != CloseHauledApproach::Progress::TackSwing) ASSERT_LT(++steps, 500);
+    t.beginSwing(b, turn);
+    EXPECT_EQ(turn.step, 1.0f);
+    while (!t.advanceSwing(b, turn)) ASSERT_LT(++steps, 1000);
+    EXPECT_GE(t.ticks, 1);
+    EXPECT_NEAR(b.s.surfaceWindAngle, t.startAngle, 0.5);
+}
