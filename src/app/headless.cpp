@@ -219,7 +219,6 @@ int RunHeadless(const HeadlessOptions& o) {
     ConsolePrompts prompts;
     Application app(scheduler, clock, prompts, Folders::FromSystem());
     app.Create();
-    app.sim.compassShown = false;
     app.sim.readOutsShown = false;
     app.nmea.keepMonitor = false;
 

@@ -88,9 +88,6 @@ bool Simulator::AutopilotSteady() const {
 }
 
 void Simulator::FormCreate() {
-    st.compassCentre = {kCompassPos.x + kCompassWidth / 2, kCompassPos.y + kCompassHeight / 2};
-    compass.GraduationMineure = 5;
-    compass.GraduationMajeure = 30;
     st.depthProfile = kInitialDepthProfile;
     st.waterDepth = st.depthProfile[17] / 5; // the sounder reads the middle of the profile
     if (nmea) nmea->DesActiveNMEA();
@@ -100,8 +97,6 @@ void Simulator::FormCreate() {
     st.tackInProgress = st.gybeInProgress = st.bestHaulInProgress = st.tillerMode = false;
     st.bestCloseHauledAngle = 10000;
     st.waterTemperature = 13;
-    ScreenPoint c = CoordComp(st.compassCentre, kCompassPos);
-    compass.CentreXY = {float(c.x), float(c.y)};
     st.sounderRepaints++;
     st.tickCount = 0;
     st.ticksPerSecond = 20;
@@ -110,7 +105,6 @@ void Simulator::FormCreate() {
     win.caption += "   Version : 4.6";
     st.simulationIdle = true;
     win.StxNomPol.setText(polar.polarName);
-    st.compassRadius = static_cast<int>(RoundHalfEven(kCompassWidth / 2.0)) - 1;
     SpBtAUTOClick();
 }
 
@@ -166,15 +160,6 @@ void Simulator::startSequence() {
     // 6
     st.currentSpeed = toFloat(readField(win.EdFCourant));
     st.currentDirection = toFloat(readField(win.EdDirCourant));
-    compass.showHints = st.currentSpeed != 0;
-    if (st.currentSpeed == 0) {
-        st.arrowSpec.Len = 0;
-        st.arrowSpec.Ext = st.arrowSpec.Org;
-        compass.setArrowSurfaceWind(st.arrowSpec);
-        compass.setArrowCurrent(st.arrowSpec);
-        compass.setArrowGVW(st.arrowSpec);
-        compass.setArrowCOGSOG(st.arrowSpec);
-    }
     // 7
     MajLabTWSW();
     st.surfaceWind = Sigma_vect(st.trueWind(), st.current());
@@ -237,22 +222,6 @@ void Simulator::armDriver() {
     if (TimerC.enabled() || manoeuvre) return;
     TimerAT.setEnabled(!st.tillerMode);
     TimerB.setEnabled(st.tillerMode);
-}
-
-ScreenPoint Simulator::tip(double len, double bearing) const {
-    if (!compassShown) return st.compassCentre;
-    return CoordORIgW(st.compassCentre, len, 450 - bearing);
-}
-
-void Simulator::setArrow(void (CompassModel::*setter)(const TArrow&), ScreenPoint org,
-                         ScreenPoint ext, double len, double bearing) {
-    if (!compassShown) return;
-    ScreenPoint o = CoordComp(org, kCompassPos), e = CoordComp(ext, kCompassPos);
-    st.arrowSpec.Org = {toFloat(o.x), toFloat(o.y)};
-    st.arrowSpec.Ext = {toFloat(e.x), toFloat(e.y)};
-    st.arrowSpec.Len = toFloat(len);
-    st.arrowSpec.Angle = toFloat(450 - bearing);
-    (compass.*setter)(st.arrowSpec);
 }
 
 StepInputs Simulator::stepInputs() {
@@ -342,44 +311,11 @@ void Simulator::showReadOuts(bool S, bool tack) {
         setFixed(win.EdVMGVent, st.vmgToWind, 4, 2);
     }
     showDrift();
-    SetFactEch();
-    setTickArrows();
     if (S) {
         st.sounderPing = true;
         TimerSondeur.setEnabled(true);
         st.sounderRepaints++;
     }
-    for (float* f : {&st.compassScale, &st.compassReferenceSpeed})
-        if (!std::isfinite(*f)) *f = 0;
-}
-
-// The arrows of the rose, in the rose's pixels, from the state after the tick.
-void Simulator::setTickArrows() {
-    if (!compassShown) return;
-    const double k = st.compassScale;
-    const ScreenPoint C = st.compassCentre;
-    ScreenPoint twTip = tip(k * st.trueWindSpeed, st.trueWindDirection);
-    setArrow(&CompassModel::setArrowTrueWind, twTip, C, k * st.trueWindSpeed, st.trueWindDirection);
-    ScreenPoint currentEnd = twTip;
-    if (st.currentSpeed != 0) {
-        const double len = k * st.currentSpeed;
-        const double a = DegToRad(450.0 - st.currentDirection);
-        currentEnd = {twTip.x + len * std::cos(a), twTip.y - len * std::sin(a)};
-        st.arrowSpec.Epaiss = toFloat(0.5 * st.currentSpeed);
-        setArrow(&CompassModel::setArrowCurrent, twTip, currentEnd, len, st.currentDirection);
-        st.arrowSpec.ArrCol = 0xFF000000;
-        setArrow(&CompassModel::setArrowSurfaceWind, currentEnd, C, k * st.surfaceWind.mdl, st.surfaceWind.argt);
-    }
-    ScreenPoint awTip = tip(k * st.apparentWindSpeed, st.apparentWindDirection);
-    setArrow(&CompassModel::setArrowApparWind, awTip, C, k * st.apparentWindSpeed, st.apparentWindDirection);
-    // The two sides of the wind triangle keep the length and angle last set.
-    setArrow(&CompassModel::setArrowBoatVelocityWind, awTip, currentEnd, st.arrowSpec.Len, 450 - st.arrowSpec.Angle);
-    if (st.currentSpeed != 0) {
-        setArrow(&CompassModel::setArrowGVW, awTip, twTip, st.arrowSpec.Len, 450 - st.arrowSpec.Angle);
-        setArrow(&CompassModel::setArrowCOGSOG, C, C, k * st.speedOverGround, st.courseOverGround);
-    }
-    setArrow(&CompassModel::setArrowBoatSpeed, C, C, k * st.boatSpeed, st.courseThroughWater);
-    setArrow(&CompassModel::setArrowHeading, C, C, k * st.boatSpeed, st.headingTrue);
 }
 
 void Simulator::showPosition() {
@@ -448,23 +384,6 @@ void Simulator::SpBtPauseResClick() {
     }
 }
 
-void Simulator::SetFactEch() {
-    double ref = std::max(double(st.trueWindSpeed), double(st.apparentWindSpeed));
-    ref = std::max(ref, double(st.boatSpeed));
-    st.compassReferenceSpeed = toFloat(ref);
-    double speedClass = 40;
-    if (!(ref > 35)) {
-        for (double c : {5, 10, 15, 20, 25, 30, 35})
-            if (c >= ref) {
-                speedClass = c;
-                break;
-            }
-    }
-    st.compassScale = toFloat((st.compassRadius - 12) / speedClass);
-    compass.etalon = st.compassReferenceSpeed;
-    compass.FactConvers = st.compassScale;
-}
-
 void Simulator::TimerSondeurTimer() {
     st.sounderPing = false;
     TimerSondeur.setEnabled(false);
@@ -504,10 +423,6 @@ NavigationSnapshot Simulator::navigation() const {
 }
 
 // Last line of defence: nothing that is not a finite number stays in the state.
-void Simulator::sanitize() {
-    boat.sanitize();
-    for (float* f : {&st.compassScale, &st.compassReferenceSpeed})
-        if (!std::isfinite(*f)) *f = 0;
-}
+void Simulator::sanitize() { boat.sanitize(); }
 
 } // namespace veltrim

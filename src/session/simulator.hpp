@@ -8,7 +8,6 @@
 #include "session/parameters.hpp"
 #include "engine/angles.hpp"
 #include "engine/boat.hpp"
-#include "session/compass_model.hpp"
 #include "session/controls.hpp"
 #include "engine/geodesy.hpp"
 #include "engine/polar.hpp"
@@ -39,11 +38,6 @@ struct SimulationState : BoatState {
     bool sounderPing = true;
     int sounderRepaints = 0; // counts the redraws asked of the sounder picture
     int compassRepaints = 0;
-
-    ScreenPoint compassCentre;
-    int compassRadius = 0;
-    float compassScale = 0, compassReferenceSpeed = 0;
-    TArrow arrowSpec;
 
     bool headingVariationSaved = false; // the user's "Cap vrai" option while the tiller holds it off
 };
@@ -90,11 +84,6 @@ struct MainWindowModel {
     Control SwWIFI;
 };
 
-// Where the compass control sits in the window, and its size (pixels).
-inline constexpr ScreenPoint kCompassPos{631, 16};
-inline constexpr int kCompassWidth = 540;
-inline constexpr int kCompassHeight = 574;
-
 class Simulator : public EmissionContext, private HelmBoat {
 public:
     explicit Simulator(Scheduler& scheduler);
@@ -103,7 +92,6 @@ public:
     SimulationState st;
     MainWindowModel win;
     ParametersModel param;
-    CompassModel compass;
     Polar polar;
     Boat boat{st, polar};
 
@@ -156,8 +144,7 @@ public:
     void InitDeclinaison();
     double HdGMagToDest(t_vect Cur) const { return boat.headingToSteerMagnetic(Cur); }
 
-    // Compass and sounder.
-    void SetFactEch();
+    // Sounder.
     void TimerSondeurTimer();
 
     // Helm commands used by the run.
@@ -198,9 +185,8 @@ public:
         return st.tackInProgress || st.gybeInProgress || st.bestHaulInProgress;
     }
 
-    // The compass arrows and the read-outs that nobody reads back feed the
-    // window only; a run without a window skips them.
-    bool compassShown = true;
+    // The read-outs that nobody reads back feed the window only; a run
+    // without a window skips them.
     bool readOutsShown = true;
 
     // What the NMEA generator reads and tells.
@@ -220,7 +206,6 @@ private:
     void armDriver();
     StepInputs stepInputs();
     void showTick(const StepResult& r, bool tack);
-    void setTickArrows();
     void showWaypoint();
     void showApparentWind(bool S, bool tack);
     void showReadOuts(bool S, bool tack);
@@ -229,9 +214,6 @@ private:
     void showBestCloseHauled();
     void sanitize();
     double readField(TextField& f);
-    ScreenPoint tip(double len, double bearing) const;
-    void setArrow(void (CompassModel::*setter)(const TArrow&), ScreenPoint org, ScreenPoint ext,
-                  double len, double bearing);
     void headingButton(float amount);
     bool manoeuvreRefused() const;
     void startBestHaul(CloseHauledApproach& approach);

@@ -30,11 +30,6 @@ void Simulator::showWaypoint() {
     win.EdDTW.setNumber(st.distanceToWaypoint, 5, 2, FormatFixed);
     win.LabEddistortho.setText("    " + FormatFixed(st.distanceToWaypoint, 8, 4));
     win.LabEdDistLoxo.setText("    " + FormatFixed(st.rhumbDistance, 8, 4));
-    TArrow a = st.arrowSpec;
-    a.Angle = static_cast<float>(450 - st.bearingToWaypoint);
-    a.Len = static_cast<float>(st.compassRadius - 12);
-    a.Org = compass.CentreXY;
-    compass.setArrowDirWP(a);
     win.EdBTW.setNumber(st.bearingToWaypoint, 4, 1, FormatFixed);
     win.LbEdWCV.setNumber(st.waypointClosingVelocity, 3, 1, FormatFixed);
     if (st.waypointClosingVelocity > 0) {

@@ -2,7 +2,7 @@
 // arrows of the model. It draws what the model says and computes nothing.
 #pragma once
 
-#include "session/compass_model.hpp"
+#include "ui/compass_model.hpp"
 
 #include <QImage>
 #include <QRegion>

@@ -2,6 +2,7 @@
 
 #include "config/settings.hpp"
 #include "session/monitor_files.hpp"
+#include "ui/compass_arrows.hpp"
 #include "ui/blit.hpp"
 #include "ui/pictures.hpp"
 
@@ -143,8 +144,7 @@ void MainWindow::follow() {
     if (++refreshCount_ % 2 == 0) {
         refresh();
     } else {
-        compass->setBoat(boat_, app.sim.st.headingTrue);
-        compass->updateRose();
+        followRose();
     }
 }
 
@@ -419,7 +419,8 @@ void MainWindow::buildCompass() {
     auto* layout = new QWidget(surface);
     layout->setObjectName("LayoutCompass");
     layout->setGeometry(629, 0, 542, 610);
-    compass = new CompassWidget(app.sim.compass, layout);
+    InitCompass(rose);
+    compass = new CompassWidget(rose, layout);
     compass->setObjectName("FMXCompass1");
     compass->setGeometry(2, 16, 540, 574);
     compass->setBackdrop(pictures::Background().copy(QRect(629 + 2, 0 + 16, 540, 574)));
@@ -670,13 +671,20 @@ void MainWindow::refreshMonitor() {
     if (!app.sim.st.simulationIdle) monitor->verticalScrollBar()->setValue(monitor->verticalScrollBar()->maximum());
 }
 
+// The rose draws the state at the end of the last tick; before the first
+// tick of the first run it shows the rose alone.
+void MainWindow::followRose() {
+    if (app.sim.st.tickCount > 0) UpdateCompass(rose, app.sim.st);
+    compass->setBoat(boat_, app.sim.st.headingTrue);
+    compass->updateRose();
+}
+
 void MainWindow::refresh() {
     const QString title = QString::fromStdString(app.sim.win.caption);
     if (windowTitle() != title) setWindowTitle(title);
     b_.refresh();
     refreshMonitor();
-    compass->setBoat(boat_, app.sim.st.headingTrue);
-    compass->updateRose();
+    followRose();
     // The sounder changes once a second (and when the ping ends).
     if (sounder->property("repaints").toInt() != app.sim.st.sounderRepaints) {
         sounder->setProperty("repaints", app.sim.st.sounderRepaints);

@@ -37,6 +37,7 @@ public:
     NetworkLink& network;
     UserPrompts& prompts;
     QWidget* surface = nullptr;
+    CompassModel rose; // what the rose draws
     CompassWidget* compass = nullptr;
     SounderWidget* sounder = nullptr;
     QPlainTextEdit* monitor = nullptr;
@@ -81,6 +82,7 @@ private:
     QImage boat_;
     bool wifiSwitch_ = false;
     void follow();
+    void followRose();
     unsigned refreshCount_ = 0;
     bool followPosted_ = false;
     QElapsedTimer sinceFollow_;

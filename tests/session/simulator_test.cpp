@@ -30,8 +30,7 @@ void expectSane(Simulator& sim, const std::string& what, const TextField* typed 
                             s.leewayAngle, s.driftAngle, s.currentPosition.lat,
                             s.currentPosition.long_, s.distanceToWaypoint, s.bearingToWaypoint,
                             s.waypointClosingVelocity, s.timeToWaypoint, s.vmgToWind,
-                            s.waterDepth, s.compassScale, sim.compass.ArrowTrueWind.Org.x,
-                            sim.compass.ArrowApparWind.Org.y, sim.compass.ArrowCurrent.Ext.x};
+                            s.waterDepth};
     for (float v : values) ASSERT_TRUE(std::isfinite(v)) << what;
     for (TextField* f : readOuts(sim.win)) {
         if (f == typed) continue;
@@ -58,9 +57,6 @@ TEST_F(SimRun, CreationState) {
     EXPECT_FALSE(sim.TimerB.enabled());
     EXPECT_TRUE(sim.st.simulationIdle);
     EXPECT_FALSE(sim.win.SpBtPauseRes.enabled);
-    EXPECT_EQ(sim.st.compassRadius, 269);
-    EXPECT_EQ(sim.compass.CentreXY, (PointF{270, 287}));
-    EXPECT_EQ(sim.compass.GraduationMajeure, 30);
     EXPECT_EQ(sim.st.bestCloseHauledAngle, 10000);
     EXPECT_EQ(sim.win.caption,
               "Simulateur de Navigation et Générateur de phrases NMEA 0183   Version : 4.6");
@@ -239,41 +235,6 @@ TEST_F(SimRun, SounderScrollsOncePerSecond) {
         EXPECT_GT(v, 5 * 6.5);
         EXPECT_LT(v, 5 * 19.5);
     }
-}
-
-TEST_F(SimRun, CompassScaleAndArrows) {
-    struct Case {
-        float ref;
-        double scale;
-    } cases[] = {{0, 257 / 5.0},   {10, 257 / 10.0}, {10.1f, 257 / 15.0},
-                 {35, 257 / 35.0}, {35.01f, 257 / 40.0}, {60, 257 / 40.0}};
-    for (const auto& c : cases) {
-        sim.st.trueWindSpeed = c.ref;
-        sim.st.apparentWindSpeed = 0;
-        sim.st.boatSpeed = 0;
-        sim.SetFactEch();
-        EXPECT_NEAR(sim.compass.FactConvers, c.scale, 1e-4) << c.ref;
-        EXPECT_EQ(sim.compass.etalon, c.ref);
-    }
-    // With no current the current, surface wind, GVW and COG arrows are hidden.
-    sim.win.EdFCourant.setText("0");
-    sim.BtCalCClick();
-    seconds(1);
-    EXPECT_EQ(sim.compass.ArrowCurrent.Len, 0);
-    EXPECT_EQ(sim.compass.ArrowCOGSOG.Len, 0);
-    EXPECT_FALSE(sim.compass.showHints);
-    const TArrow& tw = sim.compass.ArrowTrueWind;
-    EXPECT_EQ(tw.Ext, sim.compass.CentreXY);
-    EXPECT_EQ(tw.ArrCol, 0xFF808080u);
-    EXPECT_EQ(tw.Typ, TArrowTyp::convergente);
-    EXPECT_NEAR(tw.Len, sim.st.compassScale * sim.st.trueWindSpeed, 1e-3);
-    // The true-wind tip lies upwind of the centre, at the rounded offsets.
-    double a = (450 - sim.st.trueWindDirection) * M_PI / 180;
-    EXPECT_EQ(tw.Org.x, 270 + std::nearbyint(tw.Len * std::cos(a)));
-    EXPECT_EQ(tw.Org.y, 287 - std::nearbyint(tw.Len * std::sin(a)));
-    EXPECT_EQ(sim.compass.ArrowHeading.Styltrait, TStyltrait::tiret);
-    EXPECT_EQ(sim.compass.ArrowBoatSpeed.Org, sim.compass.CentreXY);
-    EXPECT_EQ(sim.compass.ArrowBoatVelocityWind.Ext, tw.Org);
 }
 
 TEST_F(SimRun, TheTickNeverRunsInsideItself) {

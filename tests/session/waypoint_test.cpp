@@ -61,15 +61,12 @@ TEST_F(Waypoint, TimeToGo) {
     EXPECT_NEAR(sim.st.timeToWaypoint, 0.0834f, 1e-4);
 }
 
-TEST_F(Waypoint, FirstBearingAndArrow) {
+TEST_F(Waypoint, FirstBearing) {
     sim.st.nextPosition.Init("", "", "", 50, 0);
     sim.st.waypoint.Init("WP", "", "", 51, 1);
     sim.st.firstBearingToWaypoint = 65535;
     sim.WpMajDistRel();
     EXPECT_NEAR(sim.st.firstBearingToWaypoint, 32.07, 1e-2);
-    EXPECT_NEAR(sim.compass.ArrowDirWP.Angle, 450 - 32.07, 1e-2);
-    EXPECT_EQ(sim.compass.ArrowDirWP.Len, sim.st.compassRadius - 12);
-    EXPECT_EQ(sim.compass.ArrowDirWP.Org, sim.compass.CentreXY);
     EXPECT_EQ(sim.win.LabEddistortho.text.substr(0, 4), "    ");
     EXPECT_NEAR(ReadValidFloat(sim.win.LabEddistortho.text), 71.108, 1e-3);
     EXPECT_NEAR(ReadValidFloat(sim.win.LabEdDistLoxo.text), 71.108, 1e-3);

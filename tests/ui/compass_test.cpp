@@ -1,5 +1,6 @@
 // The rose drawn into an image: each arrow's colour where its model puts it.
 #include "session/simulator.hpp"
+#include "ui/compass_arrows.hpp"
 #include "ui/compass_widget.hpp"
 
 #include <QImage>
@@ -62,7 +63,9 @@ TEST(Compass, ArrowsWhereTheModelPutsThem) {
     sim.win.EdFCourant.setText("0");
     sim.BtCalCClick();
     s.advance(1000);
-    const CompassModel& m = sim.compass;
+    CompassModel m;
+    InitCompass(m);
+    UpdateCompass(m, sim.st);
     ASSERT_GT(m.FactConvers, 0);
     QImage img = draw(m);
     auto middle = [](const TArrow& a, bool fromCentre) {
@@ -82,15 +85,70 @@ TEST(Compass, ArrowsWhereTheModelPutsThem) {
 }
 
 TEST(Compass, NothingButTheRoseWithoutAScale) {
-    VirtualScheduler s;
-    Simulator sim(s);
-    sim.FormCreate();
-    ASSERT_EQ(sim.compass.FactConvers, 0);
-    QImage img = draw(sim.compass);
+    CompassModel rose;
+    InitCompass(rose);
+    ASSERT_EQ(rose.FactConvers, 0);
+    QImage img = draw(rose);
     for (QRgb c : {0xFF808080u, 0xFFFF0000u, 0xFF0000FFu, 0xFFD2691Eu, 0xFFFF00FFu, 0xFF008000u})
         EXPECT_EQ(countColour(img, c), 0) << std::hex << c;
     EXPECT_GT(countColour(img, 0xFFFFFFF0), 100000); // the ivory disc
     EXPECT_GT(countColour(img, 0xFF000000), 1000);   // ring, ticks and labels
+}
+
+// The rose's geometry, the scale chosen from the fastest speed, and the arrows
+// of a run without current.
+TEST(Compass, ScaleAndArrowsFromTheState) {
+    CompassModel rose;
+    InitCompass(rose);
+    EXPECT_EQ(rose.CentreXY, (PointF{270, 287}));
+    EXPECT_EQ(rose.GraduationMajeure, 30);
+    struct Case {
+        float ref;
+        double scale;
+    } cases[] = {{0, 257 / 5.0},   {10, 257 / 10.0}, {10.1f, 257 / 15.0},
+                 {35, 257 / 35.0}, {35.01f, 257 / 40.0}, {60, 257 / 40.0}};
+    for (const auto& c : cases) {
+        BoatState b;
+        b.trueWindSpeed = c.ref;
+        UpdateCompass(rose, b);
+        EXPECT_NEAR(rose.FactConvers, c.scale, 1e-4) << c.ref;
+        EXPECT_EQ(rose.etalon, c.ref);
+    }
+    VirtualScheduler s;
+    Simulator sim(s);
+    sim.FormCreate();
+    // With no current the current, surface wind, GVW and COG arrows are hidden.
+    sim.win.EdFCourant.setText("0");
+    sim.BtCalCClick();
+    s.advance(1000);
+    UpdateCompass(rose, sim.st);
+    EXPECT_EQ(rose.ArrowCurrent.Len, 0);
+    EXPECT_EQ(rose.ArrowCOGSOG.Len, 0);
+    EXPECT_FALSE(rose.showHints);
+    const TArrow& tw = rose.ArrowTrueWind;
+    EXPECT_EQ(tw.Ext, rose.CentreXY);
+    EXPECT_EQ(tw.ArrCol, 0xFF808080u);
+    EXPECT_EQ(tw.Typ, TArrowTyp::convergente);
+    EXPECT_NEAR(tw.Len, rose.FactConvers * sim.st.trueWindSpeed, 1e-3);
+    // The true-wind tip lies upwind of the centre, at the rounded offsets.
+    double a = (450 - sim.st.trueWindDirection) * M_PI / 180;
+    EXPECT_EQ(tw.Org.x, 270 + std::nearbyint(tw.Len * std::cos(a)));
+    EXPECT_EQ(tw.Org.y, 287 - std::nearbyint(tw.Len * std::sin(a)));
+    EXPECT_EQ(rose.ArrowHeading.Styltrait, TStyltrait::tiret);
+    EXPECT_EQ(rose.ArrowBoatSpeed.Org, rose.CentreXY);
+    EXPECT_EQ(rose.ArrowBoatVelocityWind.Ext, tw.Org);
+    // The waypoint's bearing, to the edge of the rose.
+    sim.st.nextPosition.Init("", "", "", 50, 0);
+    sim.st.waypoint.Init("WP", "", "", 51, 1);
+    sim.WpMajDistRel();
+    UpdateCompass(rose, sim.st);
+    EXPECT_NEAR(rose.ArrowDirWP.Angle, 450 - 32.07, 1e-2);
+    EXPECT_EQ(rose.ArrowDirWP.Len, 269 - 12);
+    EXPECT_EQ(rose.ArrowDirWP.Org, rose.CentreXY);
+    // Nothing that is not a number reaches the pixels.
+    for (const TArrow* arrow : {&rose.ArrowTrueWind, &rose.ArrowApparWind, &rose.ArrowCurrent, &rose.ArrowHeading})
+        for (float v : {arrow->Org.x, arrow->Org.y, arrow->Ext.x, arrow->Ext.y, arrow->Len})
+            EXPECT_TRUE(std::isfinite(v));
 }
 
 // On screen only what moved is repainted: the region asked for after each
@@ -104,7 +162,10 @@ TEST(Compass, RepaintedRegionsLeaveNoTrail) {
     s.advance(1000);
     QImage backdrop(540, 574, QImage::Format_ARGB32_Premultiplied);
     backdrop.fill(QColor(0xC5, 0xD9, 0xEA));
-    CompassWidget w(sim.compass);
+    CompassModel rose;
+    InitCompass(rose);
+    UpdateCompass(rose, sim.st);
+    CompassWidget w(rose);
     w.resize(540, 574);
     w.setBackdrop(backdrop);
     auto paint = [&w](QImage& into, const QRegion& region) {
@@ -122,6 +183,7 @@ TEST(Compass, RepaintedRegionsLeaveNoTrail) {
     for (int tick = 0; tick < 400; ++tick) {
         if (tick == 200) sim.SBtVireClick();
         s.advance(50);
+        UpdateCompass(rose, sim.st);
         const QRegion dirty = w.updateRose();
         if (dirty.isEmpty()) continue;
         ++repaints;
