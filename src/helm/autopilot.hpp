@@ -13,7 +13,7 @@ public:
     float request = 0; // degrees asked, starboard positive
     float base = 0;    // heading when the turn began
 
-    void ask(float degrees) { request += degrees; }
+    void turnBy(float degrees) { request += degrees; }
     void clear() { request = 0; }
     // The turn begins from the present heading.
     void begin(const HelmBoat& boat, TurnStep& turn);

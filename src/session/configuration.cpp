@@ -80,7 +80,7 @@ void Configuration::LoadConfig(const IniDocument& ini, bool polarKeys) {
     MainWindowModel& w = sim.win;
     ParametersModel& p = sim.param;
     Polar& pol = sim.polar;
-    // 1, 2: polar folder and name (the table is not read again here).
+    // Polar folder and name (the table is not read again here).
     if (auto v = ini.get("REPERTOIRES", "Polars"); polarKeys && v && !v->empty()) {
         pol.polarDirectory = *v;
         p.EdRepPol.setText(*v);
@@ -89,14 +89,14 @@ void Configuration::LoadConfig(const IniDocument& ini, bool polarKeys) {
         pol.polarFilePath = pol.polarDirectory + *v;
         pol.polarName = NomPolaire(pol.polarFilePath);
     }
-    // 3: category.
+    // Category.
     if (auto v = ini.get("Parametres", "iCateg")) {
         categoryCode = *v;
         params.InitCateg(categoryCode);
     } else {
         p.boatCategory = kCategoryUndetermined;
     }
-    // 4: offsets, polar percentage, helm mode. A file without this section at
+    // Offsets, polar percentage, helm mode. A file without this section at
     // all (the settings file that only the network dialog wrote) leaves them.
     if (ini.hasSection("Parametres")) {
         st.keelOffset = readFloat(ini, "Parametres", "iOFFS_Keel");
@@ -110,7 +110,7 @@ void Configuration::LoadConfig(const IniDocument& ini, bool polarKeys) {
         sim.polar.polarPercent = st.polarPercent;
         st.tillerMode = ini.get("Parametres", "iModPil").value_or("AUTO") != "AUTO";
     }
-    // 5: wind, current, heading, positions, waypoint, declination, UTC offset,
+    // Wind, current, heading, positions, waypoint, declination, UTC offset,
     // variations; likewise left as they are when the section is missing.
     if (ini.hasSection("NavDATA")) {
         st.trueWindSpeed = st.trueWindSpeedSet = float(readFloat(ini, "NavDATA", "iTWS"));
@@ -150,7 +150,7 @@ void Configuration::LoadConfig(const IniDocument& ini, bool polarKeys) {
         p.ChkB_TWD.setChecked(twd);
         st.headingVariationSaved = hdg;
     }
-    // 6: the rate; a rate that is none of the list leaves it as it is.
+    // The rate; a rate that is none of the list leaves it as it is.
     if (auto v = ini.get("COM", "iVit"); v && links) {
         for (std::size_t i = 0; i < kSerialRateTexts.size(); ++i)
             if (*v == kSerialRateTexts[i]) {
@@ -158,17 +158,17 @@ void Configuration::LoadConfig(const IniDocument& ini, bool polarKeys) {
                 break;
             }
     }
-    // 7: network address and port.
+    // Network address and port.
     cfgIpAddress = ini.get("WIFI", "iAdIP").value_or(kDefaultIpAddressText);
     cfgPort = ini.get("WIFI", "iPort").value_or(kDefaultPortText);
-    // 8: the sentences; an absent key repeats the one before it (APB: selected).
+    // The sentences; an absent key repeats the one before it (APB: selected).
     bool previous = true;
     for (int k = 0; k < 26; ++k) {
         previous = readBool(ini, "NMEA", kSentenceKeys[k], previous);
         const int index = SentenceIndex(kSentenceKeys[k] + 1);
         nmea.gen.rec.SwitchOf(index) = previous ? t_switch::ON : t_switch::OFF;
     }
-    // 9: talkers; an absent key leaves its talker as it is.
+    // Talkers; an absent key leaves its talker as it is.
     struct Talker {
         const char* key;
         std::string* value;
@@ -188,8 +188,8 @@ void Configuration::LoadConfig(const IniDocument& ini, bool polarKeys) {
         *t.firstButton = code == t.first;
         *t.secondButton = code == t.second;
     }
-    // 10: instrument, pilot and compass talkers are held by the file only.
-    // 11
+    // Instrument, pilot and compass talkers are held by the file only.
+    // The selection dialog shows the sentences now in use.
     nmea.sel.RefreshNMEAParam(nmea.gen.rec);
 }
 

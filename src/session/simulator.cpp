@@ -131,75 +131,67 @@ void Simulator::readStartPosition() {
 }
 
 void Simulator::startSequence() {
-    // 1
+    // The talkers chosen, a new GGA cycle, the helm's mode buttons live.
     if (nmea) {
         nmea->Talker_IDs();
         nmea->ResetGgaCycle();
     }
     EnabCmdPilot();
-    // 2
+    // While a run goes, the parameters and configuration menus rest.
     win.SpBtPauseRes.enabled = true;
     st.paused = false;
     win.MenuParam.enabled = false;
     win.MenuOpenCFG.enabled = false;
     win.SwWIFI.enabled = false;
     if (!st.tillerMode) win.BtBestHaul.enabled = true;
-    // 3
+    // Sensor offsets and the polar percentage from the dialogs.
     st.transducerOffset = param.CS;
     st.keelOffset = param.CQ;
     SpBPolPercChange();
-    // 4
+    // The entries become the starting and set values.
     st.boatSpeed = toFloat(readField(win.EdBSP));
     st.headingTrue = st.courseThroughWater = toFloat(readField(win.EdHDG));
     st.trueWindSpeed = toFloat(readField(win.EdTWS));
     st.trueWindDirection = toFloat(readField(win.EdTWD));
     st.trueWindSpeedSet = st.trueWindSpeed;
-    // 5
     st.trueWindAngle = FindWindAngle(st.trueWind());
     win.EdBFT.setText(std::to_string(Beaufort(st.trueWindSpeed)));
-    // 6
     st.currentSpeed = toFloat(readField(win.EdFCourant));
     st.currentDirection = toFloat(readField(win.EdDirCourant));
-    // 7
+    // The wind over the water: true wind and current together.
     MajLabTWSW();
     st.surfaceWind = Sigma_vect(st.trueWind(), st.current());
     st.surfaceWindAngle = FindWindAngle(st.surfaceWind);
-    // 8
+    // Leeway from the surface wind with a current, else from the set true wind.
     if (st.currentSpeed != 0)
         st.leewayAngle = toFloat(LeewayLookup(st.surfaceWind.mdl, st.surfaceWindAngle));
     else
         st.leewayAngle = toFloat(LeewayLookup(st.trueWindSpeedSet, st.trueWindAngle));
     if (F_amure() == t_amure::tribord) st.leewayAngle = -st.leewayAngle;
-    // 9
     MajRouteSurface();
-    // 10
     st.boatSpeed = polar.BoatSpeed(st.surfaceWindAngle, st.surfaceWind.mdl);
     MajAW_SWA();
     EdTWSChange();
     win.EdBFT.setText(std::to_string(Beaufort(st.surfaceWind.mdl)));
-    // 11
     st.reciprocalHeading = st.headingTrue - 180;
     if (st.reciprocalHeading < 0) st.reciprocalHeading += 360;
     ShowTack();
-    // 12
     readStartPosition();
-    // 13
     if (st.waypointDefined) WpMajDistRel();
-    // 14
     st.courseThroughWater = toFloat(Norm360(double(st.headingTrue) + st.leewayAngle));
     st.headingMagnetic = toFloat(double(st.headingTrue) - st.magneticDeclination);
     st.trueWindSpeedSet = st.trueWindSpeed;
     st.trueWindDirectionSet = st.trueWindDirection;
-    // 15
+    // The polar gives the speed at this angle; it is shown as typed would be.
     st.boatSpeed = polar.BoatSpeed(st.surfaceWindAngle, st.surfaceWind.mdl);
     win.EdBSP.setText(FormatGeneral(st.boatSpeed));
-    // 16
+    // Over the ground: boat velocity and current.
     st.groundVelocity = Sigma_vect(st.current(), st.boatVelocity());
     st.speedOverGround = st.groundVelocity.mdl;
     st.courseOverGround = st.groundVelocity.argt;
     setFixed(win.EdSOG, st.speedOverGround, 4, 2);
     setFixed(win.EdCOG, st.courseOverGround, 5, 2);
-    // 17
+    // The tiller bar rests amidships under autopilot; the driver of the tick starts.
     if (!st.tillerMode) {
         win.BtBestHaul.enabled = true;
         win.TrackBarre.value = 15;

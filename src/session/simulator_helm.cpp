@@ -95,7 +95,7 @@ void Simulator::FigeHDG() {
 void Simulator::headingButton(float amount) {
     // A manoeuvre steers the boat itself: the heading buttons wait for its end.
     if (st.tillerMode || st.paused || ManoeuvreInProgress()) return;
-    autopilot.ask(amount);
+    autopilot.turnBy(amount);
     RelanceTimerDelaiModCap();
 }
 

@@ -68,7 +68,7 @@ TEST(Autopilot, TurnsBySteadyHalfDegreesAndStopsAtTheTarget) {
         BareBoat b(c.from, 20, 10);
         Autopilot ap;
         TurnStep turn;
-        ap.ask(c.ask);
+        ap.turnBy(c.ask);
         ap.begin(b, turn);
         int steps = 0;
         float last = b.s.headingTrue;
