@@ -6,15 +6,19 @@
 
 using namespace veltrim;
 
-// One tick of physics (Boat::step) in steady state: waypoint, current and
-// every variation on.
-static void BM_Tick(benchmark::State& state) {
-    VirtualScheduler scheduler;
-    Simulator sim(scheduler);
+// A run a minute old: waypoint, current and every variation on.
+static void sailForAMinute(VirtualScheduler& scheduler, Simulator& sim) {
     sim.FormCreate();
     sim.param.ChkB_HDG.setChecked(true);
     sim.BtCalCClick();
     scheduler.advance(60000);
+}
+
+// One tick of physics (Boat::step) in steady state.
+static void BM_Tick(benchmark::State& state) {
+    VirtualScheduler scheduler;
+    Simulator sim(scheduler);
+    sailForAMinute(scheduler, sim);
     StepInputs in;
     in.windSpeedVaries = in.windDirectionVaries = in.headingVaries = true;
     for (auto _ : state) {
@@ -28,10 +32,7 @@ BENCHMARK(BM_Tick);
 static void BM_SessionTick(benchmark::State& state) {
     VirtualScheduler scheduler;
     Simulator sim(scheduler);
-    sim.FormCreate();
-    sim.param.ChkB_HDG.setChecked(true);
-    sim.BtCalCClick();
-    scheduler.advance(60000);
+    sailForAMinute(scheduler, sim);
     for (auto _ : state) {
         sim.TimerATTimer();
         benchmark::DoNotOptimize(sim.st.headingTrue);

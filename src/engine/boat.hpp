@@ -141,7 +141,7 @@ private:
     BoatState& s_;
     Polar& polar_;
     float searchFrom_ = std::numeric_limits<float>::quiet_NaN(); // first angle of the cached search
-    std::array<float, 151> searchAngles_{};
+    std::array<double, 151> searchAngles_{};
     std::array<double, 151> searchCosines_{};
 };
 

@@ -144,12 +144,12 @@ double SpeedBelowFirstAngle(double Wa, double A0, double s) {
 }
 
 float Polar::BoatSpeed(double Wa, double Ws) {
-    if (!std::isfinite(Wa) || !std::isfinite(Ws)) return 0;
-    float v = lookup(Wa, Ws);
-    return std::isfinite(v) ? v : 0;
+    float v = 0;
+    BoatSpeeds(&Wa, 1, Ws, &v);
+    return v;
 }
 
-void Polar::BoatSpeeds(const float* Wa, int n, double Ws, float* out) {
+void Polar::BoatSpeeds(const double* Wa, int n, double Ws, float* out) {
     if (!std::isfinite(Ws)) {
         std::fill(out, out + n, 0.0f);
         return;
@@ -199,47 +199,6 @@ void Polar::BoatSpeeds(const float* Wa, int n, double Ws, float* out) {
         if (under) v = static_cast<float>(BoatSpeedUnderWmin(v, Ws, W[0]));
         out[k] = std::isfinite(v) ? v : 0;
     }
-}
-
-float Polar::lookup(double Wa, double Ws) {
-    const auto& W = table_.polarWindSpeeds;
-    const auto& A = table_.polarAngles;
-    const auto& P = table_.polarSpeeds;
-    const int nW = table_.polarWindCount();
-    const int nA = table_.polarAngleCount();
-
-    if (Ws < W[0]) {
-        float Sref = lookup(Wa, W[0]);
-        return static_cast<float>(BoatSpeedUnderWmin(Sref, Ws, W[0]));
-    }
-    int i = 0;
-    if (Ws > W[nW - 1]) {
-        Ws = W[nW - 1];
-        i = nW - 2;
-    } else {
-        while (i < nW - 2 && !(W[i] <= Ws && Ws <= W[i + 1])) ++i;
-    }
-    const double w0 = W[i], w1 = W[i + 1];
-
-    if (Wa < A[0]) {
-        float s = static_cast<float>(LinInterp(w0, P[0][i], w1, P[0][i + 1], Ws));
-        return static_cast<float>(SpeedBelowFirstAngle(Wa, A[0], s));
-    }
-    if (Wa > A[nA - 1]) {
-        // Above the last row: the last row's speed.
-        if (!angleMessageShown_ && onMessage) {
-            angleMessageShown_ = true;
-            onMessage("Angle avec le vent = " + FormatFixed(Wa, 4, 1));
-        }
-        float s = static_cast<float>(LinInterp(w0, P[nA - 1][i], w1, P[nA - 1][i + 1], Ws));
-        return static_cast<float>(s * polarPercent / 100.0);
-    }
-    int j = 0;
-    while (j < nA - 2 && !(A[j] <= Wa && Wa <= A[j + 1])) ++j;
-    float sLow = static_cast<float>(LinInterp(w0, P[j][i], w1, P[j][i + 1], Ws));
-    float sHigh = static_cast<float>(LinInterp(w0, P[j + 1][i], w1, P[j + 1][i + 1], Ws));
-    double r = (sLow + (sHigh - sLow) * (Wa - A[j]) / (A[j + 1] - A[j])) * polarPercent / 100.0;
-    return static_cast<float>(r);
 }
 
 } // namespace veltrim

@@ -44,9 +44,9 @@ public:
     // Boat speed for wind angle Wa (0..180) and wind speed Ws, scaled by the
     // polar percentage.
     float BoatSpeed(double Wa, double Ws);
-    // BoatSpeed for many angles at one wind speed, the same numbers, with the
-    // wind column interpolated once (the best close-hauled search asks 151).
-    void BoatSpeeds(const float* Wa, int n, double Ws, float* out);
+    // BoatSpeed for many angles at one wind speed, with the wind column
+    // interpolated once (the best close-hauled search asks 151).
+    void BoatSpeeds(const double* Wa, int n, double Ws, float* out);
 
     const PolarTable& table() const { return table_; }
     const std::vector<std::string>& MemoPolaire() const { return memo_; }
@@ -60,7 +60,6 @@ public:
     std::function<void(const std::string&)> onMessage;
 
 private:
-    float lookup(double Wa, double Ws);
     PolarTable table_;
     std::vector<std::string> memo_;
     bool angleMessageShown_ = false;

@@ -40,17 +40,18 @@ TEST(Polar, ExampleLookups) {
     }
 }
 
-// The batch form gives exactly the single lookups' numbers: below the first
-// angle, between rows, above the last row, under the lightest wind, beyond the
-// strongest, and with a reduced polar; angles in order or not.
+// Many angles at once give exactly what they give one at a time (the row
+// search goes on from the last angle): below the first angle, between rows,
+// above the last row, under the lightest wind, beyond the strongest, and with
+// a reduced polar; angles in order or not.
 TEST(Polar, BatchLookupIsTheSameBitForBit) {
     for (const std::string& file : {kData + "/example.pol", std::string()}) {
         Polar p;
         if (!file.empty()) ASSERT_EQ(p.LoadFile(file), "");
         for (int percent : {100, 73}) {
             p.polarPercent = percent;
-            std::vector<float> angles;
-            for (float a = 0; a <= 185; a += 0.37f) angles.push_back(a);
+            std::vector<double> angles;
+            for (double a = 0; a <= 185; a += 0.37) angles.push_back(a);
             angles.push_back(12.5f);
             angles.push_back(NAN);
             angles.push_back(90);

@@ -50,18 +50,18 @@ TEST(Builders, GoldenCycle) {
 
 TEST(Builders, TalkersAndSelection) {
     GoldenState g;
-    g.nmea.gen.depthTalker = "II";
-    g.nmea.gen.positionTalker = "EC";
-    g.nmea.gen.rec.GSV.switch_ = t_switch::OFF;
-    g.nmea.gen.rec.BWC.switch_ = t_switch::OFF;
+    g.gen.depthTalker = "II";
+    g.gen.positionTalker = "EC";
+    g.gen.rec.GSV.switch_ = t_switch::OFF;
+    g.gen.rec.BWC.switch_ = t_switch::OFF;
     auto s = g.all();
     EXPECT_EQ(s[0], "$IIDPT,12.34,0.30*77");
     EXPECT_EQ(s[9].substr(0, 7), "$ECGGA,");
     for (const auto& x : s) EXPECT_EQ(x.find("GSV"), std::string::npos);
     EXPECT_NE(s.back().find("VWR"), std::string::npos);
     // DPT off: DBT and DBK still carry this call's depth below the transducer.
-    g.nmea.gen.rec.DPT.switch_ = t_switch::OFF;
-    g.sim.st.waterDepth = 20.3f;
+    g.gen.rec.DPT.switch_ = t_switch::OFF;
+    g.s.waterDepth = 20.3f;
     s = g.all();
     EXPECT_EQ(s[1].substr(0, 25), "$IIDBT,65.6,f,20.00,M,10.");
 }
@@ -72,22 +72,22 @@ TEST(Builders, EdgeValues) {
         std::function<void(GoldenState&)> set;
         std::string formatter, want;
     } cases[] = {
-        {"HDT just west of north", [](GoldenState& g) { g.sim.st.courseThroughWater = 0.3f; g.sim.st.leewayAngle = 0.5f; }, "HDT", "$HCHDT,359.80,T,*"},
-        {"HDT past 360", [](GoldenState& g) { g.sim.st.courseThroughWater = 359.7f; g.sim.st.leewayAngle = -0.5f; }, "HDT", "$HCHDT,0.20,T,*"},
-        {"HDG general variation", [](GoldenState& g) { g.sim.st.magneticDeclination = -2.3f; g.sim.st.declinationHemisphere = 'W'; }, "HDG", "$HCHDG,125.76,,,2.29999995231628,W,*"},
-        {"no declination", [](GoldenState& g) { g.sim.st.magneticDeclination = 0; }, "HDG", "$HCHDG,123.46,,,0,E,*"},
-        {"no declination RMC", [](GoldenState& g) { g.sim.st.magneticDeclination = 0; }, "RMC", "$GPRMC,153509.00,A,5103.75000,N,01222.50000,E,6.50,45.25,070326,0.00,E,A*"},
-        {"ZDA west of Greenwich", [](GoldenState& g) { g.sim.param.tuOffsetHours = -2.5; }, "ZDA", "$GPZDA,113509.00,07,03,2026,-2,-30*"},
-        {"ZDA at UTC", [](GoldenState& g) { g.sim.param.tuOffsetHours = 0; }, "ZDA", "$GPZDA,140509.00,07,03,2026,0,0*"},
-        {"date moves with the time", [](GoldenState& g) { g.clock.set({2026, 12, 31, 23, 10, 0, 0}); g.sim.param.tuOffsetHours = 1; }, "RMC", "$GPRMC,001000.00,A,5103.75000,N,01222.50000,E,6.50,45.25,010127,1.50,E,A*"},
-        {"ZDA date moves too", [](GoldenState& g) { g.clock.set({2026, 12, 31, 23, 10, 0, 0}); g.sim.param.tuOffsetHours = 1; }, "ZDA", "$GPZDA,001000.00,01,01,2027,1,0*"},
-        {"south and west", [](GoldenState& g) { g.sim.st.currentPosition.Init("", "", "", -33.875, 208.75); }, "GLL", "$GPGLL,3352.50000,S,15115.00000,W,153509.00,A,A*"},
-        {"magnetic wind is true minus declination", [](GoldenState& g) { g.sim.st.trueWindDirection = 1; }, "MWD", "$WIMWD,1.00,T,359.50,M,10.00,N,5.14,M*"},
-        {"no bearing yet: empty origin field", [](GoldenState& g) { g.sim.st.firstBearingToWaypoint = 65535; }, "APB", "$GPAPB,A,A,0.00,L,N,V,V,,T,Att_Dover,287.25,T,285.75,M*"},
-        {"no waypoint", [](GoldenState& g) { g.sim.st.waypoint = TPos_elem(); }, "WPL", "$GPWPL,0000.00000,S,00000.00000,E,*"},
-        {"time to go in h.mm", [](GoldenState& g) { g.sim.st.timeToWaypoint = 0; }, "ZTG", "$GPZTG,153509.00,0.00,Att_Dover*"},
-        {"starboard apparent wind", [](GoldenState& g) { g.sim.st.trueWindDirection = 200; }, "VWR", "$WIVWR,29.50,R,12.30,N,6.33,M,22.78,K*"},
-        {"no number that is not a number", [](GoldenState& g) { g.sim.st.speedOverGround = NAN; g.sim.st.courseOverGround = INFINITY; }, "VTG", "$GPVTG,,T,,M,,N,,K,A*"},
+        {"HDT just west of north", [](GoldenState& g) { g.s.courseThroughWater = 0.3f; g.s.leewayAngle = 0.5f; }, "HDT", "$HCHDT,359.80,T,*"},
+        {"HDT past 360", [](GoldenState& g) { g.s.courseThroughWater = 359.7f; g.s.leewayAngle = -0.5f; }, "HDT", "$HCHDT,0.20,T,*"},
+        {"HDG general variation", [](GoldenState& g) { g.s.magneticDeclination = -2.3f; g.s.declinationHemisphere = 'W'; }, "HDG", "$HCHDG,125.76,,,2.29999995231628,W,*"},
+        {"no declination", [](GoldenState& g) { g.s.magneticDeclination = 0; }, "HDG", "$HCHDG,123.46,,,0,E,*"},
+        {"no declination RMC", [](GoldenState& g) { g.s.magneticDeclination = 0; }, "RMC", "$GPRMC,153509.00,A,5103.75000,N,01222.50000,E,6.50,45.25,070326,0.00,E,A*"},
+        {"ZDA west of Greenwich", [](GoldenState& g) { g.tuOffsetHours = -2.5; }, "ZDA", "$GPZDA,113509.00,07,03,2026,-2,-30*"},
+        {"ZDA at UTC", [](GoldenState& g) { g.tuOffsetHours = 0; }, "ZDA", "$GPZDA,140509.00,07,03,2026,0,0*"},
+        {"date moves with the time", [](GoldenState& g) { g.clock.set({2026, 12, 31, 23, 10, 0, 0}); g.tuOffsetHours = 1; }, "RMC", "$GPRMC,001000.00,A,5103.75000,N,01222.50000,E,6.50,45.25,010127,1.50,E,A*"},
+        {"ZDA date moves too", [](GoldenState& g) { g.clock.set({2026, 12, 31, 23, 10, 0, 0}); g.tuOffsetHours = 1; }, "ZDA", "$GPZDA,001000.00,01,01,2027,1,0*"},
+        {"south and west", [](GoldenState& g) { g.s.currentPosition.Init("", "", "", -33.875, 208.75); }, "GLL", "$GPGLL,3352.50000,S,15115.00000,W,153509.00,A,A*"},
+        {"magnetic wind is true minus declination", [](GoldenState& g) { g.s.trueWindDirection = 1; }, "MWD", "$WIMWD,1.00,T,359.50,M,10.00,N,5.14,M*"},
+        {"no bearing yet: empty origin field", [](GoldenState& g) { g.s.firstBearingToWaypoint = 65535; }, "APB", "$GPAPB,A,A,0.00,L,N,V,V,,T,Att_Dover,287.25,T,285.75,M*"},
+        {"no waypoint", [](GoldenState& g) { g.s.waypoint = TPos_elem(); }, "WPL", "$GPWPL,0000.00000,S,00000.00000,E,*"},
+        {"time to go in h.mm", [](GoldenState& g) { g.s.timeToWaypoint = 0; }, "ZTG", "$GPZTG,153509.00,0.00,Att_Dover*"},
+        {"starboard apparent wind", [](GoldenState& g) { g.s.starboardTack = true; }, "VWR", "$WIVWR,29.50,R,12.30,N,6.33,M,22.78,K*"},
+        {"no number that is not a number", [](GoldenState& g) { g.s.speedOverGround = NAN; g.s.courseOverGround = INFINITY; }, "VTG", "$GPVTG,,T,,M,,N,,K,A*"},
     };
     for (const auto& c : cases) {
         GoldenState g;
@@ -104,7 +104,7 @@ TEST(Builders, EdgeValues) {
 TEST(Builders, AwkwardWaypointNamesGiveValidSentences) {
     for (std::string name : {std::string("A*B,C$\r\nX"), std::string(40, 'W'), std::string("Île d'Yeu ~ ^ !")}) {
         GoldenState g;
-        g.sim.st.waypoint.nom = name;
+        g.s.waypoint.nom = name;
         for (const auto& s : g.all()) {
             EXPECT_LE(s.size() + 2, 82u) << s;
             EXPECT_EQ(s.find('*'), s.size() - 3) << s;
@@ -119,7 +119,7 @@ TEST(Builders, AwkwardWaypointNamesGiveValidSentences) {
         }
     }
     GoldenState g;
-    g.sim.st.waypoint.nom = std::string(40, 'W');
+    g.s.waypoint.nom = std::string(40, 'W');
     for (const auto& s : g.all())
         if (s.substr(3, 3) == "WPL") {
             EXPECT_EQ(s, FrameSentence("GP", "WPL", {"5107.50000", "N", "00118.75000", "E", std::string(40, 'W')}));

@@ -1,28 +1,25 @@
-// A simulator in a fixed state, its NMEA module and a fixed clock: every
-// sentence built from it is known in advance.
+// A fixed navigation state, a generator and a fixed clock: every sentence
+// built from it is known in advance.
 #pragma once
 
-#include "session/simulator.hpp"
-#include "nmea/emission.hpp"
+#include "engine/clock.hpp"
+#include "nmea/sentence_builders.hpp"
 
 #include <string>
 #include <vector>
 
 struct GoldenState {
-    veltrim::VirtualScheduler scheduler;
-    veltrim::Simulator sim{scheduler};
+    veltrim::NavigationSnapshot s;
     veltrim::ManualClock clock{{2026, 3, 7, 14, 5, 9, 42}};
-    veltrim::NmeaModule nmea{sim, clock};
+    veltrim::NmeaGenerator gen;
+    double tuOffsetHours = 1.5;
     std::vector<std::string> sent;
 
     GoldenState() {
-        sim.FormCreate();
-        nmea.gen.emit = [this](const std::string& s) { sent.push_back(s); };
-        auto& s = sim.st;
+        gen.emit = [this](const std::string& sentence) { sent.push_back(sentence); };
         s.leewayAngle = -2;
         s.courseThroughWater = 121.456f; // true heading 123.456
-        s.headingTrue = 123.456f;
-        s.reciprocalHeading = 303.456f;
+        s.starboardTack = false;         // wind from 020 on a heading of 123: port
         s.magneticDeclination = 1.5f;
         s.declinationHemisphere = 'E';
         s.waterDepth = 12.64f;
@@ -44,18 +41,17 @@ struct GoldenState {
         s.firstBearingToWaypoint = 290.5f;
         s.waypointClosingVelocity = 3.25f;
         s.timeToWaypoint = 1.253f;
-        s.currentSpeed = 0;
         s.waterTemperature = 13;
-        sim.param.tuOffsetHours = 1.5;
+        s.headingToSteerMagnetic = 287.25 - 1.5; // no current: the bearing, magnetic
     }
 
     // All three builders, in the order of the emission cycle.
     std::vector<std::string> all() {
         sent.clear();
         auto now = clock.now();
-        nmea.gen.BuildDepthHeadingWind(sim.navigation(), now, sim.param.tuOffsetHours);
-        nmea.gen.BuildPosition(sim.navigation(), now, sim.param.tuOffsetHours);
-        nmea.gen.BuildWaypointSpeed(sim.navigation(), now, sim.param.tuOffsetHours);
+        gen.BuildDepthHeadingWind(s, now, tuOffsetHours);
+        gen.BuildPosition(s, now, tuOffsetHours);
+        gen.BuildWaypointSpeed(s, now, tuOffsetHours);
         return sent;
     }
 };

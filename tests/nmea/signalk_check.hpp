@@ -1,0 +1,172 @@
+// Our sentences as an independent decoder reads them: Signal K's parser, run
+// with node, must accept every sentence it knows and find the values of the
+// navigation state in them (it reports SI units).
+#pragma once
+
+#include "engine/angles.hpp"
+#include "nmea/navigation_snapshot.hpp"
+#include "nmea/nmea_text.hpp"
+#include "nmea/sentence_records.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace veltrim::signalk {
+
+
+inline constexpr double kKnot = 1852.0 / 3600; // m/s
+
+struct Decoded {
+    std::multimap<std::string, std::pair<std::string, std::string>> values; // formatter -> path, value
+    std::map<std::string, int> decoded, unknown;
+    std::vector<std::string> errors;
+
+    double get(const std::string& formatter, const std::string& path) const {
+        auto range = values.equal_range(formatter);
+        for (auto it = range.first; it != range.second; ++it)
+            if (it->second.first == path) return std::stod(it->second.second);
+        ADD_FAILURE() << formatter << " has no " << path;
+        return NAN;
+    }
+    std::string text(const std::string& formatter, const std::string& path) const {
+        auto range = values.equal_range(formatter);
+        for (auto it = range.first; it != range.second; ++it)
+            if (it->second.first == path) return it->second.second;
+        ADD_FAILURE() << formatter << " has no " << path;
+        return {};
+    }
+};
+
+inline Decoded decode(const std::vector<std::string>& sentences) {
+    auto file = std::filesystem::temp_directory_path() /
+                ("veltrim-signalk-" + std::to_string(::getpid()) + ".nmea");
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (const auto& s : sentences) out << s << "\r\n";
+    }
+    std::string cmd = std::string("node '") + VELTRIM_SIGNALK_DECODER + "' '" + file.string() + "' 2>&1";
+    Decoded d;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) {
+        ADD_FAILURE() << "cannot run node";
+        return d;
+    }
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, p)) {
+        std::string line(buf);
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        auto t1 = line.find('\t');
+        if (t1 == std::string::npos) {
+            d.errors.push_back(line);
+            continue;
+        }
+        std::string formatter = line.substr(0, t1);
+        auto t2 = line.find('\t', t1 + 1);
+        std::string key = line.substr(t1 + 1, t2 == std::string::npos ? std::string::npos : t2 - t1 - 1);
+        std::string value = t2 == std::string::npos ? "" : line.substr(t2 + 1);
+        if (key == "!decoded")
+            d.decoded[formatter]++;
+        else if (key == "!unknown")
+            d.unknown[formatter]++;
+        else if (key == "!error")
+            d.errors.push_back(formatter + ": " + value);
+        else
+            d.values.emplace(formatter, std::make_pair(key, value));
+    }
+    int status = pclose(p);
+    EXPECT_EQ(status, 0) << "node failed: is the decoder installed (npm ci in tests/)?";
+    std::filesystem::remove(file);
+    return d;
+}
+
+// Angles are compared on the circle, in radians.
+inline void expectAngle(double rad, double degrees, const std::string& what) {
+    double diff = std::remainder(rad - degrees * kPi / 180, 2 * kPi);
+    EXPECT_LT(std::fabs(diff), 2e-4) << what << ": " << rad * 180 / kPi << " vs " << degrees;
+}
+
+inline void checkAgainstState(const NavigationSnapshot& s, const std::vector<std::string>& sentences,
+                              const std::string& utcIso) {
+    Decoded d = decode(sentences);
+    EXPECT_TRUE(d.errors.empty()) << d.errors.front();
+    // Every type the decoder knows was decoded; the five it does not know are
+    // checked by their golden strings.
+    const std::set<std::string> unknownToIt = {"GSA", "WCV", "WNC", "WPL", "ZTG"};
+    for (const char* code : kSentenceCodes) {
+        if (unknownToIt.count(code)) {
+            EXPECT_EQ(d.decoded.count(code), 0u) << code;
+            continue;
+        }
+        EXPECT_GE(d.decoded[code], 1) << code << " was not decoded";
+    }
+
+    const double HT = double(s.courseThroughWater) - s.leewayAngle;
+    const double HM = HT - s.magneticDeclination;
+    const double DT = double(s.waterDepth) - s.transducerOffset;
+    double lon = s.currentPosition.long_ > 180 ? s.currentPosition.long_ - 360.0 : s.currentPosition.long_;
+    for (const char* f : {"GGA", "GLL", "RMC"}) {
+        EXPECT_NEAR(d.get(f, "navigation.position.latitude"), s.currentPosition.lat, 2e-6) << f;
+        EXPECT_NEAR(d.get(f, "navigation.position.longitude"), lon, 2e-6) << f;
+    }
+    for (const char* f : {"RMC", "VTG"}) {
+        EXPECT_NEAR(d.get(f, "navigation.speedOverGround"), s.speedOverGround * kKnot, 0.01) << f;
+        expectAngle(d.get(f, "navigation.courseOverGroundTrue"), s.courseOverGround, f);
+    }
+    expectAngle(d.get("VTG", "navigation.courseOverGroundMagnetic"), s.courseOverGround - s.magneticDeclination, "VTG");
+    for (const char* f : {"HDT", "HDG", "VHW"}) expectAngle(d.get(f, "navigation.headingTrue"), HT, f);
+    for (const char* f : {"HDM", "HDG", "VHW"}) expectAngle(d.get(f, "navigation.headingMagnetic"), HM, f);
+    EXPECT_NEAR(d.get("VHW", "navigation.speedThroughWater"), s.boatSpeed * kKnot, 0.01);
+
+    double awa360 = s.apparentWindAngle360;
+    expectAngle(d.get("MWV", "environment.wind.angleApparent"), awa360, "MWV");
+    for (const char* f : {"MWV", "VWR"})
+        EXPECT_NEAR(d.get(f, "environment.wind.speedApparent"), s.apparentWind.mdl * kKnot, 0.01) << f;
+    const bool starboard = s.starboardTack;
+    expectAngle(d.get("VWR", "environment.wind.angleApparent"),
+                starboard ? s.apparentWindAngle : -s.apparentWindAngle, "VWR");
+    expectAngle(d.get("MWD", "environment.wind.directionTrue"), s.trueWindDirection, "MWD");
+    expectAngle(d.get("MWD", "environment.wind.directionMagnetic"),
+                s.trueWindDirection - s.magneticDeclination, "MWD");
+    EXPECT_NEAR(d.get("MWD", "environment.wind.speedTrue"), s.trueWindSpeed * kKnot, 0.01);
+
+    EXPECT_NEAR(d.get("DPT", "environment.depth.belowTransducer"), DT, 0.006);
+    EXPECT_NEAR(d.get("DBT", "environment.depth.belowTransducer"), DT, 0.006);
+    EXPECT_NEAR(d.get("DBS", "environment.depth.belowSurface"), s.waterDepth, 0.006);
+    EXPECT_NEAR(d.get("DBK", "environment.depth.belowKeel"), DT - s.keelOffset, 0.006);
+    EXPECT_NEAR(d.get("MTW", "environment.water.temperature"), s.waterTemperature + 273.15, 0.006);
+
+    double wlon = s.waypoint.long_ > 180 ? s.waypoint.long_ - 360.0 : s.waypoint.long_;
+    for (const auto& [f, prefix] : {std::pair{"RMB", "navigation.courseRhumbline.nextPoint."},
+                                    std::pair{"BWC", "navigation.courseGreatCircle.nextPoint."},
+                                    std::pair{"BWR", "navigation.courseRhumbline.nextPoint."}}) {
+        EXPECT_NEAR(d.get(f, std::string(prefix) + "position.latitude"), s.waypoint.lat, 2e-6) << f;
+        EXPECT_NEAR(d.get(f, std::string(prefix) + "position.longitude"), wlon, 2e-6) << f;
+    }
+    EXPECT_NEAR(d.get("RMB", "navigation.courseRhumbline.nextPoint.distance"), s.distanceToWaypoint * 1852, 10);
+    EXPECT_NEAR(d.get("BWC", "navigation.courseGreatCircle.nextPoint.distance"), s.distanceToWaypoint * 1852, 10);
+    EXPECT_NEAR(d.get("BWR", "navigation.courseRhumbline.nextPoint.distance"), s.rhumbDistance * 1852, 10);
+    expectAngle(d.get("RMB", "navigation.courseRhumbline.nextPoint.bearingTrue"), s.bearingToWaypoint, "RMB");
+    EXPECT_NEAR(d.get("RMB", "navigation.courseRhumbline.nextPoint.velocityMadeGood"),
+                s.waypointClosingVelocity * kKnot, 0.01);
+    expectAngle(d.get("BWC", "navigation.courseGreatCircle.bearingTrackTrue"), s.bearingToWaypoint, "BWC");
+    expectAngle(d.get("BWC", "navigation.courseGreatCircle.bearingTrackMagnetic"),
+                s.bearingToWaypoint - s.magneticDeclination, "BWC");
+    expectAngle(d.get("APB", "navigation.courseRhumbline.bearingToDestinationTrue"), s.bearingToWaypoint, "APB");
+    expectAngle(d.get("APB", "steering.autopilot.target.headingMagnetic"),
+                s.headingToSteerMagnetic, "APB");
+    EXPECT_EQ(d.text("RMB", "navigation.courseRhumbline.nextPoint.ID"), SafeNmeaName(s.waypoint.nom));
+    EXPECT_EQ(d.text("RMC", "navigation.datetime"), utcIso);
+    EXPECT_EQ(d.text("ZDA", "navigation.datetime"), utcIso);
+}
+
+} // namespace veltrim::signalk

@@ -1,0 +1,60 @@
+// A running boat south and west of Greenwich, with current and heading
+// oscillation: its sentences as Signal K's parser reads them agree with the
+// navigation state.
+#include "nmea/emission.hpp"
+#include "session/simulator.hpp"
+#include "signalk_check.hpp"
+
+using namespace veltrim;
+using namespace veltrim::signalk;
+
+TEST(SignalK, RunningBoatSouthWestWithCurrent) {
+    VirtualScheduler scheduler;
+    Simulator sim{scheduler};
+    ManualClock clock{{2026, 3, 7, 14, 5, 9, 42}};
+    NmeaModule nmea{sim, clock};
+    std::vector<std::string> sent;
+    nmea.gen.emit = [&](const std::string& s) { sent.push_back(s); };
+    sim.FormCreate();
+    auto& w = sim.win;
+    w.EdLATDeg.setText("33");
+    w.EdLATMin.setText("52,5");
+    w.RadioButtonN.checked = false;
+    w.RadioButtonS.checked = true;
+    w.EdLGDEG.setText("151");
+    w.EdLGMin.setText("15");
+    w.RadioButtonE.checked = false;
+    w.RadioButtonW.checked = true;
+    w.EdNwpt.setText("Port Jackson");
+    w.EdLatWpDeg.setText("33");
+    w.EDLatWpmin.setText("40,0");
+    w.RadioButtonWPN.checked = false;
+    w.RadioButtonWPS.checked = true;
+    w.EDLGWpDeg.setText("151");
+    w.EdLGWpmin.setText("30,0");
+    w.RadioButtonWPE.checked = false;
+    w.RadioButtonWPW.checked = true;
+    w.RdgDeclE.checked = false;
+    w.RdgDeclW.checked = true;
+    w.EdiDECL.setText("12.5");
+    w.EdHDG.setText("300");
+    w.EdTWS.setText("14");
+    w.EdTWD.setText("200");
+    w.EdFCourant.setText("1.5");
+    w.EdDirCourant.setText("40");
+    sim.Init_WP();
+    sim.param.ChkB_HDG.setChecked(true);
+    sim.param.tuOffsetHours = -2;
+    sim.BtCalCClick();
+    scheduler.advance(30000);
+    sim.SpBtPauseResClick();
+    ASSERT_LT(sim.st.currentPosition.lat, 0);
+    ASSERT_GT(sim.st.currentPosition.long_, 180);
+    nmea.gen.ggaCycleCount = 0; // this pass carries GGA
+    const NavigationSnapshot nav = sim.navigation();
+    sent.clear(); // only this pass
+    nmea.gen.BuildDepthHeadingWind(nav, clock.now(), sim.param.tuOffsetHours);
+    nmea.gen.BuildPosition(nav, clock.now(), sim.param.tuOffsetHours);
+    nmea.gen.BuildWaypointSpeed(nav, clock.now(), sim.param.tuOffsetHours);
+    checkAgainstState(nav, sent, "2026-03-07T12:05:09.000Z");
+}
