@@ -3,6 +3,7 @@
 #pragma once
 
 #include "config/ini_document.hpp"
+#include "config/setup_file.hpp"
 #include "session/parameters_dialog.hpp"
 #include "session/timer.hpp"
 #include "nmea/emission.hpp"
@@ -45,6 +46,10 @@ public:
     // start-up read, after the polar was chosen and read).
     void LoadConfig(const IniDocument& ini, bool polarKeys = true);
     void WriteConfig(IniDocument& ini) const;
+    // The typed set-up onto the window's entries and the generator; the
+    // set-up the window and the generator hold now.
+    void Apply(const SetupFile& setup, bool polarKeys = true);
+    SetupFile Current() const;
 
     // Menu "Ouvrir": the chosen file is read; the caption names it.
     void Ouvrir2Click();

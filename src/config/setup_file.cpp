@@ -1,0 +1,127 @@
+#include "config/setup_file.hpp"
+
+#include "engine/number_format.hpp"
+#include "engine/number_reader.hpp"
+
+namespace veltrim {
+
+namespace {
+
+double readFloat(const IniDocument& ini, const char* s, const char* k) {
+    return ReadValidFloat(ini.get(s, k).value_or(""));
+}
+
+// "1", "0", "-3": a whole number, true unless it is zero; anything else unset.
+std::optional<bool> readBool(const IniDocument& ini, const char* s, const char* k) {
+    auto v = ini.get(s, k);
+    if (!v || v->empty()) return std::nullopt;
+    std::size_t i = (*v)[0] == '-' || (*v)[0] == '+' ? 1 : 0;
+    if (i == v->size()) return std::nullopt;
+    for (std::size_t j = i; j < v->size(); ++j)
+        if ((*v)[j] < '0' || (*v)[j] > '9') return std::nullopt;
+    return v->find_first_not_of("+-0") != std::string::npos;
+}
+
+std::optional<std::string> readTalker(const IniDocument& ini, const char* k) {
+    auto v = ini.get("NMEA", k);
+    if (!v || v->empty()) return std::nullopt;
+    return v->substr(0, 2);
+}
+
+// Numbers go out in the general form, widened from what the program holds
+// (a 32-bit 12.3 is written 12.3000001907349).
+std::string number(double v) { return FormatGeneral(v); }
+
+} // namespace
+
+SetupFile ReadSetupFile(const IniDocument& ini) {
+    SetupFile f;
+    if (auto v = ini.get("REPERTOIRES", "Polars"); v && !v->empty()) f.polarFolder = *v;
+    if (auto v = ini.get("Parametres", "PolaireAct"); v && !v->empty()) f.polarFile = *v;
+    f.category = ini.get("Parametres", "iCateg");
+    if (ini.hasSection("Parametres")) {
+        SetupFile::Parameters p;
+        p.keelOffset = readFloat(ini, "Parametres", "iOFFS_Keel");
+        p.surfaceOffset = readFloat(ini, "Parametres", "iOFFS_Surf");
+        p.polarPercent = readFloat(ini, "Parametres", "iPolPerc");
+        p.tiller = ini.get("Parametres", "iModPil").value_or("AUTO") != "AUTO";
+        f.parameters = p;
+    }
+    if (ini.hasSection("NavDATA")) {
+        SetupFile::Navigation n;
+        n.trueWindSpeed = readFloat(ini, "NavDATA", "iTWS");
+        n.trueWindDirection = readFloat(ini, "NavDATA", "iTWD");
+        n.heading = readFloat(ini, "NavDATA", "iHDG");
+        n.currentSpeed = readFloat(ini, "NavDATA", "iCUR");
+        n.currentDirection = readFloat(ini, "NavDATA", "iCURDir");
+        n.latitude = readFloat(ini, "NavDATA", "iPOSLat");
+        n.longitude = readFloat(ini, "NavDATA", "iPOSLong");
+        n.waypointName = ini.get("NavDATA", "iWpID");
+        n.waypointLatitude = readFloat(ini, "NavDATA", "iWpLat");
+        n.waypointLongitude = readFloat(ini, "NavDATA", "iWpLong");
+        n.declination = readFloat(ini, "NavDATA", "iDeclMag");
+        n.utcOffsetPacked = readFloat(ini, "NavDATA", "idTU");
+        n.headingVaries = readBool(ini, "NavDATA", "iHDGvar");
+        n.windSpeedVaries = readBool(ini, "NavDATA", "iTWSvar");
+        n.windDirectionVaries = readBool(ini, "NavDATA", "iTWDvar");
+        f.navigation = n;
+    }
+    f.serialRate = ini.get("COM", "iVit");
+    f.ipAddress = ini.get("WIFI", "iAdIP");
+    f.port = ini.get("WIFI", "iPort");
+    bool previous = true;
+    for (std::size_t k = 0; k < kSetupSentenceCodes.size(); ++k) {
+        const std::string key = std::string("i") + kSetupSentenceCodes[k];
+        previous = readBool(ini, "NMEA", key.c_str()).value_or(previous);
+        f.sentences[k] = previous;
+    }
+    f.positionTalker = readTalker(ini, "iDevPOS");
+    f.depthTalker = readTalker(ini, "iSound");
+    f.speedTalker = readTalker(ini, "iSpeedo");
+    f.weatherTalker = readTalker(ini, "iWind");
+    return f;
+}
+
+void WriteSetupFile(const SetupFile& f, IniDocument& ini) {
+    ini.set("Version", "Name", "VeltrimNMEA");
+    ini.set("Version", "Version", "4.6");
+    ini.set("REPERTOIRES", "Polars", f.polarFolder.value_or(""));
+    ini.set("Parametres", "PolaireAct", f.polarFile.value_or(""));
+    const SetupFile::Parameters p = f.parameters.value_or(SetupFile::Parameters{});
+    ini.set("Parametres", "iOFFS_Keel", number(p.keelOffset));
+    ini.set("Parametres", "iOFFS_Surf", number(p.surfaceOffset));
+    ini.set("Parametres", "iPolPerc", number(p.polarPercent));
+    ini.set("Parametres", "iModPil", p.tiller ? "STDBY" : "AUTO");
+    ini.set("Parametres", "iCateg", f.category.value_or(""));
+    const SetupFile::Navigation n = f.navigation.value_or(SetupFile::Navigation{});
+    ini.set("NavDATA", "iTWS", number(n.trueWindSpeed));
+    ini.set("NavDATA", "iTWD", number(n.trueWindDirection));
+    ini.set("NavDATA", "iHDG", number(n.heading));
+    ini.set("NavDATA", "iCUR", number(n.currentSpeed));
+    ini.set("NavDATA", "iCURDir", number(n.currentDirection));
+    ini.set("NavDATA", "iPOSLat", number(n.latitude));
+    ini.set("NavDATA", "iPOSLong", number(n.longitude));
+    ini.set("NavDATA", "iWpID", n.waypointName.value_or(""));
+    ini.set("NavDATA", "iWpLat", number(n.waypointLatitude));
+    ini.set("NavDATA", "iWpLong", number(n.waypointLongitude));
+    ini.set("NavDATA", "iDeclMag", number(n.declination));
+    ini.set("NavDATA", "idTU", number(n.utcOffsetPacked));
+    ini.set("NavDATA", "iHDGvar", n.headingVaries.value_or(false) ? "1" : "0");
+    ini.set("NavDATA", "iTWSvar", n.windSpeedVaries.value_or(false) ? "1" : "0");
+    ini.set("NavDATA", "iTWDvar", n.windDirectionVaries.value_or(false) ? "1" : "0");
+    ini.set("COM", "iVit", f.serialRate.value_or(""));
+    ini.set("WIFI", "iAdIP", f.ipAddress.value_or(""));
+    ini.set("WIFI", "iPort", f.port.value_or(""));
+    for (std::size_t k = 0; k < kSetupSentenceCodes.size(); ++k)
+        ini.set("NMEA", std::string("i") + kSetupSentenceCodes[k], f.sentences[k] ? "1" : "0");
+    ini.set("NMEA", "iDevPOS", f.positionTalker.value_or(""));
+    ini.set("NMEA", "iSound", f.depthTalker.value_or(""));
+    ini.set("NMEA", "iSpeedo", f.speedTalker.value_or(""));
+    ini.set("NMEA", "iWind", f.weatherTalker.value_or(""));
+    // Instruments, pilot and compass talk as these; only the file keeps them.
+    ini.set("NMEA", "iInst", "II");
+    ini.set("NMEA", "iPilot", "AP");
+    ini.set("NMEA", "iCompas", "HC");
+}
+
+} // namespace veltrim

@@ -1,0 +1,64 @@
+// A whole set-up as a configuration file (or the settings file) holds it,
+// read into typed values and written back. Sections: REPERTOIRES, Parametres,
+// NavDATA, COM, WIFI, NMEA. Numbers are read with the tolerant reader ("."
+// or ","); what a file leaves out stays unset, so that reading it changes
+// only what it says.
+#pragma once
+
+#include "config/ini_document.hpp"
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace veltrim {
+
+// The sentence keys of [NMEA], in file order (GGA has none: it always goes).
+inline constexpr std::array<const char*, 26> kSetupSentenceCodes = {
+    "APB", "BWC", "BWR", "DBK", "DBS", "DBT", "DPT", "GLL", "GSA", "GSV", "HDG", "HDM", "HDT",
+    "MTW", "MWD", "MWV", "RMB", "RMC", "VHW", "VTG", "VWR", "WCV", "WNC", "WPL", "ZDA", "ZTG"};
+
+struct SetupFile {
+    std::optional<std::string> polarFolder; // REPERTOIRES/Polars
+    std::optional<std::string> polarFile;   // Parametres/PolaireAct, a name within the folder
+    std::optional<std::string> category;    // Parametres/iCateg, as written
+
+    // [Parametres]: present as a whole or not at all.
+    struct Parameters {
+        double keelOffset = 0, surfaceOffset = 0; // m
+        double polarPercent = 0;
+        bool tiller = false; // iModPil other than AUTO
+    };
+    std::optional<Parameters> parameters;
+
+    // [NavDATA]: present as a whole or not at all. Positions are packed as
+    // ±(degrees × 100 + minutes), south and west negative.
+    struct Navigation {
+        double trueWindSpeed = 0, trueWindDirection = 0, heading = 0;
+        double currentSpeed = 0, currentDirection = 0;
+        double latitude = 0, longitude = 0;
+        std::optional<std::string> waypointName;
+        double waypointLatitude = 0, waypointLongitude = 0;
+        double declination = 0;      // east positive
+        double utcOffsetPacked = 0;  // idTU: hours as h.mm
+        // The three variations; unset when the key is absent or not a whole number.
+        std::optional<bool> headingVaries, windSpeedVaries, windDirectionVaries;
+    };
+    std::optional<Navigation> navigation;
+
+    std::optional<std::string> serialRate; // COM/iVit, as written
+    std::optional<std::string> ipAddress, port; // WIFI/iAdIP, WIFI/iPort
+
+    // [NMEA]: each sentence on or off; an absent key repeats the one before
+    // it, the first (APB) being on. Talkers: two letters, unset when absent.
+    std::array<bool, 26> sentences{};
+    std::optional<std::string> positionTalker, depthTalker, speedTalker, weatherTalker;
+};
+
+SetupFile ReadSetupFile(const IniDocument& ini);
+
+// Writes every key of the set-up (the talker keys of the instruments, the
+// pilot and the compass too); other sections, keys and comments stay.
+void WriteSetupFile(const SetupFile& setup, IniDocument& ini);
+
+} // namespace veltrim

@@ -1,0 +1,113 @@
+// A configuration file read into typed values and written back: what a file
+// leaves out stays unset, the sentence keys chain, and a round trip keeps
+// every value and every line the program does not know.
+#include "config/setup_file.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace veltrim;
+
+TEST(SetupFile, ReadsWhatTheFileSaysAndNothingElse) {
+    const IniDocument ini = IniDocument::Parse(
+        "[REPERTOIRES]\nPolars=/polaires/\n[Parametres]\nPolaireAct=J122.pol\niCateg=RG\niOFFS_Keel=1,6\n"
+        "iPolPerc=90\niModPil=STDBY\n[NavDATA]\niTWS=12,5\niTWD=225\niPOSLat=-3352.5\niPOSLong=15115\n"
+        "iDeclMag=-2.5\nidTU=-2.3\niHDGvar=1\niTWSvar=oui\n[COM]\niVit=4800\n"
+        "[NMEA]\niAPB=0\niBWC=1\niDBK=0\niDBS=\niDevPOS=GPS\niWind=II\n");
+    const SetupFile f = ReadSetupFile(ini);
+    EXPECT_EQ(f.polarFolder, "/polaires/");
+    EXPECT_EQ(f.polarFile, "J122.pol");
+    EXPECT_EQ(f.category, "RG");
+    ASSERT_TRUE(f.parameters);
+    EXPECT_DOUBLE_EQ(f.parameters->keelOffset, 1.6);
+    EXPECT_EQ(f.parameters->surfaceOffset, 0); // absent key of a present section: 0
+    EXPECT_TRUE(f.parameters->tiller);
+    ASSERT_TRUE(f.navigation);
+    const SetupFile::Navigation& n = *f.navigation;
+    EXPECT_DOUBLE_EQ(n.trueWindSpeed, 12.5);
+    EXPECT_DOUBLE_EQ(n.latitude, -3352.5);
+    EXPECT_FALSE(n.waypointName);
+    EXPECT_EQ(n.headingVaries, true);
+    EXPECT_FALSE(n.windSpeedVaries);     // not a whole number: left as it is
+    EXPECT_FALSE(n.windDirectionVaries); // absent
+    EXPECT_EQ(f.serialRate, "4800");
+    EXPECT_FALSE(f.ipAddress);
+    // APB off, BWC on, BWR absent repeats BWC, DBK off, DBS empty repeats DBK, the rest follow.
+    const bool want[6] = {false, true, true, false, false, false};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(f.sentences[k], want[k]) << kSetupSentenceCodes[k];
+    EXPECT_FALSE(f.sentences[25]);
+    EXPECT_EQ(f.positionTalker, "GP"); // two letters
+    EXPECT_FALSE(f.depthTalker);
+    EXPECT_EQ(f.weatherTalker, "II");
+
+    const SetupFile none = ReadSetupFile(IniDocument::Parse("[WIFI]\niAdIP=127.0.0.1\n"));
+    EXPECT_FALSE(none.parameters);
+    EXPECT_FALSE(none.navigation);
+    EXPECT_FALSE(none.category);
+    EXPECT_EQ(none.ipAddress, "127.0.0.1");
+    for (bool on : none.sentences) EXPECT_TRUE(on); // nothing said: everything goes
+}
+
+TEST(SetupFile, RoundTripKeepsValuesAndForeignLines) {
+    SetupFile f;
+    f.polarFolder = "/home/marin/polaires/";
+    f.polarFile = "First31_7.pol";
+    f.category = "CC";
+    f.parameters = SetupFile::Parameters{1.6000000238418579, 0.3, 85, false};
+    SetupFile::Navigation n;
+    n.trueWindSpeed = 12.300000190734863; // a 32-bit 12.3, widened
+    n.trueWindDirection = 200;
+    n.heading = 317.5;
+    n.currentSpeed = 1.5;
+    n.currentDirection = 75;
+    n.latitude = 5104.14;
+    n.longitude = -221;
+    n.waypointName = "Att Dover";
+    n.waypointLatitude = 5106.18;
+    n.waypointLongitude = 119.88;
+    n.declination = -1.5;
+    n.utcOffsetPacked = -2.3;
+    n.headingVaries = true;
+    n.windSpeedVaries = false;
+    n.windDirectionVaries = true;
+    f.navigation = n;
+    f.serialRate = "38400";
+    f.ipAddress = "127.0.0.1";
+    f.port = "10110";
+    f.sentences.fill(true);
+    f.sentences[9] = false; // GSV
+    f.positionTalker = "EC";
+    f.depthTalker = "SD";
+    f.speedTalker = "II";
+    f.weatherTalker = "WI";
+
+    IniDocument ini = IniDocument::Parse("; mon bateau\n[NavDATA]\niTWS=3\nFuture=keep me\n[Extra]\nk=v\n");
+    WriteSetupFile(f, ini);
+    const std::string text = ini.text();
+    EXPECT_NE(text.find("; mon bateau"), std::string::npos);
+    EXPECT_NE(text.find("Future=keep me"), std::string::npos);
+    EXPECT_NE(text.find("[Extra]\nk=v"), std::string::npos);
+    EXPECT_NE(text.find("iTWS=12.3000001907349"), std::string::npos);
+    EXPECT_NE(text.find("iCompas=HC"), std::string::npos);
+
+    const SetupFile back = ReadSetupFile(IniDocument::Parse(text));
+    EXPECT_EQ(back.polarFolder, f.polarFolder);
+    EXPECT_EQ(back.polarFile, f.polarFile);
+    EXPECT_EQ(back.category, f.category);
+    // Fifteen digits keep every 32-bit value the program holds.
+    EXPECT_EQ(float(back.parameters->keelOffset), float(f.parameters->keelOffset));
+    EXPECT_DOUBLE_EQ(back.parameters->polarPercent, 85);
+    EXPECT_FALSE(back.parameters->tiller);
+    const SetupFile::Navigation& b = *back.navigation;
+    for (auto [got, want] : {std::pair{b.trueWindSpeed, n.trueWindSpeed}, {b.heading, n.heading},
+                             {b.latitude, n.latitude}, {b.longitude, n.longitude},
+                             {b.waypointLongitude, n.waypointLongitude}, {b.declination, n.declination},
+                             {b.utcOffsetPacked, n.utcOffsetPacked}})
+        EXPECT_EQ(float(got), float(want));
+    EXPECT_EQ(b.waypointName, "Att Dover");
+    EXPECT_EQ(b.headingVaries, true);
+    EXPECT_EQ(b.windSpeedVaries, false);
+    EXPECT_EQ(back.sentences, f.sentences);
+    EXPECT_EQ(back.serialRate, "38400");
+    EXPECT_EQ(back.port, "10110");
+    EXPECT_EQ(back.speedTalker, "II");
+}
