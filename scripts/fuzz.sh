@@ -11,12 +11,12 @@ flags=(-std=c++20 -O1 -g -fsanitize=address,undefined -fno-sanitize-recover=unde
 shopt -s nullglob
 sources=(src/engine/*.cpp src/helm/*.cpp src/nmea/*.cpp src/config/*.cpp src/session/*.cpp
          build/src/engine/default_polar.cpp)
-# Core objects once, two at a time, rebuilt when their source is newer.
+# Core objects, two at a time, rebuilt when their source or any header is newer.
+export FUZZ_FLAGS="${flags[*]}"
 for s in "${sources[@]}"; do
   o="$out/obj/$(echo "$s" | tr / _).o"
-  [ "$o" -nt "$s" ] || echo "$s $o"
-done | xargs -r -n 2 -P 2 sh -c 'clang++ "$@" -fsanitize=fuzzer-no-link -c "$0" -o "$1"' \
-  "${flags[@]}" 2>/dev/null || true
+  if ! [ "$o" -nt "$s" ] || [ -n "$(find src -name '*.hpp' -newer "$o" -print -quit)" ]; then echo "$s $o"; fi
+done | xargs -r -n 2 -P 2 sh -c 'clang++ $FUZZ_FLAGS -fsanitize=fuzzer-no-link -c "$0" -o "$1"'
 objects=()
 for s in "${sources[@]}"; do
   o="$out/obj/$(echo "$s" | tr / _).o"
