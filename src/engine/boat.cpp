@@ -46,13 +46,17 @@ StepResult Boat::step(const StepInputs& in) {
 
     // Once a second the boat moves along its ground track.
     if (S) {
-        s.distanceLastStep = toFloat(s.groundVelocity.mdl / (in.gybing ? 18000.0 : 3600.0));
-        RhumbStep(s.groundVelocity.argt, s.distanceLastStep, s.currentPosition, s.nextPosition);
+        s.distanceLastStep = s.groundVelocity.mdl / (in.gybing ? 18000.0 : 3600.0);
+        if (RhumbStep(s.groundVelocity.argt, s.distanceLastStep, s.currentPosition, s.nextPosition)) {
+            // Over the pole the boat keeps its way: what was north is now south.
+            s.headingTrue = static_cast<float>(std::fmod(double(s.headingTrue) + 180, 360.0));
+            s.courseThroughWater = static_cast<float>(std::fmod(double(s.courseThroughWater) + 180, 360.0));
+        }
         s.currentPosition = s.nextPosition;
         if (s.waypointDefined) updateWaypoint();
         double lon = s.nextPosition.long_;
         if (lon > 180) lon -= 360;
-        s.longitudeSigned = toFloat(lon);
+        s.longitudeSigned = lon;
     }
     r.surfaceWindSpeedBefore = s.surfaceWind.mdl;
 
@@ -272,7 +276,7 @@ double Boat::headingToSteerMagnetic(t_vect current) const {
 void Boat::sanitize() {
     BoatState& s = s_;
     // x - x is 0 for every finite x: one sum tells whether anything needs mending.
-    auto z = [](float v) { return double(v) - double(v); };
+    auto z = [](double v) { return v - v; };
     const double check = z(s.boatSpeed) + z(s.courseThroughWater) + z(s.trueWindSpeed) + z(s.trueWindDirection) +
                          z(s.currentSpeed) + z(s.currentDirection) + z(s.surfaceWind.mdl) + z(s.surfaceWind.argt) +
                          z(s.apparentWind.mdl) + z(s.apparentWind.argt) + z(s.groundVelocity.mdl) +
@@ -295,13 +299,15 @@ void Boat::sanitize() {
                        &s.headingTrue, &s.headingMagnetic, &s.reciprocalHeading, &s.trueWindAngle,
                        &s.surfaceWindAngle, &s.apparentWindAngle, &s.apparentWindAngle360, &s.leewayAngle,
                        &s.driftAngle, &s.headingNoise, &s.trueWindSpeedSet, &s.trueWindDirectionSet,
-                       &s.currentBaseSpeed, &s.currentPosition.lat, &s.currentPosition.long_, &s.nextPosition.lat,
-                       &s.nextPosition.long_, &s.longitudeSigned, &s.distanceLastStep, &s.distanceToWaypoint,
+                       &s.currentBaseSpeed, &s.distanceToWaypoint,
                        &s.bearingToWaypoint, &s.rhumbDistance, &s.rhumbBearing, &s.waypointClosingVelocity,
                        &s.timeToWaypoint, &s.vmgToWind, &s.bestCloseHauledSpeed, &s.bestCloseHauledVmg,
                        &s.waterDepth};
     for (float* f : fields)
         if (!std::isfinite(*f)) *f = 0;
+    for (double* d : {&s.currentPosition.lat, &s.currentPosition.long_, &s.nextPosition.lat, &s.nextPosition.long_,
+                      &s.longitudeSigned, &s.distanceLastStep})
+        if (!std::isfinite(*d)) *d = 0;
 }
 
 } // namespace veltrim

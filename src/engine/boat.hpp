@@ -52,7 +52,7 @@ struct BoatState {
 
     // Position and waypoint. Longitudes are kept 0..360 east.
     TPos_elem currentPosition, nextPosition;
-    float longitudeSigned = 0, distanceLastStep = 0;
+    double longitudeSigned = 0, distanceLastStep = 0; // degrees -180..180; NM of the last one-second step
     TPos_elem waypoint, originWaypoint;
     bool waypointDefined = false;
     float distanceToWaypoint = 0, bearingToWaypoint = 0;
@@ -73,8 +73,8 @@ struct BoatState {
     t_vect trueWind() const { return {trueWindSpeed, trueWindDirection}; }
     t_vect current() const { return {currentSpeed, currentDirection}; }
     t_vect boatVelocity() const { return {boatSpeed, courseThroughWater}; }
-    float nextLatitude() const { return nextPosition.lat; }
-    float nextLongitude() const { return nextPosition.long_; }
+    double nextLatitude() const { return nextPosition.lat; }
+    double nextLongitude() const { return nextPosition.long_; }
 };
 
 // What the sailor and the helm decide for one tick.

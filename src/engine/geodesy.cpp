@@ -9,114 +9,102 @@ namespace veltrim {
 
 namespace {
 
-// Keep the Mercator and east-west formulas away from the poles, where
-// cos(lat) is 0 and tan(lat/2 + 45) turns negative.
-constexpr double kMaxLat = 89.9999;
+// The simulator's earth: a sphere whose degree of latitude is 60 NM.
+constexpr double kEarthRadiusNm = 60 * 180 / kPi;
 
-double clampLat(double lat) { return std::clamp(lat, -kMaxLat, kMaxLat); }
+// Entry fields are not checked: a latitude beyond a pole is taken at the pole.
+double latitude(double lat) { return std::isfinite(lat) ? std::clamp(lat, -90.0, 90.0) : 0; }
 
-double mercator(double latRad) { return std::log(SafeTan(latRad / 2 + kPi / 4)); }
+double east360(double lon) {
+    double l = std::fmod(lon, 360.0);
+    if (l < 0) l += 360;
+    return l;
+}
 
-constexpr double kHalfPi32 = 1.5707964;
-constexpr double kPi32 = 3.1415927;
-constexpr double kThreeHalfPi32 = 4.712389;
+double compass(double radians) {
+    double a = std::fmod(RadToDeg(radians), 360.0);
+    if (a < 0) a += 360;
+    return a >= 360 ? 0 : a;
+}
+
+// Longitude difference in radians, the short way round (-pi..pi).
+double longitudeGap(double lon1, double lon2) { return DegToRad(std::remainder(lon2 - lon1, 360.0)); }
+
+// Mercator's stretched latitude: rhumb lines are straight in (longitude, psi).
+double psi(double phi) { return std::asinh(std::tan(phi)); }
+
+// A rhumb line's ratio of latitude change to stretched-latitude change: the
+// cosine of the latitude along an east-west line.
+double rhumbQ(double phi1, double dphi, double dpsi) {
+    return std::fabs(dpsi) > 1e-12 ? dphi / dpsi : std::cos(phi1);
+}
 
 } // namespace
 
-void TPos_elem::Init(const std::string& nm, const std::string&, const std::string&, double lt,
-                     double lg) {
+void TPos_elem::Init(const std::string& nm, const std::string&, const std::string&, double lt, double lg) {
     nom = nm.substr(0, 255);
-    lat = static_cast<float>(lt);
-    long_ = static_cast<float>(lg);
+    lat = lt;
+    long_ = lg;
 }
 
-void RhumbStep(double C, double d, const TPos_elem& P, TPos_elem& Q) {
-    double p = P.lat;
-    double l = P.long_;
-    if (std::fabs(C - 90) < 1e-6 || std::fabs(C - 270) < 1e-6) {
-        double dl = d / std::cos(DegToRad(clampLat(p))) / 60;
-        double lon = std::fabs(C - 90) < 1e-6 ? l + dl : l - dl;
-        Q.lat = static_cast<float>(p);
-        Wrap360InPlace(lon);
-        Q.long_ = static_cast<float>(lon);
-        return;
+bool RhumbStep(double C, double d, const TPos_elem& P, TPos_elem& Q) {
+    const double phi1 = DegToRad(latitude(P.lat));
+    const double lon1 = std::isfinite(P.long_) ? P.long_ : 0;
+    Q.lat = RadToDeg(phi1);
+    Q.long_ = east360(lon1);
+    if (!std::isfinite(C) || !std::isfinite(d)) return false;
+    const double theta = DegToRad(C), delta = d / kEarthRadiusNm;
+    const double phi2 = phi1 + delta * std::cos(theta);
+    if (std::fabs(phi2) > kHalfPi) {
+        // A rhumb line cannot pass a pole; over so short a step the great
+        // circle is the same track, and it goes over the top. Worked with
+        // unit vectors, which stay exact right at the pole.
+        const double lam1 = DegToRad(lon1);
+        const double px = std::cos(phi1) * std::cos(lam1), py = std::cos(phi1) * std::sin(lam1), pz = std::sin(phi1);
+        const double tx = -std::sin(phi1) * std::cos(lam1) * std::cos(theta) - std::sin(lam1) * std::sin(theta);
+        const double ty = -std::sin(phi1) * std::sin(lam1) * std::cos(theta) + std::cos(lam1) * std::sin(theta);
+        const double tz = std::cos(phi1) * std::cos(theta);
+        const double x = px * std::cos(delta) + tx * std::sin(delta);
+        const double y = py * std::cos(delta) + ty * std::sin(delta);
+        const double z = pz * std::cos(delta) + tz * std::sin(delta);
+        Q.lat = RadToDeg(std::atan2(z, std::hypot(x, y)));
+        Q.long_ = east360(RadToDeg(std::atan2(y, x)));
+        return true;
     }
-    // Past a pole the step stops at it rather than leaving the sphere.
-    double lat = std::clamp(p + d * std::cos(DegToRad(C)) / 60, -90.0, 90.0);
-    double dpsi = mercator(DegToRad(clampLat(lat))) - mercator(DegToRad(clampLat(p)));
-    double lon = RadToDeg(DegToRad(EastLong360(l)) + SafeTan(DegToRad(C)) * dpsi);
-    Wrap360InPlace(lon);
-    if (C == 0 || C == 180) lon = l;
-    Q.lat = static_cast<float>(lat);
-    Q.long_ = static_cast<float>(std::isfinite(lon) ? lon : l);
+    const double dpsi = psi(phi2) - psi(phi1);
+    const double dlam = delta * std::sin(theta) / rhumbQ(phi1, phi2 - phi1, dpsi);
+    Q.lat = RadToDeg(phi2);
+    if (std::isfinite(dlam)) Q.long_ = east360(lon1 + RadToDeg(dlam));
+    return false;
 }
 
+// Great circles by the atan2 forms, well conditioned at every distance.
 double OrthoDistance(double lat1, double lon1, double lat2, double lon2) {
-    double f1 = DegToRad(lat1), f2 = DegToRad(lat2);
-    double dl = DegToRad(lon2) - DegToRad(lon1);
-    WrapPi(dl);
-    double c = std::sin(f2) * std::sin(f1) + std::cos(f2) * std::cos(f1) * std::cos(dl);
-    return std::fabs(RadToDeg(ArcCosine(c))) * 60;
+    const double f1 = DegToRad(latitude(lat1)), f2 = DegToRad(latitude(lat2));
+    const double dl = longitudeGap(lon1, lon2);
+    const double y = std::hypot(std::cos(f2) * std::sin(dl),
+                                std::cos(f1) * std::sin(f2) - std::sin(f1) * std::cos(f2) * std::cos(dl));
+    const double x = std::sin(f1) * std::sin(f2) + std::cos(f1) * std::cos(f2) * std::cos(dl);
+    const double s = std::atan2(y, x) * kEarthRadiusNm;
+    return std::isfinite(s) ? s : 0;
 }
 
 double OrthoBearing(double lat1, double lon1, double lat2, double lon2) {
-    if (lon2 == lon1) return lat2 > lat1 ? 0 : 180;
-    double la1 = DegToRad(lat1), la2 = DegToRad(lat2);
-    double lo1 = DegToRad(lon1), lo2 = DegToRad(lon2);
-    double dl = lo2 - lo1;
-    WrapPi(dl);
-    // A point one ten-thousandth of the way along in longitude on the great
-    // circle through both points: the first leg is taken as a rhumb line.
-    double lam = lo1 + dl / 10000;
-    double phi = std::atan((SafeTan(la2) * std::sin(lam - lo1) - SafeTan(la1) * std::sin(lam - lo2)) /
-                           std::sin(lo2 - lo1));
-    double course = RadToDeg(RhumbSolve(phi - la1, lam - lo1, la1, phi).course);
-    return std::isfinite(course) ? course : 0;
+    const double f1 = DegToRad(latitude(lat1)), f2 = DegToRad(latitude(lat2));
+    const double dl = longitudeGap(lon1, lon2);
+    const double b = std::atan2(std::sin(dl) * std::cos(f2),
+                                std::cos(f1) * std::sin(f2) - std::sin(f1) * std::cos(f2) * std::cos(dl));
+    return std::isfinite(b) ? compass(b) : 0;
 }
 
 RhumbResult RhumbTo(double lat1, double lon1, double lat2, double lon2) {
-    double dphi = DegToRad(lat2) - DegToRad(lat1);
-    double dlam = DegToRad(lon2) - DegToRad(lon1);
-    WrapPi(dlam);
-    RhumbResult r = RhumbSolve(dphi, dlam, DegToRad(lat1), DegToRad(lat2));
-    r.course = RadToDeg(r.course);
-    return r;
-}
-
-RhumbResult RhumbSolve(double dphi, double dlam, double phi1, double phi2) {
+    const double f1 = DegToRad(latitude(lat1)), f2 = DegToRad(latitude(lat2));
+    const double dphi = f2 - f1, dlam = longitudeGap(lon1, lon2);
+    const double dpsi = psi(f2) - psi(f1);
+    const double q = rhumbQ(f1, dphi, dpsi);
     RhumbResult r;
-    if (std::fabs(dphi) < 3e-6) {
-        r.course = dlam < 0 ? kThreeHalfPi32 : kHalfPi32;
-        r.distance = std::fabs(RadToDeg(dlam) * 60 * std::cos(phi2));
-    } else {
-        double lim = DegToRad(kMaxLat);
-        double dpsi = mercator(std::clamp(phi2, -lim, lim)) - mercator(std::clamp(phi1, -lim, lim));
-        double q = std::atan(dlam / dpsi);
-        if (dphi < 0 && dlam < 0)
-            r.course = q + kPi;
-        else if (dphi < 0)
-            r.course = kPi - std::fabs(q);
-        else if (q > 0)
-            r.course = q;
-        else
-            r.course = q + 2 * kPi;
-        r.distance = std::fabs(RadToDeg(dphi) * 60 / std::cos(r.course));
-    }
-    if (r.distance < 3) {
-        // Plane sailing over short distances.
-        if (std::fabs(dlam) > 3e-8) {
-            double p = dlam * std::cos(phi2);
-            r.distance = std::sqrt(std::pow(60 * RadToDeg(dphi), 2) + std::pow(60 * RadToDeg(p), 2));
-            double a = std::atan(dphi / p);
-            if (p < 0) a += kPi;
-            r.course = 5 * kPi / 2 - a;
-            if (dphi == 0) r.course = p < 0 ? kThreeHalfPi32 : kHalfPi32;
-            while (r.course > 2 * kPi) r.course -= 2 * kPi;
-        } else {
-            r.distance = 60 * std::fabs(RadToDeg(dphi));
-            r.course = dphi > 0 ? 0 : kPi32;
-        }
-    }
+    r.distance = std::hypot(dphi, q * dlam) * kEarthRadiusNm;
+    r.course = compass(std::atan2(dlam, dpsi));
     if (!std::isfinite(r.distance)) r.distance = 0;
     if (!std::isfinite(r.course)) r.course = 0;
     return r;

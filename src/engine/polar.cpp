@@ -170,8 +170,8 @@ void Polar::BoatSpeeds(const double* Wa, int n, double Ws, float* out) {
         while (i < nW - 2 && !(W[i] <= Wc && Wc <= W[i + 1])) ++i;
     }
     const double w0 = W[i], w1 = W[i + 1];
-    float row[kMaxPolarAngles];
-    for (int r = 0; r < nA; ++r) row[r] = static_cast<float>(LinInterp(w0, P[r][i], w1, P[r][i + 1], Wc));
+    // The speed of an angle row at this wind, between the two wind columns.
+    auto row = [&](int r) { return static_cast<float>(LinInterp(w0, P[r][i], w1, P[r][i + 1], Wc)); };
     int j = 0; // angles usually come in increasing order: the row search goes on from the last row found
     double previous = -1;
     for (int k = 0; k < n; ++k) {
@@ -184,16 +184,16 @@ void Polar::BoatSpeeds(const double* Wa, int n, double Ws, float* out) {
         previous = a;
         float v;
         if (a < A[0]) {
-            v = static_cast<float>(SpeedBelowFirstAngle(a, A[0], row[0]));
+            v = static_cast<float>(SpeedBelowFirstAngle(a, A[0], row(0)));
         } else if (a > A[nA - 1]) {
             if (!angleMessageShown_ && onMessage) {
                 angleMessageShown_ = true;
                 onMessage("Angle avec le vent = " + FormatFixed(a, 4, 1));
             }
-            v = static_cast<float>(row[nA - 1] * polarPercent / 100.0);
+            v = static_cast<float>(row(nA - 1) * polarPercent / 100.0);
         } else {
             while (j < nA - 2 && !(A[j] <= a && a <= A[j + 1])) ++j;
-            const float sLow = row[j], sHigh = row[j + 1];
+            const float sLow = row(j), sHigh = row(j + 1);
             v = static_cast<float>((sLow + (sHigh - sLow) * (a - A[j]) / (A[j + 1] - A[j])) * polarPercent / 100.0);
         }
         if (under) v = static_cast<float>(BoatSpeedUnderWmin(v, Ws, W[0]));

@@ -21,10 +21,12 @@ namespace {
 void showPacked(double v, TextField& deg, TextField& min, CheckBox& plus, CheckBox& minus) {
     (v >= 0 ? plus : minus).setChecked(true);
     (v >= 0 ? minus : plus).setChecked(false);
-    double a = std::fabs(v) / 100;
-    double d = std::trunc(a);
+    const double d = std::trunc(std::fabs(v) / 100);
     deg.setText(FormatGeneral(d));
-    min.setText(FormatGeneral((a - d) * 100));
+    // The minutes as written: taking the degrees off is exact, and ten
+    // decimals (a fifth of a millimetre) drop the binary noise of the file's
+    // decimal number.
+    min.setText(FormatGeneral(std::nearbyint((std::fabs(v) - d * 100) * 1e10) / 1e10));
 }
 
 double packed(const TextField& deg, const TextField& min, bool negative) {

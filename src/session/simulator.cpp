@@ -125,8 +125,8 @@ void Simulator::readStartPosition() {
     double lon = readField(win.EdLGDEG) + readField(win.EdLGMin) / 60;
     if (win.RadioButtonW.checked) lon = -lon;
     lon = EastLong360(lon);
-    st.nextPosition.lat = toFloat(lat);
-    st.nextPosition.long_ = toFloat(lon);
+    st.nextPosition.lat = std::isfinite(lat) ? lat : 0;
+    st.nextPosition.long_ = std::isfinite(lon) ? lon : 0;
     st.currentPosition = st.nextPosition;
 }
 

@@ -2,6 +2,9 @@
 // once a second, the wind varies within its bounds, the autopilot holds the
 // heading, a gybe moves the boat a fifth as far, and nothing non-finite stays.
 #include "engine/boat.hpp"
+#include "engine/geodesy.hpp"
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -53,8 +56,8 @@ TEST_F(Sailing, MovesByItsGroundSpeedOnceASecond) {
         EXPECT_EQ(s.currentPosition.lat, before.lat); // nothing between two seconds
         EXPECT_TRUE(ticks(1, in).newSecond);
         const double d = OrthoDistance(before.lat, before.long_, s.currentPosition.lat, s.currentPosition.long_);
-        EXPECT_NEAR(d, sog / (gybing ? 18000.0 : 3600.0), 2e-4);
-        EXPECT_EQ(s.distanceLastStep, float(sog / (gybing ? 18000.0 : 3600.0)));
+        EXPECT_NEAR(d, sog / (gybing ? 18000.0 : 3600.0), 1e-9);
+        EXPECT_DOUBLE_EQ(s.distanceLastStep, sog / (gybing ? 18000.0 : 3600.0));
     }
 }
 
@@ -112,8 +115,8 @@ TEST_F(Sailing, NothingNonFiniteStays) {
     s.currentSpeed = INFINITY;
     s.headingTrue = NAN;
     ticks(25);
-    for (float v : {s.boatSpeed, s.trueWindSpeed, s.headingTrue, s.courseOverGround, s.speedOverGround,
-                    s.currentPosition.lat, s.currentPosition.long_, s.apparentWindAngle, s.waterDepth})
+    for (double v : {double(s.boatSpeed), double(s.trueWindSpeed), double(s.headingTrue), double(s.courseOverGround), double(s.speedOverGround),
+                    s.currentPosition.lat, s.currentPosition.long_, double(s.apparentWindAngle), double(s.waterDepth)})
         EXPECT_TRUE(std::isfinite(v));
 }
 
@@ -125,4 +128,62 @@ TEST_F(Sailing, TheSounderTakesASampleEachSecond) {
     EXPECT_EQ(s.depthProfile[19], middle); // the profile moved by one sample
     EXPECT_EQ(s.depthProfile[2], newest);
     EXPECT_EQ(s.waterDepth, s.depthProfile[17] / 5);
+}
+
+// Dead reckoning over one simulated hour, a second at a time: the boat makes
+// good the distance its speed says, on its course, everywhere on the globe and
+// at every speed. The ground vector here is the current alone (no wind).
+TEST(DeadReckoning, AnHourMakesGoodSpeedTimesAnHourOnTheCourse) {
+    struct Case {
+        double lat, lon, knots, course;
+    } cases[] = {
+        {51.07, 12.38, 6, 318},   {51.07, 355, 1, 90},      {51.07, 355, 0.2, 0},   {0, 10, 20, 45},
+        {0, 350, 0.05, 270},      {60, 5, 12, 135},         {60, 355, 3, 225},      {-60, 170, 8, 315},
+        {-60, 190, 0.5, 90},      {-33, 290, 6, 164},       {0, 179.99, 10, 90},    {45, 180.02, 10, 270},
+        {-12, 181, 15, 250},      {33.5, 0.001, 0.05, 180}, {60, 359.99, 20, 60},   {0, 0, 7, 0},
+    };
+    for (const Case& c : cases) {
+        BoatState s;
+        Polar polar;
+        Boat boat(s, polar);
+        s.currentSpeed = static_cast<float>(c.knots);
+        s.currentDirection = static_cast<float>(c.course);
+        s.currentPosition.Init("", "", "", c.lat, c.lon);
+        s.nextPosition = s.currentPosition;
+        boat.updateGroundVelocity();
+        const TPos_elem start = s.currentPosition;
+        const float sog = s.speedOverGround, cog = s.courseOverGround;
+        StepInputs in;
+        in.speedFromPolar = false; // the boat lies still in the water
+        for (int i = 0; i < 20 * 3600; ++i) boat.step(in);
+        ASSERT_EQ(s.speedOverGround, sog);
+        const RhumbResult made = RhumbTo(start.lat, start.long_, s.currentPosition.lat, s.currentPosition.long_);
+        const std::string what = std::to_string(c.lat) + " " + std::to_string(c.lon) + " " +
+                                 std::to_string(c.knots) + " kn " + std::to_string(c.course);
+        EXPECT_NEAR(made.distance, double(sog), 0.001 * sog) << what;
+        EXPECT_NEAR(Fold180(made.course - cog), 0, 0.1) << what;
+    }
+}
+
+TEST(DeadReckoning, PastThePoleTheBoatComesDownTheOtherSide) {
+    TPos_elem p, q;
+    p.Init("", "", "", 89.999, 10);
+    EXPECT_TRUE(RhumbStep(0, 0.2, p, q));
+    EXPECT_NEAR(q.lat, 90 - (0.2 - 0.06) / 60, 1e-9);
+    EXPECT_NEAR(q.long_, 190, 1e-6);
+    // Sailing north at 6 kn over the top, 1.2 NM short of it: an hour later
+    // the boat is 4.8 NM down the other side, heading south along it.
+    BoatState s;
+    Polar polar;
+    Boat boat(s, polar);
+    s.headingTrue = s.courseThroughWater = 0;
+    s.boatSpeed = 6;
+    s.currentPosition.Init("", "", "", 89.98, 30);
+    s.nextPosition = s.currentPosition;
+    StepInputs in;
+    in.speedFromPolar = false;
+    for (int i = 0; i < 20 * 3600; ++i) boat.step(in);
+    EXPECT_NEAR(s.currentPosition.lat, 90 - 4.8 / 60, 1e-3);
+    EXPECT_NEAR(s.currentPosition.long_, 210, 1e-6);
+    EXPECT_EQ(s.headingTrue, 180);
 }

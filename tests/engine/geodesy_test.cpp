@@ -1,8 +1,11 @@
 #include "engine/geodesy.hpp"
 
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/Rhumb.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 using namespace veltrim;
 
@@ -74,4 +77,48 @@ TEST(Geodesy, PolesAndOddInputStayFinite) {
     EXPECT_LT(OrthoDistance(10, 20, 10, 20), 1e-3);
     RhumbResult r = RhumbTo(90, 0, -90, 180);
     EXPECT_TRUE(std::isfinite(r.distance) && std::isfinite(r.course));
+}
+
+// A thousand pairs against GeographicLib on the same sphere (the engine uses
+// its own formulas): near a meridian, across the equator and the
+// antimeridian, near the poles, from 0.01 NM to 5,000 NM.
+TEST(Geodesy, AThousandPairsAgreeWithGeographicLib) {
+    constexpr double R = 60 * 180 / M_PI; // NM: a degree is 60 NM
+    const GeographicLib::Geodesic geodesic(R, 0);
+    const GeographicLib::Rhumb rhumb(R, 0);
+    auto wrap180 = [](double a) { return std::remainder(a, 360.0); };
+    std::mt19937 rng(20261212);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (int i = 0; i < 1000; ++i) {
+        double lat1 = -80 + 160 * u(rng), lon1 = 360 * u(rng), course = 360 * u(rng);
+        const double dist = 0.01 * std::pow(5000 / 0.01, u(rng)); // 0.01 to 5,000 NM, log-uniform
+        switch (i % 5) {
+        case 1: course = u(rng) < 0.5 ? 1e-4 * u(rng) : 180 - 1e-4 * u(rng); break; // along a meridian
+        case 2: lat1 = -0.5 + u(rng); break;                                        // about the equator
+        case 3: lon1 = 179.5 + u(rng); break;                                       // about the antimeridian
+        case 4: lat1 = (u(rng) < 0.5 ? -1 : 1) * (89 + 0.99 * u(rng)); break;       // near a pole
+        default: break;
+        }
+        double lat2 = 0, lon2 = 0;
+        geodesic.Direct(lat1, lon1, course, dist, lat2, lon2);
+        EXPECT_NEAR(OrthoDistance(lat1, lon1, lat2, lon2), dist, 1e-4 * dist) << i;
+        EXPECT_NEAR(wrap180(OrthoBearing(lat1, lon1, lat2, lon2) - course), 0, 0.01) << i << " " << dist;
+
+        double rhumbDist = 0, rhumbCourse = 0;
+        rhumb.Inverse(lat1, lon1, lat2, lon2, rhumbDist, rhumbCourse);
+        const RhumbResult r = RhumbTo(lat1, lon1, lat2, lon2);
+        EXPECT_NEAR(r.distance, rhumbDist, 1e-4 * rhumbDist + 1e-9) << i;
+        EXPECT_NEAR(wrap180(r.course - rhumbCourse), 0, 0.01) << i;
+
+        // The dead-reckoning step along the rhumb line (near a pole a short
+        // step, that does not go over it).
+        const double step = std::min(dist, std::fabs(lat1) > 89 ? 0.5 : 50.0);
+        double wantLat = 0, wantLon = 0;
+        rhumb.Direct(lat1, lon1, course, step, wantLat, wantLon);
+        TPos_elem p, q;
+        p.Init("", "", "", lat1, lon1);
+        ASSERT_FALSE(RhumbStep(course, step, p, q)) << i;
+        EXPECT_NEAR(q.lat, wantLat, 1e-4 * step / 60 + 1e-12) << i;
+        EXPECT_NEAR(wrap180(q.long_ - wantLon) * std::cos(wantLat * M_PI / 180), 0, 1e-4 * step / 60 + 1e-12) << i;
+    }
 }

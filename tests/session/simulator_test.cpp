@@ -142,7 +142,7 @@ TEST_F(SimRun, FirstStepComesWithTheNextWholeSecond) {
     for (int r : {0, 1, 7, 19}) {
         sim.st.tickCount = 100 + r;
         sim.BtCalCClick();
-        const float lat0 = sim.st.currentPosition.lat;
+        const double lat0 = sim.st.currentPosition.lat;
         int ticks = 0;
         while (sim.st.currentPosition.lat == lat0 && ticks < 40) {
             clock.advance(50);

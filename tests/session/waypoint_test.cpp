@@ -1,3 +1,4 @@
+#include "nmea/sentence_builders.hpp"
 #include "engine/number_format.hpp"
 #include "engine/number_reader.hpp"
 #include "sim_fixture.hpp"
@@ -99,4 +100,24 @@ TEST_F(Waypoint, HeadingToSteer) {
     EXPECT_NEAR(sim.HdGMagToDest({1, 90}), 3.5, 1e-6);
     sim.st.driftToStarboard = false;
     EXPECT_NEAR(sim.HdGMagToDest({1, 90}), 355.5, 1e-6);
+}
+
+// A waypoint west of Greenwich goes out exactly as typed.
+TEST_F(Waypoint, TypedWestOfGreenwichGoesOutAsTyped) {
+    auto& w = sim.win;
+    w.EdLatWpDeg.setText("46");
+    w.EDLatWpmin.setText("42,50");
+    w.EDLGWpDeg.setText("2");
+    w.EdLGWpmin.setText("21.00");
+    w.RadioButtonWPE.checked = false;
+    w.RadioButtonWPW.checked = true;
+    sim.Init_WP();
+    NmeaGenerator gen;
+    std::vector<std::string> sent;
+    gen.emit = [&](const std::string& s) { sent.push_back(s); };
+    gen.BuildWaypointSpeed(sim.navigation(), {2026, 6, 1, 10, 0, 0, 0}, 0);
+    int carrying = 0;
+    for (const std::string& s : sent)
+        carrying += s.find("4642.50000,N,00221.00000,W") != std::string::npos;
+    EXPECT_GE(carrying, 4) << "RMB, BWR, BWC and WPL"; // each sentence that carries the waypoint
 }
