@@ -3,6 +3,7 @@
 #include "engine/leeway.hpp"
 #include "engine/number_format.hpp"
 #include "engine/number_reader.hpp"
+#include "nmea/nmea_text.hpp"
 
 #include <cmath>
 #include <limits>
@@ -12,6 +13,14 @@ namespace veltrim {
 namespace {
 
 void setFixed(TextField& f, double v, int p, int d) { f.setNumber(v, p, d, FormatFixed); }
+
+} // namespace
+
+// Headings, courses, bearings and directions are shown in 0 <= x < 360 after
+// rounding, as the sentences carry them: never 360.0, 361.0 or -1.0.
+void SetDirection(TextField& f, double degrees, int p, int d) { f.setNumber(degrees, p, d, AngleField); }
+
+namespace {
 
 // A value too large for a 32-bit float, or not a number at all, never enters
 // the state.
@@ -190,7 +199,7 @@ void Simulator::startSequence() {
     st.speedOverGround = st.groundVelocity.mdl;
     st.courseOverGround = st.groundVelocity.argt;
     setFixed(win.EdSOG, st.speedOverGround, 4, 2);
-    setFixed(win.EdCOG, st.courseOverGround, 5, 2);
+    SetDirection(win.EdCOG, st.courseOverGround, 5, 2);
     // The tiller bar rests amidships under autopilot; the driver of the tick starts.
     if (!st.tillerMode) {
         win.BtBestHaul.enabled = true;
@@ -259,14 +268,14 @@ void Simulator::showTick(const StepResult& r, bool tack) {
             win.EdTWS.onChange = std::move(onChange);
             VMG_au_Pres(r.surfaceWindSpeedBefore);
         }
-        setFixed(win.EdTWD, st.trueWindDirection, 4, 1);
+        SetDirection(win.EdTWD, st.trueWindDirection, 4, 1);
     }
     if (st.currentSpeed != 0) {
         setFixed(win.EdFCourant, st.currentSpeed, 3, 1);
         setFixed(win.EdDirCourant, st.currentDirection, 4, 1);
     }
     if (S || tack) {
-        setFixed(win.EdHDG, st.headingTrue, 4, 1);
+        SetDirection(win.EdHDG, st.headingTrue, 4, 1);
         setFixed(win.EdBSP, st.boatSpeed, 4, 2);
     }
     enableTackOrGybe();
@@ -289,16 +298,16 @@ void Simulator::showReadOuts(bool S, bool tack) {
         if (st.waypointDefined) showWaypoint();
         win.EdBFT.setText(std::to_string(Beaufort(st.trueWindSpeed)));
     }
-    setFixed(win.EdCAP, RoundHalfEven(st.headingTrue), 3, 0);
+    SetDirection(win.EdCAP, RoundHalfEven(st.headingTrue), 3, 0);
     if (S || tack) {
         win.Ed2HDGT.setText(win.EdHDG.text);
-        setFixed(win.EdHDM, st.headingMagnetic, 4, 1);
+        SetDirection(win.EdHDM, st.headingMagnetic, 4, 1);
     }
     showApparentWind(S, tack);
     ShowTack();
     if (S || tack) {
         setFixed(win.EdSOG, st.speedOverGround, 4, 2);
-        setFixed(win.EdCOG, st.courseOverGround, 5, 1);
+        SetDirection(win.EdCOG, st.courseOverGround, 5, 1);
         if (st.currentSpeed == 0) setFixed(win.EdSOG, st.boatSpeed, 4, 2);
         setFixed(win.EdVMGVent, st.vmgToWind, 4, 2);
     }

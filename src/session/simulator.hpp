@@ -84,6 +84,9 @@ struct MainWindowModel {
     Control SwWIFI;
 };
 
+// A direction into a read-out, in 0 <= x < 360 after rounding.
+void SetDirection(TextField& field, double degrees, int precision, int decimals);
+
 class Simulator : public EmissionContext, private HelmBoat {
 public:
     explicit Simulator(Scheduler& scheduler);

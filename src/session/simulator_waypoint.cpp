@@ -30,7 +30,7 @@ void Simulator::showWaypoint() {
     win.EdDTW.setNumber(st.distanceToWaypoint, 5, 2, FormatFixed);
     win.LabEddistortho.setText("    " + FormatFixed(st.distanceToWaypoint, 8, 4));
     win.LabEdDistLoxo.setText("    " + FormatFixed(st.rhumbDistance, 8, 4));
-    win.EdBTW.setNumber(st.bearingToWaypoint, 4, 1, FormatFixed);
+    SetDirection(win.EdBTW, st.bearingToWaypoint, 4, 1);
     win.LbEdWCV.setNumber(st.waypointClosingVelocity, 3, 1, FormatFixed);
     if (st.waypointClosingVelocity > 0) {
         const double h = std::trunc(double(st.timeToWaypoint));

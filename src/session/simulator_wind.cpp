@@ -29,7 +29,7 @@ void Simulator::enableTackOrGybe() {
 void Simulator::showApparentWind(bool S, bool tack) {
     if (S || tack) {
         win.EdAWS.setNumber(st.apparentWindSpeed, 3, 1, FormatFixed);
-        win.EdAWD.setNumber(st.apparentWindDirection, 3, 1, FormatFixed);
+        SetDirection(win.EdAWD, st.apparentWindDirection, 3, 1);
         win.EdAWA.setNumber(st.apparentWindAngle, 3, 1, FormatFixed);
     }
     if (S || tack) {
@@ -41,7 +41,7 @@ void Simulator::showApparentWind(bool S, bool tack) {
     }
     if (S || tack || st.bestHaulInProgress) {
         win.EdVRS_S.setNumber(st.surfaceWind.mdl, 3, 1, FormatFixed);
-        win.EdVRS_D.setNumber(st.surfaceWind.argt, 3, 1, FormatFixed);
+        SetDirection(win.EdVRS_D, st.surfaceWind.argt, 3, 1);
         win.EdVRS_A.setNumber(st.surfaceWindAngle, 3, 1, FormatFixed);
     }
 }

@@ -286,3 +286,31 @@ TEST_F(SimRun, BadEntriesNeverPutNanIntoTheState) {
         EXPECT_EQ(sim.st.trueWindSpeedSet, 0);
     }
 }
+
+// Headings, courses and directions on display stay in 0 <= x < 360 after
+// rounding, whichever side of north the boat sails and whatever the leeway.
+TEST_F(SimRun, DirectionsShownWithinTheCircle) {
+    for (const char* heading : {"0.2", "359.8", "0", "0.6"})
+        for (const char* windFrom : {"90", "270"})
+            for (const char* declination : {"1.5", "0.4"}) {
+                sim.win.EdHDG.setText(heading);
+                sim.win.EdTWS.setText("14");
+                sim.win.EdTWD.setText(windFrom);
+                sim.win.EdFCourant.setText("0");
+                sim.win.EdiDECL.setText(declination);
+                sim.BtCalCClick();
+                for (int i = 0; i < 40; ++i) {
+                    seconds(0.05);
+                    for (const TextField* f : {&sim.win.EdHDG, &sim.win.Ed2HDGT, &sim.win.EdCAP, &sim.win.EdHDM,
+                                               &sim.win.EdCOG, &sim.win.EdTWD, &sim.win.EdAWD}) {
+                        if (f->text.empty()) continue;
+                        const double v = ReadValidFloat(f->text);
+                        ASSERT_GE(v, 0) << heading << " " << windFrom << ": " << f->text;
+                        ASSERT_LT(v, 360) << heading << " " << windFrom << ": " << f->text;
+                    }
+                }
+                sim.SpBtPauseResClick();
+                sim.SpBtPauseResClick();
+                sim.SpBtPauseResClick();
+            }
+}
