@@ -3,6 +3,7 @@
 #include "engine/leeway.hpp"
 #include "engine/number_format.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -262,15 +263,20 @@ void Boat::newDepthSample() {
 
 double Boat::headingToSteerMagnetic(t_vect current) const {
     const BoatState& s = s_;
-    if (current.mdl != 0) {
-        double h = s.driftToStarboard ? double(s.bearingToWaypoint) + s.driftAngle
-                                      : double(s.bearingToWaypoint) - s.driftAngle;
-        h -= s.magneticDeclination;
-        if (h >= 360) h -= 360;
-        if (h < 0) h += 360;
-        return h;
+    // The current triangle: the course through the water that, added to the
+    // current, makes good the bearing. The current's part across the bearing
+    // is cancelled by pointing into it; a current across the track stronger
+    // than the boat leaves her pointing straight into it.
+    const double bearing = s.bearingToWaypoint;
+    double across = 0;
+    if (current.mdl != 0 && s.boatSpeed > 0) {
+        const double ratio = current.mdl * std::sin(DegToRad(double(current.argt) - bearing)) / s.boatSpeed;
+        across = RadToDeg(std::asin(std::clamp(ratio, -1.0, 1.0)));
     }
-    return double(s.bearingToWaypoint) - s.magneticDeclination;
+    // The bow points the leeway to windward of the course through the water.
+    const double heading = bearing - across - s.leewayAngle - s.magneticDeclination;
+    const double h = std::fmod(heading, 360.0);
+    return h < 0 ? h + 360 : h;
 }
 
 void Boat::sanitize() {

@@ -187,3 +187,33 @@ TEST(DeadReckoning, PastThePoleTheBoatComesDownTheOtherSide) {
     EXPECT_NEAR(s.currentPosition.long_, 210, 1e-6);
     EXPECT_EQ(s.headingTrue, 180);
 }
+
+// APB's heading to steer: steered, with the leeway and the current, the boat
+// makes good the bearing to the waypoint (checked by adding the vectors).
+TEST(HeadingToSteer, MakesGoodTheBearingThroughTheCurrent) {
+    struct Case {
+        float bearing, speed, leeway, current, setTowards, declination;
+    } cases[] = {
+        {274.6f, 5.2f, 2.3f, 1, 75, 1.5f},  {274.6f, 5.2f, -2.3f, 1, 75, 1.5f}, {10, 6, 0, 2, 100, 0},
+        {10, 6, 0, 2, 280, -3},             {350, 4, 3, 1.5f, 0, 12.5f},        {180, 7, -4, 3, 90, 0},
+        {90, 5, 0, 0, 0, 2},                {0.5f, 3, 1, 0.8f, 250, 0},         {200, 8, 0, 4, 200, 0},
+        {45, 2, 0, 1.9f, 135, 0},
+    };
+    for (const Case& c : cases) {
+        BoatState s;
+        Polar polar;
+        Boat boat(s, polar);
+        s.bearingToWaypoint = c.bearing;
+        s.boatSpeed = c.speed;
+        s.leewayAngle = c.leeway;
+        s.magneticDeclination = c.declination;
+        const t_vect current{c.current, c.setTowards};
+        const double h = boat.headingToSteerMagnetic(current);
+        ASSERT_GE(h, 0);
+        ASSERT_LT(h, 360);
+        const double throughWater = h + c.declination + c.leeway;
+        const t_vect ground = Sigma_vect(current, {c.speed, static_cast<float>(std::fmod(throughWater + 720, 360.0))});
+        EXPECT_NEAR(Fold180(double(ground.argt) - c.bearing), 0, 0.01) << c.bearing << " " << c.current << " to " << c.setTowards;
+        EXPECT_GT(ground.mdl, 0);
+    }
+}

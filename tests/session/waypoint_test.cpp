@@ -92,15 +92,6 @@ TEST_F(Waypoint, Declination) {
     EXPECT_NEAR(sim.st.headingTrue - sim.st.magneticDeclination, 101.5, 1e-6);
 }
 
-TEST_F(Waypoint, HeadingToSteer) {
-    sim.st.bearingToWaypoint = 1;
-    EXPECT_NEAR(sim.HdGMagToDest({0, 0}), -0.5, 1e-6); // no current: not normalised
-    sim.st.driftAngle = 4;
-    sim.st.driftToStarboard = true; // the "° TRIBORD" read-out
-    EXPECT_NEAR(sim.HdGMagToDest({1, 90}), 3.5, 1e-6);
-    sim.st.driftToStarboard = false;
-    EXPECT_NEAR(sim.HdGMagToDest({1, 90}), 355.5, 1e-6);
-}
 
 // A waypoint west of Greenwich goes out exactly as typed.
 TEST_F(Waypoint, TypedWestOfGreenwichGoesOutAsTyped) {
