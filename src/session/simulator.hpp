@@ -221,6 +221,7 @@ private:
     bool manoeuvreRefused() const;
     void startBestHaul(CloseHauledApproach& approach);
     void settleFrozenOptions();
+    void dropHeadingChange();
     // What the helm may do with the boat.
     const BoatState& state() const override { return st; }
     void turn(float step, bool toStarboard) override;

@@ -26,6 +26,16 @@ void Simulator::settleFrozenOptions() {
     param.RestStData();
 }
 
+// The manoeuvre is what the user asked for last: a heading change still
+// waiting or turning is dropped, and the options it froze come back before
+// the manoeuvre freezes them again.
+void Simulator::dropHeadingChange() {
+    if (!TimerDelaiModCap.enabled() && !TimerCHGHDG.enabled() && autopilot.request == 0) return;
+    TimerDelaiModCap.setEnabled(false);
+    if (TimerCHGHDG.enabled()) param.RestStData();
+    endHeadingChange();
+}
+
 // Back to steady sailing under autopilot.
 void Simulator::endManoeuvre(Timer& driver) {
     st.headingTrue = static_cast<float>(double(st.courseThroughWater) - st.leewayAngle);
@@ -35,6 +45,7 @@ void Simulator::endManoeuvre(Timer& driver) {
 
 void Simulator::BtBestHaulClick() {
     if (manoeuvreRefused()) return;
+    dropHeadingChange();
     settleFrozenOptions();
     param.FigeData();
     startBestHaul(approach);
@@ -84,6 +95,7 @@ void Simulator::TimerRestStatusCFVDVTimer() {
 
 void Simulator::SBtVireClick() {
     if (manoeuvreRefused()) return;
+    dropHeadingChange();
     st.tackInProgress = true;
     settleFrozenOptions();
     param.FigeData();
@@ -109,6 +121,7 @@ void Simulator::TimerVTimer() {
 
 void Simulator::SBtEmpClick() {
     if (manoeuvreRefused()) return;
+    dropHeadingChange();
     st.gybeInProgress = true;
     win.SpBtPauseRes.enabled = false;
     settleFrozenOptions();

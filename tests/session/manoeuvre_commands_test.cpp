@@ -205,3 +205,31 @@ TEST_F(Manoeuvre, ApproachThenTackKeepsTheUsersOptions) {
     seconds(20);
     EXPECT_TRUE(sim.param.ChkB_TWS.checked);
 }
+
+// A heading change pressed before the manoeuvre, waiting or already turning,
+// is dropped: the tack luffs as it should, ends on the other tack, and the
+// options frozen on the way all come back.
+TEST_F(Manoeuvre, AHeadingChangeBeforeATackIsDropped) {
+    for (double waitBeforeTack : {0.5, 2.5}) { // still waiting; already turning
+        SCOPED_TRACE(waitBeforeTack);
+        start("45", true);
+        sim.param.ChkB_HDG.setChecked(true);
+        sim.SpBt10RClick();
+        seconds(waitBeforeTack);
+        EXPECT_EQ(sim.TimerCHGHDG.enabled(), waitBeforeTack > 2);
+        const float before = sim.st.headingTrue;
+        sim.SBtVireClick();
+        EXPECT_FALSE(sim.TimerCHGHDG.enabled() || sim.TimerDelaiModCap.enabled());
+        EXPECT_EQ(sim.autopilot.request, 0);
+        EXPECT_FALSE(sim.win.EdModCap.visible);
+        seconds(0.1);
+        EXPECT_LT(gap(sim.st.headingTrue, 0), gap(before, 0)); // luffing, towards the wind
+        for (int i = 0; i < 300 && sim.st.tackInProgress; ++i) seconds(0.1);
+        ASSERT_FALSE(sim.st.tackInProgress);
+        EXPECT_EQ(sim.F_amure(), t_amure::tribord);
+        seconds(11);
+        EXPECT_TRUE(sim.param.ChkB_TWS.checked);
+        EXPECT_TRUE(sim.param.ChkB_HDG.checked);
+        sim.SpBtPauseResClick();
+    }
+}
