@@ -136,10 +136,9 @@ Cartesian Boat::cartesian(t_vect v) {
 t_vect Boat::sum(t_vect a, t_vect b) { return SumCartesian(cartesian(a), cartesian(b)); }
 
 float Boat::windAngle(t_vect w) const {
-    double a = double(w.argt) - s_.headingTrue;
-    if (a < 0) a += 360;
-    if (a > 180) a = 360 - a;
-    return static_cast<float>(a);
+    // Off the bow, either side, whatever turn the heading is on (it may read
+    // 361 or -1 between two wraps).
+    return static_cast<float>(std::fabs(std::remainder(double(w.argt) - s_.headingTrue, 360.0)));
 }
 
 t_amure Boat::tack() {
@@ -165,13 +164,9 @@ void Boat::updateApparentWind() {
     s.apparentWind = sum(s.boatVelocity(), s.surfaceWind);
     s.apparentWindSpeed = s.apparentWind.mdl;
     s.apparentWindDirection = s.apparentWind.argt;
-    double awa = std::fabs(double(s.apparentWindDirection) - s.headingTrue);
-    if (awa > 180) awa = 360 - awa;
-    s.apparentWindAngle = static_cast<float>(awa);
-    double swa = double(s.courseThroughWater) - s.leewayAngle - s.surfaceWind.argt;
-    if (swa < -180) swa += 360;
-    if (swa > 180) swa = 360 - swa;
-    s.surfaceWindAngle = static_cast<float>(std::fabs(swa));
+    s.apparentWindAngle = windAngle(s.apparentWind);
+    const double swa = double(s.courseThroughWater) - s.leewayAngle - s.surfaceWind.argt;
+    s.surfaceWindAngle = static_cast<float>(std::fabs(std::remainder(swa, 360.0)));
 }
 
 void Boat::updateGroundVelocity() {

@@ -4,9 +4,14 @@ namespace veltrim {
 
 void Gybe::start(HelmBoat& boat, TurnStep& turn) {
     startAngle = boat.state().surfaceWindAngle;
+    startedOnStarboard = SurfaceWindOnStarboard(boat.state());
     ticks = 0;
     turn.step = (360 - 2 * startAngle) / kSteps;
     turn.toStarboard = boat.tack() != t_amure::tribord; // bear away
+}
+
+bool Gybe::over(const BoatState& s) const {
+    return SurfaceWindOnStarboard(s) != startedOnStarboard && s.surfaceWindAngle - startAngle <= 0.5f;
 }
 
 bool Gybe::advance(HelmBoat& boat, TurnStep& turn) {
@@ -20,11 +25,11 @@ bool Gybe::advance(HelmBoat& boat, TurnStep& turn) {
         step();
         return false;
     }
-    // The rest of the turn in quarter steps, within this step. The angle comes
-    // down from the run towards the start angle; stop inside the window or as
-    // soon as it is passed, and never loop without end.
+    // The rest of the turn in quarter steps, within this step: the angle
+    // comes down from the run towards where it began, on the new gybe; it
+    // stops there or as soon as it is passed, and never loops without end.
     turn.step /= 4;
-    for (int i = 0; i < 4 * kSteps && boat.state().surfaceWindAngle - startAngle > 0.5f; ++i) step();
+    for (int i = 0; i < kMaxQuarterSteps && !over(boat.state()); ++i) step();
     return true;
 }
 

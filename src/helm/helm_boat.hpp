@@ -6,6 +6,8 @@
 
 #include "engine/boat.hpp"
 
+#include <cmath>
+
 namespace veltrim {
 
 class HelmBoat {
@@ -26,6 +28,12 @@ public:
     // One tick of the run: 1/20 s of simulated time.
     virtual void tick() = 0;
 };
+
+// Which side the surface wind blows over: true for starboard. A tack or a
+// gybe has ended when this has changed.
+inline bool SurfaceWindOnStarboard(const BoatState& s) {
+    return std::remainder(double(s.surfaceWind.argt) - s.headingTrue, 360.0) > 0;
+}
 
 // The step through which every timed turn moves the heading: its size in
 // degrees and its side. An approach, a tack and a gybe share it in turn.

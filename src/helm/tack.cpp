@@ -12,6 +12,8 @@ void Tack::start(HelmBoat& boat, TurnStep& turn) {
     stallTick = static_cast<int>(std::rint(s.surfaceWindAngle - A0));
     turn.step = 1.0f;
     startAngle = s.surfaceWindAngle;
+    startedOnStarboard = SurfaceWindOnStarboard(s);
+    swingSteps = 0;
     boat.updateBestCloseHauled();
     // Head to wind the boat keeps about a third of its close-hauled speed.
     headToWindSpeed = 0.3377f * s.bestCloseHauledSpeed;
@@ -27,9 +29,15 @@ void Tack::beginSwing(HelmBoat& boat, TurnStep& turn) {
     turn.toStarboard = boat.tack() == t_amure::tribord;
 }
 
+bool Tack::over(const BoatState& s) const {
+    const bool newTack = SurfaceWindOnStarboard(s) != startedOnStarboard;
+    return (newTack && s.surfaceWindAngle >= startAngle - 0.5f) || swingSteps >= kMaxSwingSteps;
+}
+
 bool Tack::advanceSwing(HelmBoat& boat, TurnStep& turn) {
     const BoatState& s = boat.state();
     ticks++;
+    swingSteps++;
     const int half = totalSteps / 2;
     const double A0 = boat.firstPolarAngle();
     if (ticks < half) {
@@ -56,13 +64,11 @@ bool Tack::advanceSwing(HelmBoat& boat, TurnStep& turn) {
             static_cast<float>(headToWindSpeed * (0.00002 * y * y * y - 0.00007 * y * y + 0.0019 * y + 0.9966)));
         boat.tick();
     }
-    if (std::fabs(startAngle - s.surfaceWindAngle) > 0.5) {
-        boat.turn(turn.step, turn.toStarboard);
-        boat.speedFromPolar();
-        boat.tick();
-        return false;
-    }
-    return true;
+    if (over(s)) return true;
+    boat.turn(turn.step, turn.toStarboard);
+    boat.speedFromPolar();
+    boat.tick();
+    return over(s);
 }
 
 } // namespace veltrim

@@ -71,7 +71,7 @@ TEST_F(Sailing, GustsAndShiftsStayWithinTheirBounds) {
         hi = std::max(hi, s.trueWindSpeed);
         ASSERT_GE(s.trueWindDirection, 0);
         ASSERT_LE(s.trueWindDirection, 360);
-        ASSERT_LE(std::fabs(Fold180(double(s.trueWindDirection) - 20)), 28.1);
+        ASSERT_LE(std::fabs(std::remainder(double(s.trueWindDirection) - 20, 360.0)), 28.1);
     }
     EXPECT_GE(lo, 5);
     EXPECT_LE(hi, 14);
@@ -87,7 +87,7 @@ TEST_F(Sailing, TheAutopilotHoldsTheHeadingAndTheHelmDoesNot) {
     StepInputs held;
     ticks(40, held);
     EXPECT_NEAR(s.headingTrue, 318, 1e-3);
-    EXPECT_NEAR(Fold180(double(s.courseThroughWater) - s.headingTrue), s.leewayAngle, 1e-3);
+    EXPECT_NEAR(std::remainder(double(s.courseThroughWater) - s.headingTrue, 360.0), s.leewayAngle, 1e-3);
     // Left alone (a manoeuvre), the course through the water stays and a new
     // leeway turns the bow instead.
     StepInputs free;
@@ -161,7 +161,7 @@ TEST(DeadReckoning, AnHourMakesGoodSpeedTimesAnHourOnTheCourse) {
         const std::string what = std::to_string(c.lat) + " " + std::to_string(c.lon) + " " +
                                  std::to_string(c.knots) + " kn " + std::to_string(c.course);
         EXPECT_NEAR(made.distance, double(sog), 0.001 * sog) << what;
-        EXPECT_NEAR(Fold180(made.course - cog), 0, 0.1) << what;
+        EXPECT_NEAR(std::remainder(made.course - cog, 360.0), 0, 0.1) << what;
     }
 }
 
@@ -213,7 +213,7 @@ TEST(HeadingToSteer, MakesGoodTheBearingThroughTheCurrent) {
         ASSERT_LT(h, 360);
         const double throughWater = h + c.declination + c.leeway;
         const t_vect ground = Sigma_vect(current, {c.speed, static_cast<float>(std::fmod(throughWater + 720, 360.0))});
-        EXPECT_NEAR(Fold180(double(ground.argt) - c.bearing), 0, 0.01) << c.bearing << " " << c.current << " to " << c.setTowards;
+        EXPECT_NEAR(std::remainder(double(ground.argt) - c.bearing, 360.0), 0, 0.01) << c.bearing << " " << c.current << " to " << c.setTowards;
         EXPECT_GT(ground.mdl, 0);
     }
 }

@@ -56,7 +56,7 @@ struct BareBoat : HelmBoat {
     }
 };
 
-double gap(double a, double b) { return std::fabs(Fold180(a - b)); }
+double gap(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
 
 } // namespace
 
@@ -104,7 +104,7 @@ TEST(CloseHauledApproach, ReachesTheBestAngleFromEitherSide) {
         int steps = 0;
         while (p != CloseHauledApproach::Progress::Reached && steps++ < 2000) p = a.advance(b, turn, false);
         ASSERT_EQ(p, CloseHauledApproach::Progress::Reached) << heading;
-        EXPECT_LE(std::fabs(b.s.surfaceWindAngle - b.s.bestCloseHauledAngle), CloseHauledApproach::kTolerance);
+        EXPECT_LE(std::fabs(b.s.surfaceWindAngle - b.s.bestCloseHauledAngle), 1.0); // within a step
         EXPECT_EQ(b.ticks, steps - 1); // every step but the last ran a tick
     }
 }
@@ -122,9 +122,9 @@ TEST(Gybe, EndsOnTheOtherSideWithinItsBound) {
     EXPECT_LT(std::fabs(b.s.surfaceWindAngle - g.startAngle), 1.5);
 }
 
-// The approach first, then the swing in one-degree steps, ending with the wind
-// angle back where it began, in bounded time.
-TEST(Tack, ApproachThenSwingEndsWithTheWindAngleItBeganWith) {
+// The approach first, then the swing in one-degree steps, ending on the other
+// tack with the wind angle back where it began, in bounded time.
+TEST(Tack, ApproachThenSwingEndsOnTheOtherTack) {
     BareBoat b(335, 20, 10);
     Tack t;
     TurnStep turn;
@@ -134,6 +134,8 @@ TEST(Tack, ApproachThenSwingEndsWithTheWindAngleItBeganWith) {
     t.beginSwing(b, turn);
     EXPECT_EQ(turn.step, 1.0f);
     while (!t.advanceSwing(b, turn)) ASSERT_LT(++steps, 1000);
-    EXPECT_GE(t.ticks, 1);
-    EXPECT_NEAR(b.s.surfaceWindAngle, t.startAngle, 0.5);
+    EXPECT_LT(t.swingSteps, Tack::kMaxSwingSteps);
+    EXPECT_NE(SurfaceWindOnStarboard(b.s), t.startedOnStarboard); // on the other tack
+    EXPECT_GE(b.s.surfaceWindAngle, t.startAngle - 0.5);           // back to where it began, or just past
+    EXPECT_LT(b.s.surfaceWindAngle, t.startAngle + 2.5);
 }

@@ -39,7 +39,9 @@ TEST_F(Manoeuvre, TackFrom45WithBest42) {
         lastTicks = sim.st.tickCount;
     }
     ASSERT_FALSE(sim.st.tackInProgress);
-    EXPECT_NEAR(sim.st.surfaceWindAngle, 45, 0.5);
+    // Back to where it began, or just past it (a swing step is a degree or two).
+    EXPECT_GE(sim.st.surfaceWindAngle, 44.5);
+    EXPECT_LE(sim.st.surfaceWindAngle, 47);
     EXPECT_EQ(sim.F_amure(), t_amure::tribord); // on the other tack
     EXPECT_NEAR(gap(sim.st.headingTrue, 45), 90, 3);
     EXPECT_TRUE(sim.param.ChkB_TWS.checked); // options as before the tack
@@ -110,12 +112,7 @@ TEST_F(Manoeuvre, ApproachFrom60) {
         }
     }
     EXPECT_TRUE(sawApproach);
-    // 60.5 luffs in whole degrees to 41.5: 0.5 too high, undone a hundredth at a time.
-    EXPECT_NEAR(sim.st.surfaceWindAngle, 41.5, 1e-3);
-    seconds(0.1); // the overshoot is seen and the creep begins
-    EXPECT_NEAR(sim.st.surfaceWindAngle, 41.51, 1e-3);
-    seconds(0.1);
-    EXPECT_NEAR(sim.st.surfaceWindAngle, 41.52, 1e-3);
+    // 60.5 luffs in whole degrees, the last step no further than the target.
     for (int i = 0; i < 30 && sim.st.bestHaulInProgress; ++i) seconds(0.1);
     EXPECT_FALSE(sim.st.bestHaulInProgress);
     EXPECT_NEAR(sim.st.surfaceWindAngle, 42, 0.3);

@@ -167,7 +167,7 @@ TEST_F(PlayerFixture, HelmCommandsSteerTheBoat) {
     const float before = sim.st.headingTrue;
     until(36);
     // Tiller 5 to one side turns 5° to port each second.
-    EXPECT_NEAR(Fold180(double(before) - sim.st.headingTrue), 25, 6);
+    EXPECT_NEAR(std::remainder(double(before) - sim.st.headingTrue, 360.0), 25, 6);
 }
 
 TEST_F(PlayerFixture, EntriesTakeEffectAtOnceDuringARun) {
