@@ -2,7 +2,8 @@
 # Installs the Debian packages that the build and the tests need, when missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev qt6-serialport-dev libgeographiclib-dev)
+          qt6-base-dev qt6-serialport-dev
+          libgeographiclib-dev) # GeographicLib checks the engine's geodesy in the tests
 if [ "${1:-}" = "--tests" ]; then
   # node runs the independent NMEA decoder of the tests.
   command -v node >/dev/null || packages+=(nodejs)

@@ -219,6 +219,8 @@ TEST_F(Manoeuvre, AHeadingChangeBeforeATackIsDropped) {
         EXPECT_FALSE(sim.TimerCHGHDG.enabled() || sim.TimerDelaiModCap.enabled());
         EXPECT_EQ(sim.autopilot.request, 0);
         EXPECT_FALSE(sim.win.EdModCap.visible);
+        sim.SpBT10LClick(); // and the other order: a press during the tack waits for nothing
+        EXPECT_EQ(sim.autopilot.request, 0);
         seconds(0.1);
         EXPECT_LT(gap(sim.st.headingTrue, 0), gap(before, 0)); // luffing, towards the wind
         for (int i = 0; i < 300 && sim.st.tackInProgress; ++i) seconds(0.1);
