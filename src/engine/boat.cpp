@@ -20,6 +20,13 @@ float toFloat(double v) {
     return static_cast<float>(v > m ? m : v < -m ? -m : v);
 }
 
+// An angle between two directions, 0..180, from their difference whatever its turn.
+double offTheBow(double difference) {
+    double d = std::fabs(difference);
+    if (d >= 360) d = std::fmod(d, 360.0);
+    return d > 180 ? 360 - d : d;
+}
+
 // Clockwise from H by 0 up to (not including) 180 degrees, R being H's reciprocal.
 bool clockwiseFrom(double H, double R, double D) {
     if (H > R) return !(R <= D && D < H);
@@ -138,7 +145,7 @@ t_vect Boat::sum(t_vect a, t_vect b) { return SumCartesian(cartesian(a), cartesi
 float Boat::windAngle(t_vect w) const {
     // Off the bow, either side, whatever turn the heading is on (it may read
     // 361 or -1 between two wraps).
-    return static_cast<float>(std::fabs(std::remainder(double(w.argt) - s_.headingTrue, 360.0)));
+    return static_cast<float>(offTheBow(double(w.argt) - s_.headingTrue));
 }
 
 t_amure Boat::tack() {
@@ -166,7 +173,7 @@ void Boat::updateApparentWind() {
     s.apparentWindDirection = s.apparentWind.argt;
     s.apparentWindAngle = windAngle(s.apparentWind);
     const double swa = double(s.courseThroughWater) - s.leewayAngle - s.surfaceWind.argt;
-    s.surfaceWindAngle = static_cast<float>(std::fabs(std::remainder(swa, 360.0)));
+    s.surfaceWindAngle = static_cast<float>(offTheBow(swa));
 }
 
 void Boat::updateGroundVelocity() {
