@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace veltrim {
 
@@ -132,6 +133,26 @@ std::string SafeNmeaName(std::string_view name) {
         }
     }
     return out;
+}
+
+} // namespace veltrim
+
+namespace veltrim {
+
+std::string TimeToGoField(double packed) {
+    if (!std::isfinite(packed) || packed < 0) return {};
+    const double hours = std::trunc(packed);
+    const double rest = (packed - hours) * 100;
+    const double minutes = std::trunc(rest + 1e-9);
+    // Seconds to the hundredth, the carries made by hand.
+    long long centis = std::llround(std::max(0.0, (rest - minutes) * 100) * 100);
+    long long total = ((static_cast<long long>(hours) * 60 + static_cast<long long>(minutes)) * 60) * 100 + centis;
+    const long long cap = ((99LL * 60 + 59) * 60 + 59) * 100 + 99;
+    if (hours > 99 || total > cap) total = cap;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02lld%02lld%02lld.%02lld", total / 360000, total / 6000 % 60, total / 100 % 60,
+                  total % 100);
+    return text;
 }
 
 } // namespace veltrim

@@ -33,6 +33,11 @@ char LongLetter(double lon);
 // (receivers refuse -0.20 and 360.00); empty when not finite.
 std::string AngleField(double degrees, int precision, int decimals);
 
+// A duration given as h.mmss (hours, then minutes and seconds as decimals)
+// written hhmmss.ss, as ZTG's time to go; beyond 99 h it stays at
+// 995959.99, and a value that is not a number is an empty field.
+std::string TimeToGoField(double packedHours);
+
 // Time of day hhmmss.00 of local time + offset (hours), wrapped into 0..24 h;
 // `dayShift` tells how many days the wrap moved the date.
 std::string utcTimeText(const LocalTime& local, double tuOffsetHours, int* dayShift = nullptr);

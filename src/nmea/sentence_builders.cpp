@@ -324,13 +324,13 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
         }));
     };
     if (rec.BWR.switch_ == t_switch::ON) bearingDistance(rec.BWR, "BWR", s.rhumbDistance, false);
-    // $--ZTG,hhmmss.ss,hh.mm,c--c*hh  time to go
+    // $--ZTG,hhmmss.ss,hhmmss.ss,c--c*hh  UTC, time to go
     if (rec.ZTG.switch_ == t_switch::ON) {
         rec.ZTG.UTC = utcTimeText;
         rec.ZTG.Trem = s.timeToWaypoint;
         rec.ZTG.WpDestID = s.waypoint.nom;
         send(withName(name, [&](const std::string& n) {
-            return FrameSentence(P, "ZTG", {utcTimeText, F(s.timeToWaypoint, 8, 2), n});
+            return FrameSentence(P, "ZTG", {utcTimeText, TimeToGoField(s.timeToWaypoint), n});
         }));
     }
     // $--WCV,x.x,N,c--c*hh  closing velocity
