@@ -103,6 +103,27 @@ bool parsePort(const std::string& text, int& port) {
 
 } // namespace
 
+const char* const kUsage =
+    "Utilisation :\n"
+    "  veltrimnmea                      la fenêtre du simulateur\n"
+    "  veltrimnmea --headless [options] le simulateur sans fenêtre\n"
+    "  veltrimnmea --check-files        où le programme trouve ses polaires, images et pages d'aide\n"
+    "  veltrimnmea --help               cette aide\n"
+    "\n"
+    "Options du mode sans fenêtre :\n"
+    "  --config FICHIER        lit une configuration comme « Ouvrir »\n"
+    "  --scenario FICHIER      joue un scénario : une commande datée par ligne (SIMULER, VIRER, VENT 12 220…)\n"
+    "  --duration SECONDES     durée simulée ; sans elle, jusqu'à FIN ou à l'arrêt (Ctrl-C)\n"
+    "  --speed FACTEUR|max     accélère le temps (0 à 1000), ou aussi vite que possible\n"
+    "  --start AAAA-MM-JJThh:mm:ss  heure de départ des phrases\n"
+    "  --stdout                écrit les phrases sur la sortie standard\n"
+    "  --record FICHIER        enregistre les phrases (CR LF)\n"
+    "  --tcp PORT              serveur TCP pour tous les clients (OpenCPN, Signal K, gpsd)\n"
+    "  --udp ADRESSE:PORT      envoie chaque phrase en datagramme UDP\n"
+    "  --serial PÉRIPHÉRIQUE[:BAUDS]  écrit sur un port série (4800 bauds par défaut)\n"
+    "\n"
+    "Codes de sortie : 0 terminé, 1 échec pendant la simulation, 2 ligne de commande ou scénario invalide.\n";
+
 std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::string>& args, std::string& error) {
     HeadlessOptions o;
     for (std::size_t i = 0; i < args.size(); ++i) {

@@ -38,4 +38,7 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::strin
 
 int RunHeadless(const HeadlessOptions& options);
 
+// What --help prints: every option, the scenario scripts, the exit codes.
+extern const char* const kUsage;
+
 } // namespace veltrim

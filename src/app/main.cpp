@@ -40,11 +40,16 @@ public:
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& a : args)
+        if (a == "--help" || a == "-h") {
+            std::fputs(veltrim::kUsage, stdout);
+            return 0;
+        }
     if (!args.empty() && args[0] == "--headless") {
         std::string error;
         auto options = veltrim::ParseHeadlessOptions({args.begin() + 1, args.end()}, error);
         if (!options) {
-            std::fprintf(stderr, "veltrimnmea : %s\n", error.c_str());
+            std::fprintf(stderr, "veltrimnmea : %s\n\n%s", error.c_str(), veltrim::kUsage);
             return 2;
         }
         return veltrim::RunHeadless(*options);
@@ -68,8 +73,7 @@ int main(int argc, char** argv) {
         return polar && icon && ships > 0 && pages == 4 ? 0 : 1;
     }
     if (!args.empty()) {
-        std::fprintf(stderr, "veltrimnmea : option inconnue : %s (--headless pour le mode sans fenêtre)\n",
-                     args[0].c_str());
+        std::fprintf(stderr, "veltrimnmea : option inconnue : %s\n\n%s", args[0].c_str(), veltrim::kUsage);
         return 2;
     }
     QElapsedTimer sinceStart;

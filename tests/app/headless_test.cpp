@@ -81,9 +81,17 @@ TEST(Headless, CommandLineErrors) {
     for (const auto& c : cases) {
         ProgramRun r = runProgram(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args.join(" ").toStdString();
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.substr(0, r.err.find('\n')).find(c.says), std::string::npos) << r.err; // said first
+        EXPECT_NE(r.err.find("Utilisation :"), std::string::npos) << r.err;                   // then the usage
     }
+    // --help: the usage on standard output, every option, exit code 0.
+    ProgramRun help = runProgram({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.err.empty()) << help.err;
+    for (const char* option : {"--headless", "--config", "--scenario", "--duration", "--speed", "--start", "--stdout",
+                               "--record", "--tcp", "--udp", "--serial", "--check-files", "Codes de sortie"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    EXPECT_EQ(runProgram({"--headless", "--tcp", "10110", "--help"}).exitCode, 0); // asked anywhere
 }
 
 TEST(Headless, BadScenarioStopsBeforeTheRun) {
