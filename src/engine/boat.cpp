@@ -178,6 +178,9 @@ void Boat::updateApparentWind() {
 
 void Boat::updateGroundVelocity() {
     s_.groundVelocity = sum(s_.current(), s_.boatVelocity());
+    // At rest over the ground the sum has no direction (it would read 270):
+    // the course stays the last one made good.
+    if (s_.groundVelocity.mdl == 0) s_.groundVelocity.argt = s_.courseOverGround;
     s_.speedOverGround = s_.groundVelocity.mdl;
     s_.courseOverGround = s_.groundVelocity.argt;
 }

@@ -195,9 +195,7 @@ void Simulator::startSequence() {
     st.boatSpeed = polar.BoatSpeed(st.surfaceWindAngle, st.surfaceWind.mdl);
     win.EdBSP.setText(FormatGeneral(st.boatSpeed));
     // Over the ground: boat velocity and current.
-    st.groundVelocity = Sigma_vect(st.current(), st.boatVelocity());
-    st.speedOverGround = st.groundVelocity.mdl;
-    st.courseOverGround = st.groundVelocity.argt;
+    boat.updateGroundVelocity();
     setFixed(win.EdSOG, st.speedOverGround, 4, 2);
     SetDirection(win.EdCOG, st.courseOverGround, 5, 2);
     // The tiller bar rests amidships under autopilot; the driver of the tick starts.

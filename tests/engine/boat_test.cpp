@@ -217,3 +217,21 @@ TEST(HeadingToSteer, MakesGoodTheBearingThroughTheCurrent) {
         EXPECT_GT(ground.mdl, 0);
     }
 }
+
+// At rest over the ground the course stays the last one made good (a zero
+// vector has no direction; it used to read 270).
+TEST_F(Sailing, AtRestTheCourseOverGroundStays) {
+    ticks(5);
+    s.currentSpeed = 1;
+    s.currentDirection = 75;
+    s.trueWindSpeed = s.trueWindSpeedSet = 0;
+    s.boatSpeed = 0;
+    StepInputs in;
+    in.speedFromPolar = false;
+    ticks(2, in);
+    EXPECT_NEAR(s.courseOverGround, 75, 1e-3);
+    s.currentSpeed = 0;
+    ticks(3, in);
+    EXPECT_EQ(s.speedOverGround, 0);
+    EXPECT_NEAR(s.courseOverGround, 75, 1e-3);
+}
