@@ -21,7 +21,8 @@ struct NavigationSnapshot {
     float waterDepth = 0, waterTemperature = 13;
 
     TPos_elem currentPosition, waypoint, originWaypoint;
-    float distanceToWaypoint = 0, rhumbDistance = 0, bearingToWaypoint = 0;
+    float distanceToWaypoint = 0, bearingToWaypoint = 0; // great circle
+    float rhumbDistance = 0, rhumbBearing = 0;           // rhumb line
     float firstBearingToWaypoint = 65535; // 65535: no bearing computed yet
     float waypointClosingVelocity = 0, timeToWaypoint = 0;
     double headingToSteerMagnetic = 0; // APB: the heading that makes good the bearing

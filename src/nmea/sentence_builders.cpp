@@ -231,7 +231,6 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
     const std::string name = SafeNmeaName(s.waypoint.nom);
     const std::string& P = positionTalker;
     const double btw = s.bearingToWaypoint;
-    const double btwMag = btw - s.magneticDeclination;
 
     // $--VHW,x.x,T,x.x,M,x.x,N,x.x,K*hh  heading and speed through the water
     if (rec.VHW.switch_ == t_switch::ON) {
@@ -246,7 +245,8 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
         r.SUk = "K";
         send(FrameSentence(speedTalker, "VHW", {A(HT), "T", A(HM), "M", F(r.BSn, 4, 2), "N", F(r.BSk, 4, 2), "K"}));
     }
-    // $--RMB,A,x.x,L,,c--c,llll.ll,a,yyyyy.yy,a,x.x,x.x,x.x,,A*hh  to the waypoint
+    // $--RMB,A,x.x,L,,c--c,llll.ll,a,yyyyy.yy,a,x.x,x.x,x.x,,A*hh  to the waypoint:
+    // range and bearing along the rhumb line, as BWR (BWC gives the great circle)
     if (rec.RMB.switch_ == t_switch::ON) {
         auto& r = rec.RMB;
         r.Stat = 'A';
@@ -257,13 +257,13 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
         r.NorS = LatLetter(wlat);
         r.DestLG = wlon;
         r.EorW = LongLetter(wlon);
-        r.RgToDest = s.distanceToWaypoint;
-        r.BearToDest = btw;
+        r.RgToDest = s.rhumbDistance;
+        r.BearToDest = s.rhumbBearing;
         r.DestWCV = s.waypointClosingVelocity;
         r.FAAmd = 'A';
         send(withName(name, [&](const std::string& n) {
             return FrameSentence(P, "RMB", {"A", F(0, 5, 2), "L", "", n, Lat, N, Lon, E, F(r.RgToDest, 5, 2),
-                                            A(btw), F(r.DestWCV, 4, 2), "", "A"});
+                                            A(r.BearToDest), F(r.DestWCV, 4, 2), "", "A"});
         }));
     }
     // $--APB,A,A,x.x,L,N,V,V,x.x,T,c--c,x.x,T,x.x,M*hh  autopilot
@@ -294,7 +294,8 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
         send(FrameSentence(depthTalker, "MTW", {F(s.waterTemperature, 4, 2), "C"}));
     }
     // $--BWR/BWC,hhmmss.ss,llll.ll,a,yyyyy.yy,a,x.x,T,x.x,M,x.x,N,c--c[,A]*hh
-    auto bearingDistance = [&](t_BWC& r, const char* fmt, double distance, bool modeField) {
+    auto bearingDistance = [&](t_BWC& r, const char* fmt, double distance, double btw, bool modeField) {
+        const double btwMag = btw - s.magneticDeclination;
         r.UTC = utcTimeText;
         r.WpLat = wlat;
         r.WpNorS = LatLetter(wlat);
@@ -323,7 +324,8 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
             return FrameSentence(P, fmt, f);
         }));
     };
-    if (rec.BWR.switch_ == t_switch::ON) bearingDistance(rec.BWR, "BWR", s.rhumbDistance, false);
+    // BWR along the rhumb line, BWC along the great circle.
+    if (rec.BWR.switch_ == t_switch::ON) bearingDistance(rec.BWR, "BWR", s.rhumbDistance, s.rhumbBearing, false);
     // $--ZTG,hhmmss.ss,hhmmss.ss,c--c*hh  UTC, time to go
     if (rec.ZTG.switch_ == t_switch::ON) {
         rec.ZTG.UTC = utcTimeText;
@@ -379,7 +381,8 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
         send(FrameSentence(weatherTalker, "VWR", {F(r.angle, 5, 2), C(r.side), F(r.knots, 4, 2), "N",
                                                   F(r.metresPerSecond, 4, 2), "M", F(r.kmh, 4, 2), "K"}));
     }
-    if (rec.BWC.switch_ == t_switch::ON) bearingDistance(rec.BWC, "BWC", s.distanceToWaypoint, true);
+    if (rec.BWC.switch_ == t_switch::ON)
+        bearingDistance(rec.BWC, "BWC", s.distanceToWaypoint, s.bearingToWaypoint, true);
 }
 
 } // namespace veltrim

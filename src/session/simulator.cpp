@@ -413,6 +413,7 @@ NavigationSnapshot Simulator::navigation() const {
     n.originWaypoint = st.originWaypoint;
     n.distanceToWaypoint = st.distanceToWaypoint;
     n.rhumbDistance = st.rhumbDistance;
+    n.rhumbBearing = st.rhumbBearing;
     n.bearingToWaypoint = st.bearingToWaypoint;
     n.firstBearingToWaypoint = st.firstBearingToWaypoint;
     n.waypointClosingVelocity = st.waypointClosingVelocity;

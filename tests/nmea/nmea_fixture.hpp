@@ -37,6 +37,7 @@ struct GoldenState {
         s.waypoint.Init("Att_Dover", "", "", 51.125, 1.3125);
         s.distanceToWaypoint = 40.5f;
         s.rhumbDistance = 40.75f;
+        s.rhumbBearing = 287.5f;
         s.bearingToWaypoint = 287.25f;
         s.firstBearingToWaypoint = 290.5f;
         s.waypointClosingVelocity = 3.25f;

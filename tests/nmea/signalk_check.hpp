@@ -152,10 +152,11 @@ inline void checkAgainstState(const NavigationSnapshot& s, const std::vector<std
         EXPECT_NEAR(d.get(f, std::string(prefix) + "position.latitude"), s.waypoint.lat, 2e-6) << f;
         EXPECT_NEAR(d.get(f, std::string(prefix) + "position.longitude"), wlon, 2e-6) << f;
     }
-    EXPECT_NEAR(d.get("RMB", "navigation.courseRhumbline.nextPoint.distance"), s.distanceToWaypoint * 1852, 10);
+    // RMB and BWR along the rhumb line, BWC along the great circle.
+    EXPECT_NEAR(d.get("RMB", "navigation.courseRhumbline.nextPoint.distance"), s.rhumbDistance * 1852, 10);
     EXPECT_NEAR(d.get("BWC", "navigation.courseGreatCircle.nextPoint.distance"), s.distanceToWaypoint * 1852, 10);
     EXPECT_NEAR(d.get("BWR", "navigation.courseRhumbline.nextPoint.distance"), s.rhumbDistance * 1852, 10);
-    expectAngle(d.get("RMB", "navigation.courseRhumbline.nextPoint.bearingTrue"), s.bearingToWaypoint, "RMB");
+    expectAngle(d.get("RMB", "navigation.courseRhumbline.nextPoint.bearingTrue"), s.rhumbBearing, "RMB");
     EXPECT_NEAR(d.get("RMB", "navigation.courseRhumbline.nextPoint.velocityMadeGood"),
                 s.waypointClosingVelocity * kKnot, 0.01);
     expectAngle(d.get("BWC", "navigation.courseGreatCircle.bearingTrackTrue"), s.bearingToWaypoint, "BWC");
