@@ -60,7 +60,7 @@ SetupFile ReadSetupFile(const IniDocument& ini) {
         n.waypointLatitude = readFloat(ini, "NavDATA", "iWpLat");
         n.waypointLongitude = readFloat(ini, "NavDATA", "iWpLong");
         n.declination = readFloat(ini, "NavDATA", "iDeclMag");
-        n.utcOffsetPacked = readFloat(ini, "NavDATA", "idTU");
+        if (ini.get("NavDATA", "idTU")) n.utcOffsetPacked = readFloat(ini, "NavDATA", "idTU");
         n.headingVaries = readBool(ini, "NavDATA", "iHDGvar");
         n.windSpeedVaries = readBool(ini, "NavDATA", "iTWSvar");
         n.windDirectionVaries = readBool(ini, "NavDATA", "iTWDvar");
@@ -105,7 +105,7 @@ void WriteSetupFile(const SetupFile& f, IniDocument& ini) {
     ini.set("NavDATA", "iWpLat", number(n.waypointLatitude));
     ini.set("NavDATA", "iWpLong", number(n.waypointLongitude));
     ini.set("NavDATA", "iDeclMag", number(n.declination));
-    ini.set("NavDATA", "idTU", number(n.utcOffsetPacked));
+    ini.set("NavDATA", "idTU", number(n.utcOffsetPacked.value_or(0)));
     ini.set("NavDATA", "iHDGvar", n.headingVaries.value_or(false) ? "1" : "0");
     ini.set("NavDATA", "iTWSvar", n.windSpeedVaries.value_or(false) ? "1" : "0");
     ini.set("NavDATA", "iTWDvar", n.windDirectionVaries.value_or(false) ? "1" : "0");

@@ -40,7 +40,7 @@ struct SetupFile {
         std::optional<std::string> waypointName;
         double waypointLatitude = 0, waypointLongitude = 0;
         double declination = 0;      // east positive
-        double utcOffsetPacked = 0;  // idTU: hours as h.mm
+        std::optional<double> utcOffsetPacked; // idTU: hours as h.mm; unset when absent
         // The three variations; unset when the key is absent or not a whole number.
         std::optional<bool> headingVaries, windSpeedVaries, windDirectionVaries;
     };

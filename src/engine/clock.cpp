@@ -16,6 +16,13 @@ LocalTime SystemClock::now() const {
             static_cast<int>(ms)};
 }
 
+double SystemUtcOffsetHours() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    return static_cast<double>(tm.tm_gmtoff) / 3600;
+}
+
 void ManualClock::advanceMs(std::int64_t ms) { t_ = AddMilliseconds(t_, ms); }
 
 std::int64_t DaysFromCivil(int y, int m, int d) {

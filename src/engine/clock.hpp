@@ -23,6 +23,10 @@ public:
     LocalTime now() const override;
 };
 
+// How far the computer's local time is ahead of UTC now, in hours (Paris in
+// winter: 1).
+double SystemUtcOffsetHours();
+
 // A clock that does not tick on its own: tests and fast-forward set it.
 class ManualClock : public Clock {
 public:

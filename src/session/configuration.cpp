@@ -117,9 +117,13 @@ void Configuration::Apply(const SetupFile& f, bool polarKeys) {
         w.EdiDECL.setText(FormatFixed(std::fabs(n.declination), 5, 2));
         sim.InitDeclinaison();
         w.EdHDM.setText(FormatFixed(double(st.headingTrue) - st.magneticDeclination, 3, 1));
-        p.tuOffsetHours = DmsToDeg(n.utcOffsetPacked);
-        p.dTU = p.tuOffsetHours;
-        p.LbEdTU.setText(FormatFixed(DegToDms(p.dTU), 3, 1));
+        // A stored offset is used as written; without one the offset stays
+        // the one that makes sentence times UTC.
+        if (n.utcOffsetPacked) {
+            p.tuOffsetHours = DmsToDeg(*n.utcOffsetPacked);
+            p.dTU = p.tuOffsetHours;
+            p.LbEdTU.setText(FormatFixed(DegToDms(p.dTU), 3, 1));
+        }
         st.headingVariationOn = n.headingVaries.value_or(st.headingVariationOn);
         st.windSpeedVariationOn = n.windSpeedVaries.value_or(st.windSpeedVariationOn);
         st.windDirectionVariationOn = n.windDirectionVaries.value_or(st.windDirectionVariationOn);

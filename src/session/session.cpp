@@ -3,6 +3,8 @@
 #include "config/ini_document.hpp"
 #include "config/links_rates.hpp"
 #include "config/settings.hpp"
+#include "engine/angles.hpp"
+#include "engine/number_format.hpp"
 
 #include <filesystem>
 
@@ -24,6 +26,11 @@ void Session::Create() {
     ChooseStartupPolar(sim.polar, folders.appDirectory, folders.localAppDataDir, folders.documentsDir, prompts);
     sim.FormCreate();          // main window
     params.FormCreate();       // parameters dialog
+    // Sentence times are UTC: local time less the computer's own offset,
+    // unless the settings store one (idTU).
+    const double toUtc = -SystemUtcOffsetHours();
+    sim.param.tuOffsetHours = sim.param.dTU = toUtc;
+    sim.param.LbEdTU.setText(FormatFixed(DegToDms(toUtc), 3, 1));
     params.TFPolaireFormCreate(); // polar window: reads the polar table
     // Sentence selection: every sentence, then the whole settings file.
     nmea.sel.BtSelAllClick();

@@ -26,6 +26,7 @@ TEST(SetupFile, ReadsWhatTheFileSaysAndNothingElse) {
     EXPECT_DOUBLE_EQ(n.trueWindSpeed, 12.5);
     EXPECT_DOUBLE_EQ(n.latitude, -3352.5);
     EXPECT_FALSE(n.waypointName);
+    EXPECT_DOUBLE_EQ(n.utcOffsetPacked.value_or(0), -2.3);
     EXPECT_EQ(n.headingVaries, true);
     EXPECT_FALSE(n.windSpeedVaries);     // not a whole number: left as it is
     EXPECT_FALSE(n.windDirectionVaries); // absent
@@ -43,6 +44,7 @@ TEST(SetupFile, ReadsWhatTheFileSaysAndNothingElse) {
     EXPECT_FALSE(none.parameters);
     EXPECT_FALSE(none.navigation);
     EXPECT_FALSE(none.category);
+    EXPECT_FALSE(ReadSetupFile(IniDocument::Parse("[NavDATA]\niTWS=5\n")).navigation->utcOffsetPacked); // no idTU
     EXPECT_EQ(none.ipAddress, "127.0.0.1");
     for (bool on : none.sentences) EXPECT_TRUE(on); // nothing said: everything goes
 }
@@ -101,7 +103,7 @@ TEST(SetupFile, RoundTripKeepsValuesAndForeignLines) {
     for (auto [got, want] : {std::pair{b.trueWindSpeed, n.trueWindSpeed}, {b.heading, n.heading},
                              {b.latitude, n.latitude}, {b.longitude, n.longitude},
                              {b.waypointLongitude, n.waypointLongitude}, {b.declination, n.declination},
-                             {b.utcOffsetPacked, n.utcOffsetPacked}})
+                             {*b.utcOffsetPacked, *n.utcOffsetPacked}})
         EXPECT_EQ(float(got), float(want));
     EXPECT_EQ(b.waypointName, "Att Dover");
     EXPECT_EQ(b.headingVaries, true);

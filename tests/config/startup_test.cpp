@@ -3,6 +3,9 @@
 
 #include <QProcess>
 
+#include <cstdlib>
+#include <ctime>
+
 #include <gtest/gtest.h>
 
 using namespace veltrim;
@@ -133,4 +136,35 @@ TEST_F(Startup, HeadlessRunFromAConfiguration) {
     ASSERT_TRUE(missing.waitForFinished(10000));
     EXPECT_EQ(missing.exitCode(), 1);
     EXPECT_NE(missing.readAllStandardError().toStdString().find("Configuration introuvable"), std::string::npos);
+}
+
+// Sentence times are UTC: without a stored offset the computer's own is taken
+// off local time; a stored idTU is used as written.
+TEST_F(Startup, SentenceTimesAreUtcUnlessAnOffsetIsStored) {
+    const char* saved = std::getenv("TZ");
+    const std::string before = saved ? saved : "";
+    setenv("TZ", "<+0530>-5:30", 1); // India: no summer time
+    tzset();
+    {
+        AppInstance a(dirs.folders);
+        a.app.Create();
+        EXPECT_DOUBLE_EQ(a.app.sim.param.tuOffsetHours, -5.5);
+        EXPECT_EQ(a.app.sim.param.LbEdTU.text, "-5.3"); // h.mm in the dialog
+        // Local 18:41:02 goes out as 13:11:02 UTC.
+        std::vector<std::string> sent;
+        a.app.nmea.onSentence = [&](const std::string& s) { sent.push_back(s); };
+        a.app.nmea.gen.BuildPosition(a.app.sim.navigation(), {2026, 12, 12, 18, 41, 2, 0},
+                                     a.app.sim.utcOffsetHours());
+        bool rmc = false;
+        for (const std::string& s : sent) rmc = rmc || s.find("RMC,131102.00,") != std::string::npos;
+        EXPECT_TRUE(rmc);
+    }
+    writeText(dirs.settingsFile(), "[NavDATA]\niTWS=6\nidTU=-2.3\n");
+    {
+        AppInstance a(dirs.folders);
+        a.app.Create();
+        EXPECT_DOUBLE_EQ(a.app.sim.param.tuOffsetHours, -2.5); // as written: -2 h 30
+    }
+    if (saved) setenv("TZ", before.c_str(), 1); else unsetenv("TZ");
+    tzset();
 }
