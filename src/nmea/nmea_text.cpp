@@ -48,10 +48,11 @@ std::string zeroPad(std::string s, std::size_t digitsBeforePoint) {
 }
 
 // |x| in D.MM form written as degrees and minutes with five decimals.
-std::string degreesMinutes(double dm, int degreeDigits) {
+std::string degreesMinutes(double dm, int degreeDigits, int decimals = 5) {
+    const double scale = std::pow(10.0, decimals);
     double a = std::fabs(dm);
     double d = std::trunc(a + 1e-12);
-    double minutes = std::rint((a - d) * 100 * 1e5) / 1e5;
+    double minutes = std::rint((a - d) * 100 * scale) / scale;
     if (minutes < 0) minutes = 0;
     if (minutes >= 60) {
         minutes -= 60;
@@ -59,23 +60,23 @@ std::string degreesMinutes(double dm, int degreeDigits) {
     }
     std::string deg = FormatFixed(d, 15, 0);
     if (deg.size() < std::size_t(degreeDigits)) deg.insert(0, degreeDigits - deg.size(), '0');
-    return deg + zeroPad(FormatFixed(minutes, 10, 5), 2);
+    return deg + zeroPad(FormatFixed(minutes, 10, decimals), 2);
 }
 
 double signedLongitude(double lon) { return Fold180(lon); }
 
 } // namespace
 
-std::string FormatLat(double lat) {
+std::string FormatLat(double lat, int decimals) {
     if (!std::isfinite(lat)) return {};
-    return degreesMinutes(DegToDm(std::clamp(lat, -90.0, 90.0)), 2);
+    return degreesMinutes(DegToDm(std::clamp(lat, -90.0, 90.0)), 2, decimals);
 }
 
 char LatLetter(double lat) { return DegToDm(lat) > 0 ? 'N' : 'S'; }
 
-std::string FormatLong(double lon) {
+std::string FormatLong(double lon, int decimals) {
     if (!std::isfinite(lon)) return {};
-    return degreesMinutes(DegToDm(std::clamp(signedLongitude(lon), -180.0, 180.0)), 3);
+    return degreesMinutes(DegToDm(std::clamp(signedLongitude(lon), -180.0, 180.0)), 3, decimals);
 }
 
 char LongLetter(double lon) { return DegToDm(signedLongitude(lon)) < 0 ? 'W' : 'E'; }

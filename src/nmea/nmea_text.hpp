@@ -24,9 +24,9 @@ std::string FrameSentence(std::string_view talker, std::string_view formatter,
 
 // ddmm.mmmmm and its letter; 0 counts as south. dddmm.mmmmm from a longitude
 // kept in 0..360 east. Minutes that round to 60 carry into the degrees.
-std::string FormatLat(double lat);
+std::string FormatLat(double lat, int decimals = 5);
 char LatLetter(double lat);
-std::string FormatLong(double lon);
+std::string FormatLong(double lon, int decimals = 5);
 char LongLetter(double lon);
 
 // A heading, course or bearing in 0 <= x < 360 after rounding to D decimals

@@ -228,9 +228,47 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
     const double wlat = s.waypoint.lat, wlon = s.waypoint.long_;
     const std::string Lat = FormatLat(wlat), N = C(LatLetter(wlat));
     const std::string Lon = FormatLong(wlon), E = C(LongLetter(wlon));
-    const std::string name = SafeNmeaName(s.waypoint.nom);
+    const std::string fullName = SafeNmeaName(s.waypoint.nom);
     const std::string& P = positionTalker;
     const double btw = s.bearingToWaypoint;
+
+    // $--BWR/BWC,hhmmss.ss,llll.llll,a,yyyyy.yyyy,a,x.x,T,x.x,M,x.x,N,c--c[,A]*hh
+    // The longest sentences that carry the waypoint: minutes to four decimals,
+    // bearings and distance to one, so that the name keeps its room.
+    auto bearingDistance = [&](t_BWC& r, const char* fmt, double distance, double btw, bool modeField) {
+        const double btwMag = btw - s.magneticDeclination;
+        r.UTC = utcTimeText;
+        r.WpLat = wlat;
+        r.WpNorS = LatLetter(wlat);
+        r.WpLong = wlon;
+        r.WpEorW = LongLetter(wlon);
+        r.WpBrgT = btw;
+        r.WpBrgTypT = 'T';
+        r.WpBrgM = btwMag;
+        r.WpBrgTypM = 'M';
+        r.WpDTW = distance;
+        r.WpDunit = 'N';
+        r.WpID = s.waypoint.nom;
+        r.WpFAA = 'A';
+        std::vector<std::string> f = {r.UTC, FormatLat(wlat, 4), N, FormatLong(wlon, 4), E, AngleField(btw, 5, 1), "T",
+                                      AngleField(btwMag, 5, 1), "M", F(distance, 10, 1), "N", ""};
+        if (modeField) f.push_back("A");
+        return [f, fmt, &P](const std::string& n) {
+            std::vector<std::string> fields = f;
+            fields[11] = n;
+            return FrameSentence(P, fmt, fields);
+        };
+    };
+    // One waypoint ID in every sentence: the name shortened once, to what
+    // fits the longest sentence that carries it.
+    const auto bwr = bearingDistance(rec.BWR, "BWR", s.rhumbDistance, s.rhumbBearing, false);
+    const auto bwc = bearingDistance(rec.BWC, "BWC", s.distanceToWaypoint, s.bearingToWaypoint, true);
+    std::size_t over = 0;
+    for (const auto* build : {&bwr, &bwc}) {
+        const std::size_t size = (*build)(fullName).size();
+        if (size > kMaxSentenceLength) over = std::max(over, size - kMaxSentenceLength);
+    }
+    const std::string name = fullName.substr(0, fullName.size() - std::min(over, fullName.size()));
 
     // $--VHW,x.x,T,x.x,M,x.x,N,x.x,K*hh  heading and speed through the water
     if (rec.VHW.switch_ == t_switch::ON) {
@@ -293,39 +331,8 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
         rec.MTW.unit = 'C';
         send(FrameSentence(depthTalker, "MTW", {F(s.waterTemperature, 4, 2), "C"}));
     }
-    // $--BWR/BWC,hhmmss.ss,llll.ll,a,yyyyy.yy,a,x.x,T,x.x,M,x.x,N,c--c[,A]*hh
-    auto bearingDistance = [&](t_BWC& r, const char* fmt, double distance, double btw, bool modeField) {
-        const double btwMag = btw - s.magneticDeclination;
-        r.UTC = utcTimeText;
-        r.WpLat = wlat;
-        r.WpNorS = LatLetter(wlat);
-        r.WpLong = wlon;
-        r.WpEorW = LongLetter(wlon);
-        r.WpBrgT = btw;
-        r.WpBrgTypT = 'T';
-        r.WpBrgM = btwMag;
-        r.WpBrgTypM = 'M';
-        r.WpDTW = distance;
-        r.WpDunit = 'N';
-        r.WpID = s.waypoint.nom;
-        r.WpFAA = 'A';
-        // Six decimals of a mile leave little room for the name: fewer
-        // decimals (down to two) are given up before any letter of the name.
-        std::vector<std::string> f = {r.UTC, Lat, N, Lon, E, A(btw), "T", A(btwMag), "M", "", "N", ""};
-        if (modeField) f.push_back("A");
-        // "$", talker, formatter, a comma before each field, "*" and the checksum.
-        std::size_t length = 1 + P.size() + std::string_view(fmt).size() + f.size() + 3;
-        for (const std::string& field : f) length += field.size();
-        int decimals = 6;
-        f[9] = F(distance, 10, decimals);
-        while (decimals > 2 && length + f[9].size() + name.size() > kMaxSentenceLength) f[9] = F(distance, 10, --decimals);
-        send(withName(name, [&](const std::string& n) {
-            f[11] = n;
-            return FrameSentence(P, fmt, f);
-        }));
-    };
     // BWR along the rhumb line, BWC along the great circle.
-    if (rec.BWR.switch_ == t_switch::ON) bearingDistance(rec.BWR, "BWR", s.rhumbDistance, s.rhumbBearing, false);
+    if (rec.BWR.switch_ == t_switch::ON) send(withName(name, bwr));
     // $--ZTG,hhmmss.ss,hhmmss.ss,c--c*hh  UTC, time to go
     if (rec.ZTG.switch_ == t_switch::ON) {
         rec.ZTG.UTC = utcTimeText;
@@ -381,8 +388,7 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
         send(FrameSentence(weatherTalker, "VWR", {F(r.angle, 5, 2), C(r.side), F(r.knots, 4, 2), "N",
                                                   F(r.metresPerSecond, 4, 2), "M", F(r.kmh, 4, 2), "K"}));
     }
-    if (rec.BWC.switch_ == t_switch::ON)
-        bearingDistance(rec.BWC, "BWC", s.distanceToWaypoint, s.bearingToWaypoint, true);
+    if (rec.BWC.switch_ == t_switch::ON) send(withName(name, bwc));
 }
 
 } // namespace veltrim

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cmath>
 
 using namespace veltrim;
@@ -37,13 +39,13 @@ TEST(Builders, GoldenCycle) {
         "$GPRMB,A,0.00,L,,Att_Dover,5107.50000,N,00118.75000,E,40.75,287.50,3.25,,A*5F",
         "$GPAPB,A,A,0.00,L,N,V,V,290.50,T,Att_Dover,287.25,T,285.75,M*56",
         "$SDMTW,13.00,C*36",
-        "$GPBWR,153509.00,5107.50000,N,00118.75000,E,287.50,T,286.00,M,40.75,N,Att_Dov*7A",
+        "$GPBWR,153509.00,5107.5000,N,00118.7500,E,287.5,T,286.0,M,40.8,N,Att_Dover*57",
         "$GPZTG,153509.00,012530.00,Att_Dover*28",
         "$GPWCV,3.25,N,Att_Dover*79",
         "$GPWNC,,N,,K,Att_Dover,*1C",
         "$GPWPL,5107.50000,N,00118.75000,E,Att_Dover*13",
         "$WIVWR,29.50,L,12.30,N,6.33,M,22.78,K*7E",
-        "$GPBWC,153509.00,5107.50000,N,00118.75000,E,287.25,T,285.75,M,40.50,N,Att_D,A*1B"};
+        "$GPBWC,153509.00,5107.5000,N,00118.7500,E,287.2,T,285.8,M,40.5,N,Att_Dover,A*2A"};
     GoldenState g;
     EXPECT_EQ(g.all(), want);
 }
@@ -121,10 +123,22 @@ TEST(Builders, AwkwardWaypointNamesGiveValidSentences) {
                 }
         }
     }
+    // One waypoint ID in every sentence that carries it, shortened once to
+    // what fits the longest of them.
     GoldenState g;
     g.s.waypoint.nom = std::string(40, 'W');
-    for (const auto& s : g.all())
-        if (s.substr(3, 3) == "WPL") {
-            EXPECT_EQ(s, FrameSentence("GP", "WPL", {"5107.50000", "N", "00118.75000", "E", std::string(40, 'W')}));
-        }
+    std::set<std::string> ids;
+    for (const auto& s : g.all()) {
+        const std::string f = s.substr(3, 3);
+        if (f != "RMB" && f != "APB" && f != "BWR" && f != "BWC" && f != "ZTG" && f != "WCV" && f != "WNC" && f != "WPL")
+            continue;
+        const auto w = s.find('W', 7);
+        ids.insert(s.substr(w, s.find_first_not_of('W', w) - w));
+    }
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_GE(ids.begin()->size(), 8u);
+    // With the defaults' positions and a 9-letter name, nothing is cut.
+    GoldenState d;
+    for (const auto& s : d.all())
+        if (s.find("Att_Dov") != std::string::npos) EXPECT_NE(s.find("Att_Dover"), std::string::npos) << s;
 }

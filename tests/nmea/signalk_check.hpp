@@ -90,9 +90,9 @@ inline Decoded decode(const std::vector<std::string>& sentences) {
 }
 
 // Angles are compared on the circle, in radians.
-inline void expectAngle(double rad, double degrees, const std::string& what) {
+inline void expectAngle(double rad, double degrees, const std::string& what, double toleranceDegrees = 0.0115) {
     double diff = std::remainder(rad - degrees * kPi / 180, 2 * kPi);
-    EXPECT_LT(std::fabs(diff), 2e-4) << what << ": " << rad * 180 / kPi << " vs " << degrees;
+    EXPECT_LT(std::fabs(diff), toleranceDegrees * kPi / 180) << what << ": " << rad * 180 / kPi << " vs " << degrees;
 }
 
 inline void checkAgainstState(const NavigationSnapshot& s, const std::vector<std::string>& sentences,
@@ -154,18 +154,22 @@ inline void checkAgainstState(const NavigationSnapshot& s, const std::vector<std
     }
     // RMB and BWR along the rhumb line, BWC along the great circle.
     EXPECT_NEAR(d.get("RMB", "navigation.courseRhumbline.nextPoint.distance"), s.rhumbDistance * 1852, 10);
-    EXPECT_NEAR(d.get("BWC", "navigation.courseGreatCircle.nextPoint.distance"), s.distanceToWaypoint * 1852, 10);
-    EXPECT_NEAR(d.get("BWR", "navigation.courseRhumbline.nextPoint.distance"), s.rhumbDistance * 1852, 10);
+    EXPECT_NEAR(d.get("BWC", "navigation.courseGreatCircle.nextPoint.distance"), s.distanceToWaypoint * 1852, 93);
+    // BWC and BWR give a tenth of a mile and of a degree.
+    EXPECT_NEAR(d.get("BWR", "navigation.courseRhumbline.nextPoint.distance"), s.rhumbDistance * 1852, 93);
     expectAngle(d.get("RMB", "navigation.courseRhumbline.nextPoint.bearingTrue"), s.rhumbBearing, "RMB");
     EXPECT_NEAR(d.get("RMB", "navigation.courseRhumbline.nextPoint.velocityMadeGood"),
                 s.waypointClosingVelocity * kKnot, 0.01);
-    expectAngle(d.get("BWC", "navigation.courseGreatCircle.bearingTrackTrue"), s.bearingToWaypoint, "BWC");
+    expectAngle(d.get("BWC", "navigation.courseGreatCircle.bearingTrackTrue"), s.bearingToWaypoint, "BWC", 0.051);
     expectAngle(d.get("BWC", "navigation.courseGreatCircle.bearingTrackMagnetic"),
-                s.bearingToWaypoint - s.magneticDeclination, "BWC");
+                s.bearingToWaypoint - s.magneticDeclination, "BWC", 0.051);
     expectAngle(d.get("APB", "navigation.courseRhumbline.bearingToDestinationTrue"), s.bearingToWaypoint, "APB");
     expectAngle(d.get("APB", "steering.autopilot.target.headingMagnetic"),
                 s.headingToSteerMagnetic, "APB");
-    EXPECT_EQ(d.text("RMB", "navigation.courseRhumbline.nextPoint.ID"), SafeNmeaName(s.waypoint.nom));
+    // The waypoint's ID: its name, shortened once where the longest sentence needs it.
+    const std::string id = d.text("RMB", "navigation.courseRhumbline.nextPoint.ID");
+    EXPECT_EQ(SafeNmeaName(s.waypoint.nom).substr(0, id.size()), id);
+    EXPECT_GE(id.size(), std::min<std::size_t>(8, s.waypoint.nom.size()));
     EXPECT_EQ(d.text("RMC", "navigation.datetime"), utcIso);
     EXPECT_EQ(d.text("ZDA", "navigation.datetime"), utcIso);
 }

@@ -107,8 +107,11 @@ TEST_F(Waypoint, TypedWestOfGreenwichGoesOutAsTyped) {
     std::vector<std::string> sent;
     gen.emit = [&](const std::string& s) { sent.push_back(s); };
     gen.BuildWaypointSpeed(sim.navigation(), {2026, 6, 1, 10, 0, 0, 0}, 0);
-    int carrying = 0;
-    for (const std::string& s : sent)
-        carrying += s.find("4642.50000,N,00221.00000,W") != std::string::npos;
-    EXPECT_GE(carrying, 4) << "RMB, BWR, BWC and WPL"; // each sentence that carries the waypoint
+    int fiveDecimals = 0, fourDecimals = 0;
+    for (const std::string& s : sent) {
+        fiveDecimals += s.find("4642.50000,N,00221.00000,W") != std::string::npos;
+        fourDecimals += s.find("4642.5000,N,00221.0000,W") != std::string::npos;
+    }
+    EXPECT_EQ(fiveDecimals, 2) << "RMB and WPL";
+    EXPECT_EQ(fourDecimals, 2) << "BWR and BWC, a decimal shorter to leave the name its room";
 }
