@@ -1,8 +1,10 @@
 #include "nmea/sentence_builders.hpp"
 
 #include "engine/number_format.hpp"
+#include "nmea/constellation.hpp"
 #include "nmea/nmea_text.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -34,6 +36,7 @@ void NmeaGenerator::times(const LocalTime& now, double tuOffsetHours, bool withD
     utcTimeText = veltrim::utcTimeText(now, tuOffsetHours, &shift);
     // The date moves with the time when the offset crosses midnight.
     utcDate_ = AddMilliseconds(now, std::int64_t(shift) * 86400000);
+    utcNow_ = AddMilliseconds(now, std::llround(tuOffsetHours * 3600000));
     if (withDate) sentenceDateText = veltrim::sentenceDateText(utcDate_.year, utcDate_.month, utcDate_.day);
 }
 
@@ -120,19 +123,29 @@ void NmeaGenerator::BuildPosition(const NavigationSnapshot& s, const LocalTime& 
     const std::string Lon = FormatLong(lon), E = C(LongLetter(lon));
     const std::string& P = positionTalker;
 
-    // Satellites in view: four fixed sentences.
+    // One sky for GSV, GSA and GGA, at this UTC instant.
+    const Constellation sky = SkyAt(utcNow_);
+    auto two = [](int v) {
+        char b[8];
+        std::snprintf(b, sizeof b, "%02d", v);
+        return std::string(b);
+    };
+    // $--GSV,n,i,total,prn,elev,azim,snr,...*hh  satellites in view, four a sentence
     if (rec.GSV.switch_ == t_switch::ON) {
-        static const char* gsv[] = {
-            "GSV,4,1,11,01,76,298,48,02,71,096,48,03,50,228,50,08,33,168,46*",
-            "GSV,4,2,11,10,09,055,48,14,23,279,50,17,30,309,50,19,03,318,00*",
-            "GSV,4,3,11,22,23,299,49,27,02,152,00,32,34,058,33,,,,*",
-            "GSV,4,4,11,12,08,057,45,13,29,305,52,18,32,279,51,20,01,319,00*"};
-        for (const char* text : gsv) {
-            std::string sentence = "$" + P + text;
-            send(sentence + ChecksumText(sentence));
+        const int total = static_cast<int>(sky.inView.size());
+        const int count = std::max(1, (total + 3) / 4);
+        for (int i = 0; i < count; ++i) {
+            std::vector<std::string> f = {std::to_string(count), std::to_string(i + 1), two(total)};
+            for (int k = 4 * i; k < std::min(total, 4 * i + 4); ++k) {
+                const SatelliteInView& sat = sky.inView[k];
+                char az[8];
+                std::snprintf(az, sizeof az, "%03d", sat.azimuth);
+                f.insert(f.end(), {two(sat.prn), two(sat.elevation), az, two(sat.snr)});
+            }
+            send(FrameSentence(P, "GSV", f));
         }
     }
-    // $--GGA,hhmmss.ss,llll.ll,a,yyyyy.yy,a,1,09,0.9,9.6,M,47.0,M,,*hh  fix
+    // $--GGA,hhmmss.ss,llll.ll,a,yyyyy.yy,a,1,nn,x.x,9.6,M,47.0,M,,*hh  fix
     if (rec.GGA.switch_ == t_switch::ON) {
         if (ggaCycleCount % 4 == 0) {
             auto& r = rec.GGA;
@@ -142,14 +155,14 @@ void NmeaGenerator::BuildPosition(const NavigationSnapshot& s, const LocalTime& 
             r.BLong = lon;
             r.EorW = LongLetter(lon);
             r.GPSQI = '1';
-            r.NSIV = 9;
-            r.HDOP = 0.9;
+            r.NSIV = sky.used;
+            r.HDOP = sky.hdop;
             r.AAAMSL = 9.6;
             r.UOAA = 'M';
             r.GEODS = 47.0;
             r.GEODSU = 'M';
             r.ADGPSD = r.DGPSSI = ' ';
-            send(FrameSentence(P, "GGA", {r.UTC, Lat, N, Lon, E, "1", "09", F(r.HDOP, 3, 1),
+            send(FrameSentence(P, "GGA", {r.UTC, Lat, N, Lon, E, "1", two(r.NSIV), F(r.HDOP, 3, 1),
                                           F(r.AAAMSL, 6, 1), "M", F(r.GEODS, 4, 1), "M", "", ""}));
         }
         ggaCycleCount++;
@@ -183,10 +196,14 @@ void NmeaGenerator::BuildPosition(const NavigationSnapshot& s, const LocalTime& 
         send(FrameSentence(P, "RMC", {r.UTC, r.Stat, Lat, N, Lon, E, F(r.SOG, 4, 2), A(r.COG), r.Date,
                                       F(r.MV, 5, 2), r.DevEorW, r.FAA}));
     }
-    // DOP and active satellites: a fixed sentence.
+    // $--GSA,A,3,prn x 12,pdop,hdop,vdop*hh  the satellites used and the dilutions
     if (rec.GSA.switch_ == t_switch::ON) {
-        std::string sentence = "$" + P + "GSA,A,3,13,15,20,21,28,30,,,,,,,04.0,03.1,02.4*";
-        send(sentence + ChecksumText(sentence));
+        std::vector<std::string> f = {"A", "3"};
+        for (const SatelliteInView& sat : sky.inView)
+            if (sat.used) f.push_back(two(sat.prn));
+        f.resize(14);
+        f.insert(f.end(), {F(sky.pdop, 3, 1), F(sky.hdop, 3, 1), F(sky.vdop, 3, 1)});
+        send(FrameSentence(P, "GSA", f));
     }
     // $--VTG,x.x,T,x.x,M,x.x,N,x.x,K,A*hh  course and speed over ground
     if (rec.VTG.switch_ == t_switch::ON) {

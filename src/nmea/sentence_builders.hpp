@@ -36,6 +36,7 @@ private:
         if (emit) emit(s);
     }
     LocalTime utcDate_; // the calendar date that goes with utcTimeText
+    LocalTime utcNow_;  // the UTC instant of the sentences being built
 };
 
 } // namespace veltrim

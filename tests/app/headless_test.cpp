@@ -134,8 +134,8 @@ TEST(Headless, ADayAtFullSpeed) {
     std::ifstream in(file, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto all = lines(text);
-    // 29 to 30 sentences every three seconds.
-    EXPECT_GT(all.size(), 840000u);
+    // 26 to 30 sentences every three seconds: GSV takes two or three as the sky turns.
+    EXPECT_GT(all.size(), 750000u);
     EXPECT_LT(all.size(), 870000u);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(text.begin(), text.end(), '\r'));
     // RMC times and dates: one UTC instant every three seconds, from the start on.

@@ -106,8 +106,9 @@ TEST_F(Emission, RotationAndCounts) {
         counts.push_back(int(s.size()));
         firsts.push_back(s.at(0).substr(3, 3));
     }
-    // Depth-heading-wind, waypoint-speed, position: GGA in every fourth position pass.
-    EXPECT_EQ(counts, (std::vector<int>{9, 11, 10, 9, 11, 9, 9, 11, 9, 9, 11, 9}));
+    // Depth-heading-wind, waypoint-speed, position (two GSV for this sky): GGA in
+    // every fourth position pass.
+    EXPECT_EQ(counts, (std::vector<int>{9, 11, 8, 9, 11, 7, 9, 11, 7, 9, 11, 7}));
     EXPECT_EQ(firsts[0], "DPT");
     EXPECT_EQ(firsts[1], "VHW");
     EXPECT_EQ(firsts[2], "GSV");

@@ -87,10 +87,10 @@ TEST_F(Window, SimulerRunsAndTheMonitorFills) {
     EXPECT_NE(text("EdAWS"), "");
     EXPECT_EQ(text("EdAM"), "TRIBORD AMURE");
     const QStringList lines = monitorLines();
-    ASSERT_GE(lines.size(), 30);
+    ASSERT_GE(lines.size(), 27);
     EXPECT_TRUE(lines[0].startsWith("$SDDPT,"));
     EXPECT_TRUE(lines[9].startsWith("$DMVHW,")) << lines[9].toStdString();
-    EXPECT_TRUE(lines[20].startsWith("$ECGSV,4,1")) << lines[20].toStdString();
+    EXPECT_TRUE(lines[20].startsWith("$ECGSV,")) << lines[20].toStdString(); // the position pass begins
     // Typing a heading then "SIMULER" again.
     QLineEdit* hdg = find<QLineEdit>("EdHDG");
     hdg->selectAll();
