@@ -10,6 +10,8 @@ if [ "${1:-}" = "--tests" ]; then
   command -v npm >/dev/null || packages+=(npm)
   # Serial peers on ptys, and gpsd as a real client of the TCP server.
   packages+=(socat gpsd gpsd-clients)
+  # python3 plants faults in a recording for the recording checker's test.
+  packages+=(python3)
   # clang with libFuzzer and the sanitizers, for the fuzz targets.
   packages+=(clang libclang-rt-14-dev)
 fi

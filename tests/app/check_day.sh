@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# A scripted day at full speed, recorded, then read by the recording checker:
+# no problem may be found.
+set -euo pipefail
+program=$1 checker=$2 scenario=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+env TZ=UTC LOCALAPPDATA="$work" HOME="$work" "$program" --headless --speed max --duration 86400 \
+  --start 2026-06-01T10:00:00 --scenario "$scenario" --record "$work/day.nmea" 2>"$work/err" ||
+  { cat "$work/err"; exit 1; }
+"$checker" "$work/day.nmea"
+# The checker itself must see faults: a few planted in a copy of the day.
+head -n 300 "$work/day.nmea" >"$work/bad.nmea"
+python3 - "$work/bad.nmea" <<'PY'
+import sys
+path = sys.argv[1]
+lines = open(path, newline='').read().split('\r\n')[:-1]
+def frame(body):
+    c = 0
+    for ch in body: c ^= ord(ch)
+    return '$' + body + '*%02X' % c
+out = []
+for s in lines:
+    body = s[1:s.index('*')]
+    kind = body[2:5]
+    if kind == 'HDT': body = body.split(',')[0] + ',360.00,T,'                       # out of range
+    if kind == 'BWC': body = body.replace('Att_Dover', 'Autre_WP')                     # another ID
+    if kind == 'GSV' and body.split(',')[2] == '1': body = body.replace(',0', ',1', 1)  # wrong count
+    out.append(frame(body))
+out[5] = out[5][:-1] + ('0' if out[5][-1] != '0' else '1')                            # bad checksum
+open(path, 'w', newline='').write('\r\n'.join(out) + '\r\n')
+PY
+if "$checker" "$work/bad.nmea" >"$work/bad.txt"; then echo "faults planted but not found"; exit 1; fi
+for what in "somme de contrôle fausse" "cap hors de 0..360" "plusieurs identifiants" "GSV annonce"; do
+  grep -q "$what" "$work/bad.txt" || { echo "not found: $what"; cat "$work/bad.txt"; exit 1; }
+done
+echo "the planted faults are found"
