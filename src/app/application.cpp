@@ -13,6 +13,12 @@ Application::Application(Scheduler& s, const Clock& c, UserPrompts& p, Folders f
         nmea.MemoNMEA.clear();
         nmea.MemoNMEAbrut.clear();
     };
+    // In the serial area: a short status, the figures in its hint.
+    nmea.onSerialBudget = [this](const std::string& message) {
+        TextField& status = sim.win.EdMouch;
+        status.hint = message;
+        if (!message.empty()) status.setText("Débit série insuffisant");
+    };
     network.SaveDataWifi = [this] {
         std::string err = veltrim::SaveDataWifi(folders.localAppDataDir, network.savedIpAddress, network.EdPort.text);
         if (!err.empty()) prompts.showMessage("Les paramètres WIFI n'ont pas pu être enregistrés : " + err);

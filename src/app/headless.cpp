@@ -242,6 +242,11 @@ int RunHeadless(const HeadlessOptions& o) {
     app.Create();
     app.sim.readOutsShown = false;
     app.nmea.keepMonitor = false;
+    // The serial budget on standard error too.
+    app.nmea.onSerialBudget = [inWindow = app.nmea.onSerialBudget](const std::string& message) {
+        if (inWindow) inWindow(message);
+        if (!message.empty()) std::fprintf(stderr, "veltrimnmea : %s\n", message.c_str());
+    };
 
     // The run starts from the configuration as "Ouvrir" then "SIMULER" would.
     if (!o.config.empty()) {

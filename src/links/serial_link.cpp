@@ -165,6 +165,12 @@ void SerialLink::RAZComClick() {
     CBbaudsEnabled = true;
 }
 
+// Ten bits a character: a start bit, eight data bits, a stop bit.
+int SerialLink::charactersPerSecond() const {
+    if (CBbauds < 0 || CBbauds >= int(kBaudRates.size())) return 0;
+    return kBaudRates[CBbauds] / 10;
+}
+
 void SerialLink::Quit() {
     if (portValid && CBCom >= 0) CloseComPort("COM" + std::to_string(CBCom + 1));
 }

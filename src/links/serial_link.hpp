@@ -67,6 +67,7 @@ public:
 
     bool serialEmissionOn() const override { return serialEmission; }
     bool portOpen() const override { return portValid; }
+    int charactersPerSecond() const override;
 
     // Bytes queued for the port beyond which a sentence is refused.
     static constexpr qint64 kMaxQueuedBytes = 4096;

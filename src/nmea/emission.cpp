@@ -1,5 +1,7 @@
 #include "nmea/emission.hpp"
 
+#include <algorithm>
+
 
 namespace veltrim {
 
@@ -13,6 +15,8 @@ NmeaModule::~NmeaModule() { context.attachEmitter(nullptr); }
 void NmeaModule::TimerPhNMEATimer() {
     const LocalTime now = clock.now();
     const double tu = context.utcOffsetHours();
+    currentPhase_ = emissionPhase - 1;
+    serialBytes_[currentPhase_] = 0;
     const NavigationSnapshot nav = context.navigation();
     switch (emissionPhase) {
     case 1: gen.BuildDepthHeadingWind(nav, now, tu); break;
@@ -21,6 +25,23 @@ void NmeaModule::TimerPhNMEATimer() {
     }
     // 1, 3, 2: depth-heading-wind, waypoint-speed, position.
     emissionPhase = ((emissionPhase + 1) % 3) + 1;
+    // After each whole rotation, the serial line's budget.
+    if (++serialPhases_ >= 3 && serial && serial->serialEmissionOn() && serial->charactersPerSecond() > 0) {
+        const int total = serialBytes_[0] + serialBytes_[1] + serialBytes_[2];
+        const int largest = std::max({serialBytes_[0], serialBytes_[1], serialBytes_[2]});
+        const std::string message = SerialBudgetMessage((total + 2) / 3, largest, serial->charactersPerSecond());
+        if (message.empty() == serialFits_) return; // said already
+        serialFits_ = message.empty();
+        if (onSerialBudget) onSerialBudget(message);
+    }
+}
+
+std::string SerialBudgetMessage(int average, int largest, int capacity) {
+    if (average <= capacity) return {};
+    return "Débit série insuffisant : les phrases choisies demandent " + std::to_string(average) +
+           " caractères par seconde en moyenne (jusqu'à " + std::to_string(largest) + " en une seconde), la liaison en "
+           "porte " + std::to_string(capacity) + ". Des phrases seront perdues : choisissez moins de phrases ou une "
+           "vitesse plus élevée.";
 }
 
 void NmeaModule::EmitSentence(const std::string& sentence) {
@@ -31,6 +52,7 @@ void NmeaModule::EmitSentence(const std::string& sentence) {
     }
     if (network && network->networkActive()) network->TransmitSentence(sentence);
     if (serial && serial->serialEmissionOn()) {
+        serialBytes_[currentPhase_] += int(sentence.size()) + 2;
         if (!serial->WriteComText("\r\n" + sentence)) {
             if (keepMonitor) {
                 MemoNMEA.append(kIncompleteWriteLine);

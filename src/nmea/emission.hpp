@@ -29,7 +29,14 @@ public:
     virtual bool serialEmissionOn() const = 0;
     virtual bool portOpen() const = 0;
     virtual bool WriteComText(const std::string& text) = 0;
+    // What the line carries, in characters a second (ten bits each); 0 when unknown.
+    virtual int charactersPerSecond() const { return 0; }
 };
+
+// The serial line's budget over one whole emission rotation (three seconds):
+// the characters the selection needs on average and in its largest second,
+// against what the line carries. An empty message when it fits.
+std::string SerialBudgetMessage(int averagePerSecond, int largestSecond, int capacity);
 
 // The visible monitor keeps its last lines only.
 class MonitorModel {
@@ -98,8 +105,19 @@ public:
     bool keepMonitor = true;
     // Sees every sentence after the other steps (console, recording file).
     std::function<void(const std::string&)> onSentence;
+    // Told once, before the serial queue fills, when the selection needs more
+    // characters a second than the serial rate carries ("" when it fits again).
+    std::function<void(const std::string&)> onSerialBudget;
 
     void TimerPhNMEATimer();
+
+private:
+    int serialBytes_[3] = {0, 0, 0}; // characters of each phase of the last rotation
+    int serialPhases_ = 0;
+    int currentPhase_ = 0;
+    bool serialFits_ = true;
+
+public:
     void EmitSentence(const std::string& sentence);
 
     // The monitor's two layouts.

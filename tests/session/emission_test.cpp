@@ -25,6 +25,8 @@ struct RecordingNetwork : NetworkSink {
 
 struct RecordingSerial : SerialSink {
     bool on = true, complete = true;
+    int perSecond = 0;
+    int charactersPerSecond() const override { return perSecond; }
     std::vector<std::string> got;
     std::function<void(const std::string&)> check;
     bool serialEmissionOn() const override { return on; }
@@ -308,4 +310,30 @@ TEST_F(Emission, MonitorZoom) {
     EXPECT_EQ(nmea.SpBtZoomNMEA, "-");
     nmea.SpBtZoomNMEAClick();
     EXPECT_EQ(nmea.SpBtZoomNMEA, "+");
+}
+
+// The serial line's budget: told once, with the figures, after the first
+// whole rotation when the selection needs more than the rate carries, and
+// again ("") once it fits.
+TEST_F(Emission, SerialRateTooSlowIsSaidWithTheFigures) {
+    std::vector<std::string> said;
+    nmea.onSerialBudget = [&](const std::string& m) { said.push_back(m); };
+    ser.perSecond = 480; // 4800 bauds
+    sim.BtCalCClick();
+    scheduler.advance(9000);
+    EXPECT_TRUE(said.empty()) << said.front(); // the defaults fit at 4800
+    ser.perSecond = 240; // 2400 bauds
+    scheduler.advance(12000);
+    ASSERT_EQ(said.size(), 1u); // once, not at every rotation
+    EXPECT_NE(said[0].find("Débit série insuffisant"), std::string::npos);
+    EXPECT_NE(said[0].find("la liaison en porte 240"), std::string::npos) << said[0];
+    ser.perSecond = 960;
+    scheduler.advance(3000);
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[1], "");
+    EXPECT_EQ(SerialBudgetMessage(481, 630, 480),
+              "Débit série insuffisant : les phrases choisies demandent 481 caractères par seconde en moyenne "
+              "(jusqu'à 630 en une seconde), la liaison en porte 480. Des phrases seront perdues : choisissez "
+              "moins de phrases ou une vitesse plus élevée.");
+    EXPECT_EQ(SerialBudgetMessage(480, 630, 480), "");
 }

@@ -27,8 +27,8 @@ void expectSane(Simulator& sim, const std::string& what, const TextField* typed 
                             s.apparentWind.mdl, s.apparentWind.argt, s.groundVelocity.mdl,
                             s.groundVelocity.argt, s.headingTrue, s.headingMagnetic,
                             s.trueWindAngle, s.surfaceWindAngle, s.apparentWindAngle,
-                            s.leewayAngle, s.driftAngle, s.currentPosition.lat,
-                            s.currentPosition.long_, s.distanceToWaypoint, s.bearingToWaypoint,
+                            s.leewayAngle, s.driftAngle, float(s.currentPosition.lat),
+                            float(s.currentPosition.long_), s.distanceToWaypoint, s.bearingToWaypoint,
                             s.waypointClosingVelocity, s.timeToWaypoint, s.vmgToWind,
                             s.waterDepth};
     for (float v : values) ASSERT_TRUE(std::isfinite(v)) << what;
