@@ -170,8 +170,15 @@ void Polar::BoatSpeeds(const double* Wa, int n, double Ws, float* out) {
         while (i < nW - 2 && !(W[i] <= Wc && Wc <= W[i + 1])) ++i;
     }
     const double w0 = W[i], w1 = W[i + 1];
-    // The speed of an angle row at this wind, between the two wind columns.
-    auto row = [&](int r) { return static_cast<float>(LinInterp(w0, P[r][i], w1, P[r][i + 1], Wc)); };
+    // The speed of an angle row at this wind, between the two wind columns:
+    // every row once for a long batch, only the rows needed for a few angles.
+    float rows[kMaxPolarAngles];
+    const bool batch = n > 8;
+    if (batch)
+        for (int r = 0; r < nA; ++r) rows[r] = static_cast<float>(LinInterp(w0, P[r][i], w1, P[r][i + 1], Wc));
+    auto row = [&](int r) {
+        return batch ? rows[r] : static_cast<float>(LinInterp(w0, P[r][i], w1, P[r][i + 1], Wc));
+    };
     int j = 0; // angles usually come in increasing order: the row search goes on from the last row found
     double previous = -1;
     for (int k = 0; k < n; ++k) {

@@ -49,7 +49,8 @@ std::string zeroPad(std::string s, std::size_t digitsBeforePoint) {
 
 // |x| in D.MM form written as degrees and minutes with five decimals.
 std::string degreesMinutes(double dm, int degreeDigits, int decimals = 5) {
-    const double scale = std::pow(10.0, decimals);
+    static constexpr double kScales[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7};
+    const double scale = kScales[std::clamp(decimals, 0, 7)];
     double a = std::fabs(dm);
     double d = std::trunc(a + 1e-12);
     double minutes = std::rint((a - d) * 100 * scale) / scale;
@@ -85,7 +86,8 @@ std::string AngleField(double degrees, int precision, int decimals) {
     if (!std::isfinite(degrees)) return {};
     double x = std::fmod(degrees, 360.0);
     if (x < 0) x += 360;
-    const double scale = std::pow(10.0, decimals);
+    static constexpr double kScales[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7};
+    const double scale = kScales[std::clamp(decimals, 0, 7)];
     double r = std::rint(x * scale) / scale;
     if (r >= 360) r -= 360;
     return FormatFixed(r, precision, decimals);
@@ -150,7 +152,7 @@ std::string TimeToGoField(double packed) {
     long long total = ((static_cast<long long>(hours) * 60 + static_cast<long long>(minutes)) * 60) * 100 + centis;
     const long long cap = ((99LL * 60 + 59) * 60 + 59) * 100 + 99;
     if (hours > 99 || total > cap) total = cap;
-    char text[16];
+    char text[40];
     std::snprintf(text, sizeof text, "%02lld%02lld%02lld.%02lld", total / 360000, total / 6000 % 60, total / 100 % 60,
                   total % 100);
     return text;

@@ -29,6 +29,23 @@ std::string withName(const std::string& name, const std::function<std::string(co
     return s;
 }
 
+// A sentence whose fields are known but for the waypoint's name (field 11).
+struct Framed {
+    std::string talker;
+    const char* formatter;
+    std::vector<std::string> fields;
+    // "$", talker, formatter, a comma before each field, "*" and the checksum.
+    std::size_t lengthWith(std::size_t nameLength) const {
+        std::size_t n = 1 + talker.size() + std::string_view(formatter).size() + fields.size() + 3 + nameLength;
+        for (const std::string& f : fields) n += f.size();
+        return n - fields[11].size();
+    }
+    std::string with(const std::string& name) {
+        fields[11] = name;
+        return FrameSentence(talker, formatter, fields);
+    }
+};
+
 } // namespace
 
 void NmeaGenerator::times(const LocalTime& now, double tuOffsetHours, bool withDate) {
@@ -125,11 +142,13 @@ void NmeaGenerator::BuildPosition(const NavigationSnapshot& s, const LocalTime& 
 
     // One sky for GSV, GSA and GGA, at this UTC instant.
     const Constellation sky = SkyAt(utcNow_);
-    auto two = [](int v) {
-        char b[8];
-        std::snprintf(b, sizeof b, "%02d", v);
-        return std::string(b);
+    // Whole numbers on a fixed count of digits (no printf: this runs every pass).
+    auto digits = [](int v, int count) {
+        std::string t(count, '0');
+        for (int i = count - 1; i >= 0 && v > 0; --i, v /= 10) t[i] = char('0' + v % 10);
+        return t;
     };
+    auto two = [&](int v) { return digits(v, 2); };
     // $--GSV,n,i,total,prn,elev,azim,snr,...*hh  satellites in view, four a sentence
     if (rec.GSV.switch_ == t_switch::ON) {
         const int total = static_cast<int>(sky.inView.size());
@@ -138,9 +157,7 @@ void NmeaGenerator::BuildPosition(const NavigationSnapshot& s, const LocalTime& 
             std::vector<std::string> f = {std::to_string(count), std::to_string(i + 1), two(total)};
             for (int k = 4 * i; k < std::min(total, 4 * i + 4); ++k) {
                 const SatelliteInView& sat = sky.inView[k];
-                char az[8];
-                std::snprintf(az, sizeof az, "%03d", sat.azimuth);
-                f.insert(f.end(), {two(sat.prn), two(sat.elevation), az, two(sat.snr)});
+                f.insert(f.end(), {two(sat.prn), two(sat.elevation), digits(sat.azimuth, 3), two(sat.snr)});
             }
             send(FrameSentence(P, "GSV", f));
         }
@@ -267,22 +284,18 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
         r.WpDunit = 'N';
         r.WpID = s.waypoint.nom;
         r.WpFAA = 'A';
-        std::vector<std::string> f = {r.UTC, FormatLat(wlat, 4), N, FormatLong(wlon, 4), E, AngleField(btw, 5, 1), "T",
-                                      AngleField(btwMag, 5, 1), "M", F(distance, 10, 1), "N", ""};
-        if (modeField) f.push_back("A");
-        return [f, fmt, &P](const std::string& n) {
-            std::vector<std::string> fields = f;
-            fields[11] = n;
-            return FrameSentence(P, fmt, fields);
-        };
+        Framed framed{P, fmt, {r.UTC, FormatLat(wlat, 4), N, FormatLong(wlon, 4), E, AngleField(btw, 5, 1), "T",
+                               AngleField(btwMag, 5, 1), "M", F(distance, 10, 1), "N", ""}};
+        if (modeField) framed.fields.push_back("A");
+        return framed;
     };
     // One waypoint ID in every sentence: the name shortened once, to what
     // fits the longest sentence that carries it.
-    const auto bwr = bearingDistance(rec.BWR, "BWR", s.rhumbDistance, s.rhumbBearing, false);
-    const auto bwc = bearingDistance(rec.BWC, "BWC", s.distanceToWaypoint, s.bearingToWaypoint, true);
+    Framed bwr = bearingDistance(rec.BWR, "BWR", s.rhumbDistance, s.rhumbBearing, false);
+    Framed bwc = bearingDistance(rec.BWC, "BWC", s.distanceToWaypoint, s.bearingToWaypoint, true);
     std::size_t over = 0;
-    for (const auto* build : {&bwr, &bwc}) {
-        const std::size_t size = (*build)(fullName).size();
+    for (const Framed* framed : {&bwr, &bwc}) {
+        const std::size_t size = framed->lengthWith(fullName.size());
         if (size > kMaxSentenceLength) over = std::max(over, size - kMaxSentenceLength);
     }
     const std::string name = fullName.substr(0, fullName.size() - std::min(over, fullName.size()));
@@ -349,7 +362,7 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
         send(FrameSentence(depthTalker, "MTW", {F(s.waterTemperature, 4, 2), "C"}));
     }
     // BWR along the rhumb line, BWC along the great circle.
-    if (rec.BWR.switch_ == t_switch::ON) send(withName(name, bwr));
+    if (rec.BWR.switch_ == t_switch::ON) send(withName(name, [&](const std::string& n) { return bwr.with(n); }));
     // $--ZTG,hhmmss.ss,hhmmss.ss,c--c*hh  UTC, time to go
     if (rec.ZTG.switch_ == t_switch::ON) {
         rec.ZTG.UTC = utcTimeText;
@@ -405,7 +418,7 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
         send(FrameSentence(weatherTalker, "VWR", {F(r.angle, 5, 2), C(r.side), F(r.knots, 4, 2), "N",
                                                   F(r.metresPerSecond, 4, 2), "M", F(r.kmh, 4, 2), "K"}));
     }
-    if (rec.BWC.switch_ == t_switch::ON) send(withName(name, bwc));
+    if (rec.BWC.switch_ == t_switch::ON) send(withName(name, [&](const std::string& n) { return bwc.with(n); }));
 }
 
 } // namespace veltrim
