@@ -45,6 +45,9 @@ std::optional<ArrowShape> ShapeOf(const TArrow& in, QPointF c) {
                      float(a.Org.y - std::rint((a.Len - m) * std::sin(a.Angle * kDeg)))};
         }
     }
+    // A bearing B arrives as 450 - B: folded into 0..360 before the pull-back
+    // below picks its quadrant (450 took the last branch and divided by cos 90).
+    a.Angle = static_cast<float>(std::fmod(double(a.Angle), 360.0));
     if (a.Angle < 0) a.Angle += 360;
     if (!(a.Len > 10)) return std::nullopt;
     const QPointF S(a.Org.x, a.Org.y);

@@ -200,3 +200,32 @@ TEST(Compass, RepaintedRegionsLeaveNoTrail) {
     EXPECT_NE(diffBox(screen, first), "");
     EXPECT_GT(partial, 50) << "of " << repaints << " repaints";
 }
+
+// The boat-speed and heading arrows point along their bearing at every
+// heading, short or long (450 - B is folded into the circle before use).
+TEST(Compass, ArrowsPointAlongTheirBearingAllRound) {
+    for (double knots : {1.8, 4.5})
+        for (int heading = 0; heading < 360; heading += 15) {
+            BoatState s;
+            s.boatSpeed = static_cast<float>(knots);
+            s.headingTrue = s.courseThroughWater = static_cast<float>(heading);
+            // No wind: the rose on its five-knot scale, only the boat's arrows drawn.
+            CompassModel rose;
+            InitCompass(rose);
+            UpdateCompass(rose, s);
+            const QImage img = draw(rose);
+            double sx = 0, sy = 0;
+            int n = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (qBlue(img.pixel(x, y)) > 180 && qRed(img.pixel(x, y)) < 90 && qGreen(img.pixel(x, y)) < 90) {
+                        // the boat-speed arrow, blue
+                        sx += x - rose.CentreXY.x;
+                        sy += y - rose.CentreXY.y;
+                        ++n;
+                    }
+            ASSERT_GT(n, 10) << heading;
+            const double bx = std::sin(heading * M_PI / 180), by = -std::cos(heading * M_PI / 180);
+            EXPECT_GT((sx * bx + sy * by) / n, 10) << knots << " kn at " << heading; // along the bearing
+        }
+}
