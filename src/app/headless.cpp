@@ -2,7 +2,6 @@
 
 #include "app/application.hpp"
 #include "app/qt_scheduler.hpp"
-#include "config/atomic_file.hpp"
 #include "engine/number_reader.hpp"
 #include "session/scenario_player.hpp"
 
@@ -10,6 +9,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -64,6 +65,73 @@ private:
     LocalTime start_;
     double factor_;
     std::chrono::steady_clock::time_point t0_;
+};
+
+// --record: a stream of sentences into the named file, each ended by CR LF,
+// handed to the system at least once a second of wall time, so that after a
+// kill or a power cut the file holds every whole line up to the last second.
+// The first failed write is said at once; recording stops, what was written
+// stays, and the run goes on serving its other outputs.
+class Recording {
+public:
+    explicit Recording(std::string path) : path_(std::move(path)) {
+        file_ = std::fopen(path_.c_str(), "wb");
+        if (!file_) error_ = Reason(errno);
+        else std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+    }
+    ~Recording() { close(); }
+    bool open() const { return file_ != nullptr; }
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
+
+    void add(const std::string& sentence) {
+        if (!file_) return;
+        std::fwrite(sentence.data(), 1, sentence.size(), file_);
+        std::fwrite("\r\n", 1, 2, file_);
+        if (std::ferror(file_)) return fail(errno);
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastFlush_ >= std::chrono::seconds(1)) flush(now);
+    }
+    void close() {
+        if (!file_) return;
+        flush(std::chrono::steady_clock::now());
+        if (file_ && std::fclose(file_) != 0 && error_.empty()) {
+            file_ = nullptr;
+            fail(errno);
+        }
+        file_ = nullptr;
+    }
+
+private:
+    void flush(std::chrono::steady_clock::time_point now) {
+        lastFlush_ = now;
+        if (std::fflush(file_) != 0 || std::ferror(file_)) fail(errno);
+    }
+    void fail(int error) {
+        error_ = Reason(error);
+        std::fprintf(stderr, "veltrimnmea : enregistrement arrêté, impossible d'écrire %s : %s (ce qui a été écrit "
+                     "reste ; la simulation continue)\n", path_.c_str(), error_.c_str());
+        if (file_) std::fclose(file_);
+        file_ = nullptr;
+    }
+    // The usual reasons in French, the system's words otherwise.
+    static std::string Reason(int error) {
+        switch (error) {
+        case ENOSPC: return "disque plein";
+        case EDQUOT: return "quota dépassé";
+        case EACCES: case EPERM: return "permission refusée";
+        case EROFS: return "système de fichiers en lecture seule";
+        case ENOENT: return "dossier introuvable";
+        case EISDIR: return "c'est un dossier";
+        case EIO: return "erreur d'entrée-sortie";
+        default: return std::strerror(error);
+        }
+    }
+
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    std::string error_;
+    std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();
 };
 
 // Several network outputs at once (TCP and UDP).
@@ -258,30 +326,22 @@ int RunHeadless(const HeadlessOptions& o) {
     }
 
     // Outputs.
-    std::unique_ptr<AtomicFileWriter> record;
+    std::unique_ptr<Recording> record;
     if (!o.record.empty()) {
-        record = std::make_unique<AtomicFileWriter>(o.record);
-        if (!record->ok()) {
+        record = std::make_unique<Recording>(o.record);
+        if (!record->open()) {
             std::fprintf(stderr, "veltrimnmea : impossible d'écrire %s : %s\n", o.record.c_str(),
-                         record->commit().c_str());
+                         record->error().c_str());
             return 1;
         }
     }
-    std::string pending; // sentences waiting to go to the record file
     app.nmea.onSentence = [&](const std::string& s) {
         if (o.toStdout) {
             std::fwrite(s.data(), 1, s.size(), stdout);
             std::fputc('\n', stdout);
             if (!o.max) std::fflush(stdout);
         }
-        if (record) {
-            pending += s;
-            pending += "\r\n";
-            if (pending.size() > (1 << 16)) {
-                record->write(pending);
-                pending.clear();
-            }
-        }
+        if (record) record->add(s);
     };
     FanOut fanOut;
     NetworkLink udpLink(prompts);
@@ -343,12 +403,8 @@ int RunHeadless(const HeadlessOptions& o) {
     std::fflush(stdout);
     int status = 0;
     if (record) {
-        record->write(pending);
-        std::string err = record->commit();
-        if (!err.empty()) {
-            std::fprintf(stderr, "veltrimnmea : impossible d'écrire %s : %s\n", o.record.c_str(), err.c_str());
-            status = 1;
-        }
+        record->close();
+        if (record->failed()) status = 1; // said when it happened
     }
     return status;
 }

@@ -275,3 +275,38 @@ TEST(HeadlessOptions, Parsing) {
     EXPECT_EQ(o->udpHost, "127.0.0.1");
     EXPECT_EQ(o->udpPort, 10110);
 }
+
+// A recording is a stream: killed outright, the named file holds every whole
+// line written up to the last second.
+TEST(Headless, RecordingSurvivesAKill) {
+    QTemporaryDir dir;
+    const QString record = dir.filePath("run.nmea");
+    QProcess p;
+    p.start(VELTRIM_BINARY, {"--headless", "--record", record});
+    ASSERT_TRUE(p.waitForStarted());
+    // The file fills while the run goes, a second at a time at least.
+    auto onDisk = [&] {
+        std::ifstream in(record.toStdString(), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    ASSERT_TRUE(waitFor([&] { return lines(onDisk()).size() >= 20; }, 20000)) << "nothing reached the named file";
+    const std::size_t before = lines(onDisk()).size();
+    p.kill(); // SIGKILL: no chance to close anything
+    ASSERT_TRUE(p.waitForFinished(10000));
+    const std::string text = onDisk();
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n"); // whole lines only
+    EXPECT_GE(lines(text).size(), before);
+    for (const auto& s : lines(text)) ASSERT_EQ(s.substr(s.size() - 2), ChecksumText(s)) << s;
+}
+
+// A full disk: said at once, recording stops, what was written stays, the
+// other outputs go on to the end, and the exit code says it.
+TEST(Headless, RecordingOnAFullDisk) {
+    ProgramRun r = runProgram({"--headless", "--speed", "max", "--duration", "600", "--stdout", "--record", "/dev/full"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("enregistrement arrêté, impossible d'écrire /dev/full : disque plein"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err; // said once
+    EXPECT_GT(lines(r.out).size(), 5000u);                               // ten minutes of sentences still went out
+}
