@@ -18,9 +18,11 @@ constexpr std::uintmax_t kMaxPolarFileBytes = 1 << 20;
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::string cur;
-    for (char c : text) {
-        if (c == '\n') {
-            if (!cur.empty() && cur.back() == '\r') cur.pop_back();
+    // LF, CR LF and the old Macintosh's CR alone all end a line.
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char c = text[k];
+        if (c == '\n' || c == '\r') {
+            if (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
             lines.push_back(cur);
             cur.clear();
         } else {
@@ -86,7 +88,12 @@ std::string ParsePolarText(const std::string& text, PolarTable& out) {
         std::vector<double> row(nW);
         for (size_t j = 0; j < nW; ++j) {
             size_t t2 = rest.find('\t');
-            row[j] = ReadValidFloat(rest.substr(0, t2));
+            const std::string_view cell = rest.substr(0, t2);
+            bool valid = true;
+            row[j] = ReadValidFloat(cell, &valid);
+            if (!valid)
+                return "Polaire refusée : « " + std::string(cell.substr(0, 20)) + " » n'est pas une vitesse (ligne " +
+                       std::to_string(i + 1) + ", colonne " + std::to_string(j + 2) + ").";
             if (t2 != std::string_view::npos) rest.remove_prefix(t2 + 1);
         }
         t.polarSpeeds.push_back(std::move(row));

@@ -153,3 +153,21 @@ TEST(Polar, ShippedPolarsAreSound) {
     ASSERT_EQ(fromFile.LoadFile(std::string(VELTRIM_TEST_DATA) + "/../../resources/DefPolars/First31_7.pol"), "");
     EXPECT_EQ(builtIn.MemoPolaire(), fromFile.MemoPolaire());
 }
+
+// Old Macintosh line ends (CR alone) read like the others; a word in a speed
+// cell is refused with its line and column, not read as 0.
+TEST(Polar, CarriageReturnLinesAndTextInACell) {
+    const std::string lf = "TWA\t6\t12\n40\t4.1\t5.6\n90\t6.2\t7.4\n150\t5.0\t7.1\n";
+    std::string cr = lf;
+    for (char& c : cr)
+        if (c == '\n') c = '\r';
+    Polar a, b;
+    ASSERT_EQ(a.LoadText(lf), "");
+    ASSERT_EQ(b.LoadText(cr), "");
+    EXPECT_EQ(a.table().polarSpeeds, b.table().polarSpeeds);
+    EXPECT_EQ(b.table().polarAngles.size(), 3u);
+    Polar c;
+    EXPECT_EQ(c.LoadText("TWA\t6\t12\n40\t4.1\t5.6\n90\t6.2\tvite\n150\t5.0\t7.1\n"),
+              "Polaire refusée : « vite » n'est pas une vitesse (ligne 3, colonne 3).");
+    EXPECT_EQ(c.table().polarAngles.size(), Polar().table().polarAngles.size()); // the previous table stays
+}
