@@ -47,7 +47,9 @@ TEST(Polar, ExampleLookups) {
 TEST(Polar, BatchLookupIsTheSameBitForBit) {
     for (const std::string& file : {kData + "/example.pol", std::string()}) {
         Polar p;
-        if (!file.empty()) ASSERT_EQ(p.LoadFile(file), "");
+        if (!file.empty()) {
+            ASSERT_EQ(p.LoadFile(file), "");
+        }
         for (int percent : {100, 73}) {
             p.polarPercent = percent;
             std::vector<double> angles;
