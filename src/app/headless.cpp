@@ -357,6 +357,7 @@ int RunHeadless(const HeadlessOptions& o) {
     }
     app.nmea.network = &fanOut;
     if (!o.serialDevice.empty()) {
+        app.serial.consoleWording = true;
         app.serial.comMap[1] = o.serialDevice;
         app.serial.CBbauds = int(std::find(kBaudRates.begin(), kBaudRates.end(), o.serialBaud) - kBaudRates.begin());
         app.serial.CBComSelect(0);

@@ -66,9 +66,23 @@ bool SerialLink::OpenComPort(const std::string& name, int rate) {
     QSerialPort& p = *ports_[i];
     connect(&p, &QSerialPort::errorOccurred, this, &SerialLink::onError);
     failed_[i] = true;
-    if (dev.empty()) return false;
+    openFailure_.clear();
+    if (dev.empty()) {
+        openFailure_ = "aucun périphérique série ne correspond à " + name;
+        return false;
+    }
     p.setPortName(QString::fromStdString(dev));
-    if (!p.open(QIODevice::WriteOnly)) return false;
+    if (!p.open(QIODevice::WriteOnly)) {
+        switch (p.error()) {
+        case QSerialPort::DeviceNotFoundError: openFailure_ = dev + " : périphérique introuvable"; break;
+        case QSerialPort::PermissionError:
+            openFailure_ = dev + " : accès refusé (déjà ouvert par un autre programme, ou droits manquants : "
+                                 "rejoindre le groupe dialout)";
+            break;
+        default: openFailure_ = dev + " : " + p.errorString().toStdString(); break;
+        }
+        return false;
+    }
     // 8 data bits, no parity, one stop bit at the chosen rate; the rest as found.
     if (!p.setBaudRate(rate) || !p.setDataBits(QSerialPort::Data8) ||
         !p.setParity(QSerialPort::NoParity) || !p.setStopBits(QSerialPort::OneStop)) {
@@ -141,6 +155,8 @@ void SerialLink::CBComSelect(int index) {
             EdMouch.setText("COM VALIDE");
             SwActivNMEA_comEnable();
             openedPortIndex = index;
+        } else if (consoleWording) {
+            prompts_.showMessage("port série indisponible, " + openFailure_);
         } else {
             prompts_.showMessage(" Ce Com n'est pas disponible sur la machine : choisir un com "
                                  "disponible dans le gestionnaire de périphériques");

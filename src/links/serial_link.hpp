@@ -67,6 +67,8 @@ public:
 
     bool serialEmissionOn() const override { return serialEmission; }
     bool portOpen() const override { return portValid; }
+    // Without a window the failure to open names the device and the reason.
+    bool consoleWording = false;
     int charactersPerSecond() const override;
 
     // Bytes queued for the port beyond which a sentence is refused.
@@ -74,6 +76,7 @@ public:
 
 private:
     void onError(QSerialPort::SerialPortError e);
+    std::string openFailure_; // why the last port could not be opened
     std::array<std::unique_ptr<QSerialPort>, kComPorts> ports_;
     std::array<bool, kComPorts> failed_{};
     int currentPortIndex_ = 0;

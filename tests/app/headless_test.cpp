@@ -115,7 +115,10 @@ TEST(Headless, BadScenarioStopsBeforeTheRun) {
 TEST(Headless, RuntimeFailures) {
     ProgramRun r = runProgram({"--headless", "--serial", "/dev/veltrim-no-such-tty", "--duration", "5"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("Ce Com n'est pas disponible"), std::string::npos) << r.err;
+    // The device and the reason, not the window's hint about another system's device manager.
+    EXPECT_NE(r.err.find("port série indisponible, /dev/veltrim-no-such-tty : périphérique introuvable"),
+              std::string::npos)
+        << r.err;
 
     QTcpServer busy;
     ASSERT_TRUE(busy.listen(QHostAddress::AnyIPv4, 0));
