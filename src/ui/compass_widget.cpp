@@ -314,7 +314,9 @@ const QImage& CompassWidget::stillPicture() {
     const qreal dpr = devicePixelRatioF();
     // The speed rings change with the speed class only: drawn with the rose.
     const bool small = model_.etalon <= 5;
+    bool roseRedrawn = false;
     if (roseSize_ != size() || rose_.isNull() || cachedScale_ != model_.FactConvers || cachedSmall_ != small) {
+        roseRedrawn = true;
         cachedScale_ = model_.FactConvers;
         cachedSmall_ = small;
         // Over its backdrop the rose is opaque: copied, not blended, at each paint.
@@ -334,7 +336,9 @@ const QImage& CompassWidget::stillPicture() {
     const TArrow& wp = model_.ArrowDirWP;
     const bool showWp = model_.FactConvers != 0;
     const std::array<int, 4> key = waypointKey();
-    if (withWaypoint_.isNull() || key != wpKey_ || showWp != wpShown_ || withWaypoint_.size() != rose_.size()) {
+    // Made anew from the rose whenever the rose itself was (new speed rings).
+    if (withWaypoint_.isNull() || roseRedrawn || key != wpKey_ || showWp != wpShown_ ||
+        withWaypoint_.size() != rose_.size()) {
         withWaypoint_ = rose_.copy();
         if (showWp) {
             QPainter wpPainter(&withWaypoint_);

@@ -229,3 +229,39 @@ TEST(Compass, ArrowsPointAlongTheirBearingAllRound) {
             EXPECT_GT((sx * bx + sy * by) / n, 10) << knots << " kn at " << heading; // along the bearing
         }
 }
+
+// The speed rings always match the scale: when the speed class changes (a
+// wind that grows from 6 to 32 kn) the rose on screen is the one a fresh
+// widget draws, rings and labels included.
+TEST(Compass, SpeedRingsFollowTheScale) {
+    QImage backdrop(540, 574, QImage::Format_ARGB32_Premultiplied);
+    backdrop.fill(QColor(0xC5, 0xD9, 0xEA));
+    auto picture = [&](const CompassModel& m, CompassWidget* reuse) {
+        std::unique_ptr<CompassWidget> fresh;
+        CompassWidget* w = reuse;
+        if (!w) {
+            fresh = std::make_unique<CompassWidget>(m);
+            w = fresh.get();
+            w->resize(540, 574);
+            w->setBackdrop(backdrop);
+        }
+        w->updateRose();
+        QImage img(540, 574, QImage::Format_RGB32);
+        w->QWidget::render(&img, QPoint(), QRegion(w->rect()), QWidget::DrawChildren);
+        return img;
+    };
+    CompassModel rose;
+    InitCompass(rose);
+    BoatState s;
+    s.trueWindSpeed = 6;
+    s.trueWindDirection = 20;
+    UpdateCompass(rose, s);
+    CompassWidget w(rose);
+    w.resize(540, 574);
+    w.setBackdrop(backdrop);
+    picture(rose, &w); // the rose of 5 to 10 knots, cached
+    s.trueWindSpeed = 32;
+    UpdateCompass(rose, s);
+    ASSERT_NE(rose.FactConvers, 0);
+    EXPECT_EQ(diffBox(picture(rose, &w), picture(rose, nullptr)), "");
+}
