@@ -12,14 +12,6 @@ namespace veltrim {
 
 namespace {
 
-// A value too large for a 32-bit float, or not a number at all, never enters
-// the state.
-float toFloat(double v) {
-    if (!std::isfinite(v)) return 0;
-    constexpr double m = std::numeric_limits<float>::max();
-    return static_cast<float>(v > m ? m : v < -m ? -m : v);
-}
-
 // An angle between two directions, 0..180, from their difference whatever its turn.
 double offTheBow(double difference) {
     double d = std::fabs(difference);
@@ -34,6 +26,12 @@ bool clockwiseFrom(double H, double R, double D) {
 }
 
 } // namespace
+
+float FiniteFloat(double v) {
+    if (!std::isfinite(v)) return 0;
+    constexpr double m = std::numeric_limits<float>::max();
+    return static_cast<float>(v > m ? m : v < -m ? -m : v);
+}
 
 StepResult Boat::step(const StepInputs& in) {
     BoatState& s = s_;
@@ -74,15 +72,15 @@ StepResult Boat::step(const StepInputs& in) {
     if (in.windSpeedVaries)
         tws = s.trueWindSpeedSet * (1 + 0.4 * std::sin(0.2094 * t + 0.6283) + 0.07 * std::sin(0.6282 * t + 3.695) +
                                     0.09 * std::sin(1.047 * t + 0.285));
-    s.trueWindSpeed = toFloat(tws);
+    s.trueWindSpeed = FiniteFloat(tws);
     // With a set speed of 0 the two ratios have no meaning: the wind stays at 0.
     if (s.trueWindSpeedSet != 0 && s.trueWindSpeed != 0) {
-        if (double(s.trueWindSpeed) / s.trueWindSpeedSet > 1.4) s.trueWindSpeed = toFloat(1.3 * s.trueWindSpeedSet);
-        if (double(s.trueWindSpeedSet) / s.trueWindSpeed > 2) s.trueWindSpeed = toFloat(s.trueWindSpeedSet / 2.0);
+        if (double(s.trueWindSpeed) / s.trueWindSpeedSet > 1.4) s.trueWindSpeed = FiniteFloat(1.3 * s.trueWindSpeedSet);
+        if (double(s.trueWindSpeedSet) / s.trueWindSpeed > 2) s.trueWindSpeed = FiniteFloat(s.trueWindSpeedSet / 2.0);
     }
 
     // Leeway from the true wind of this tick and the true wind angle of the last.
-    s.leewayAngle = toFloat(leeway(in.boatCategory, s.trueWindSpeed, s.trueWindAngle));
+    s.leewayAngle = FiniteFloat(leeway(in.boatCategory, s.trueWindSpeed, s.trueWindAngle));
     if (tack() == t_amure::tribord) s.leewayAngle = -s.leewayAngle;
 
     // Wind shifts: a slow swing of about 15 degrees and two shorter ones.
@@ -92,7 +90,7 @@ StepResult Boat::step(const StepInputs& in) {
               2 * std::sin(0.34905 * t + 0.285);
     if (twd < 0) twd += 360;
     if (twd > 360) twd = std::fmod(RoundHalfEven(twd), 360.0);
-    s.trueWindDirection = toFloat(twd);
+    s.trueWindDirection = FiniteFloat(twd);
 
     s.surfaceWind = s.currentSpeed == 0 ? s.trueWind() : sum(s.trueWind(), s.current());
 
@@ -104,12 +102,12 @@ StepResult Boat::step(const StepInputs& in) {
     if (S && in.headingVaries) {
         ctw -= s.headingNoise;
         const double hdg = double(s.headingTrue) - s.headingNoise;
-        s.headingNoise = toFloat(std::sin(0.08 * t) + 0.3 * std::sin(0.16 * t) + 0.5 * std::sin(0.24 * t));
+        s.headingNoise = FiniteFloat(std::sin(0.08 * t) + 0.3 * std::sin(0.16 * t) + 0.5 * std::sin(0.24 * t));
         ctw = hdg + s.leewayAngle + s.headingNoise;
     }
-    s.courseThroughWater = toFloat(Norm360(ctw));
-    s.headingTrue = toFloat(double(s.courseThroughWater) - s.leewayAngle);
-    s.headingMagnetic = toFloat(double(s.headingTrue) - s.magneticDeclination);
+    s.courseThroughWater = FiniteFloat(Norm360(ctw));
+    s.headingTrue = FiniteFloat(double(s.courseThroughWater) - s.leewayAngle);
+    s.headingMagnetic = FiniteFloat(double(s.headingTrue) - s.magneticDeclination);
 
     updateApparentWind();
     s.reciprocalHeading = s.headingTrue - 180;
@@ -121,7 +119,7 @@ StepResult Boat::step(const StepInputs& in) {
     if (in.speedFromPolar) speedFromPolar();
     updateGroundVelocity();
 
-    s.vmgToWind = toFloat(s.boatSpeed * std::cos(DegToRad(s.surfaceWindAngle)));
+    s.vmgToWind = FiniteFloat(s.boatSpeed * std::cos(DegToRad(s.surfaceWindAngle)));
     s.apparentWindAngle360 = tack() == t_amure::tribord ? s.apparentWindAngle : 360 - s.apparentWindAngle;
 
     if (S) newDepthSample();
@@ -261,7 +259,7 @@ void Boat::newDepthSample() {
     const double t = double(s.tickCount) / s.ticksPerSecond;
     const double depth = 13 + 4 * std::sin(0.06981 * t + 0.6283) + 1.2 * std::sin(3 * 0.069813 * t + 0.5796) +
                          0.8 * std::sin(5 * 0.0698 * t + 0.2855);
-    s.depthProfile[0] = toFloat(5 * depth);
+    s.depthProfile[0] = FiniteFloat(5 * depth);
     for (int i = kDepthSamples - 2; i >= 0; --i) s.depthProfile[i + 1] = s.depthProfile[i];
     s.waterDepth = s.depthProfile[17] / 5; // the sounder reads the middle of the profile
 }

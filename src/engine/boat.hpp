@@ -25,6 +25,10 @@ inline constexpr std::array<float, kDepthSamples> kInitialDepthProfile = {
     58.31f, 54.0f,  52.58f, 51.24f, 52.63f, 56.32f, 62.29f, 67.68f, 71.63f, 77.39f, 80.2f,  78.99f,
     75.55f, 69.14f, 62.62f, 54.33f, 44.62f, 35.45f, 26.71f, 21.92f, 18.64f, 18.23f, 20.94f, 26.17f};
 
+// A value too large for a 32-bit float, or not a number at all, never enters
+// the state: clamped to the float's range, 0 when not a number.
+float FiniteFloat(double v);
+
 struct BoatState {
     // Through the water. The heading is the course through the water less the
     // leeway; the leeway is positive on the port tack.

@@ -22,6 +22,12 @@ void Tack::start(HelmBoat& boat, TurnStep& turn) {
     approach.start(boat, turn);
 }
 
+CloseHauledApproach::Progress Tack::advanceApproach(HelmBoat& boat, TurnStep& turn) {
+    const CloseHauledApproach::Progress p = approach.advance(boat, turn, true);
+    if (p == CloseHauledApproach::Progress::Turning || p == CloseHauledApproach::Progress::Near) ticks++;
+    return p;
+}
+
 void Tack::beginSwing(HelmBoat& boat, TurnStep& turn) {
     // Towards the wind in one-degree steps, whatever the approach left.
     boat.setHeading(static_cast<float>(double(boat.state().courseThroughWater) - boat.state().leewayAngle));

@@ -23,6 +23,9 @@ public:
     CloseHauledApproach approach;
 
     void start(HelmBoat& boat, TurnStep& turn);
+    // One 100 ms step of the approach that begins the tack; its steps count
+    // in the tack's ticks.
+    CloseHauledApproach::Progress advanceApproach(HelmBoat& boat, TurnStep& turn);
     // The swing through the wind, after the approach.
     void beginSwing(HelmBoat& boat, TurnStep& turn);
     // One 100 ms step of the swing; true when the tack is over.

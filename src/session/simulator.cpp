@@ -22,14 +22,6 @@ void SetDirection(TextField& f, double degrees, int p, int d) { f.setNumber(degr
 
 namespace {
 
-// A value too large for a 32-bit float, or not a number at all, never enters
-// the state.
-float toFloat(double v) {
-    if (!std::isfinite(v)) return 0;
-    constexpr double m = std::numeric_limits<float>::max();
-    return static_cast<float>(v > m ? m : v < -m ? -m : v);
-}
-
 void select(CheckBox& on, CheckBox& off) {
     on.setChecked(true);
     off.setChecked(false);
@@ -158,24 +150,24 @@ void Simulator::startSequence() {
     st.keelOffset = param.CQ;
     SpBPolPercChange();
     // The entries become the starting and set values.
-    st.boatSpeed = toFloat(readField(win.EdBSP));
-    st.headingTrue = st.courseThroughWater = toFloat(readField(win.EdHDG));
-    st.trueWindSpeed = toFloat(readField(win.EdTWS));
-    st.trueWindDirection = toFloat(readField(win.EdTWD));
+    st.boatSpeed = FiniteFloat(readField(win.EdBSP));
+    st.headingTrue = st.courseThroughWater = FiniteFloat(readField(win.EdHDG));
+    st.trueWindSpeed = FiniteFloat(readField(win.EdTWS));
+    st.trueWindDirection = FiniteFloat(readField(win.EdTWD));
     st.trueWindSpeedSet = st.trueWindSpeed;
     st.trueWindAngle = FindWindAngle(st.trueWind());
     win.EdBFT.setText(std::to_string(Beaufort(st.trueWindSpeed)));
-    st.currentSpeed = toFloat(readField(win.EdFCourant));
-    st.currentDirection = toFloat(readField(win.EdDirCourant));
+    st.currentSpeed = FiniteFloat(readField(win.EdFCourant));
+    st.currentDirection = FiniteFloat(readField(win.EdDirCourant));
     // The wind over the water: true wind and current together.
     MajLabTWSW();
     st.surfaceWind = Sigma_vect(st.trueWind(), st.current());
     st.surfaceWindAngle = FindWindAngle(st.surfaceWind);
     // Leeway from the surface wind with a current, else from the set true wind.
     if (st.currentSpeed != 0)
-        st.leewayAngle = toFloat(LeewayLookup(st.surfaceWind.mdl, st.surfaceWindAngle));
+        st.leewayAngle = FiniteFloat(LeewayLookup(st.surfaceWind.mdl, st.surfaceWindAngle));
     else
-        st.leewayAngle = toFloat(LeewayLookup(st.trueWindSpeedSet, st.trueWindAngle));
+        st.leewayAngle = FiniteFloat(LeewayLookup(st.trueWindSpeedSet, st.trueWindAngle));
     if (F_amure() == t_amure::tribord) st.leewayAngle = -st.leewayAngle;
     MajRouteSurface();
     st.boatSpeed = polar.BoatSpeed(st.surfaceWindAngle, st.surfaceWind.mdl);
@@ -187,8 +179,8 @@ void Simulator::startSequence() {
     ShowTack();
     readStartPosition();
     if (st.waypointDefined) WpMajDistRel();
-    st.courseThroughWater = toFloat(Norm360(double(st.headingTrue) + st.leewayAngle));
-    st.headingMagnetic = toFloat(double(st.headingTrue) - st.magneticDeclination);
+    st.courseThroughWater = FiniteFloat(Norm360(double(st.headingTrue) + st.leewayAngle));
+    st.headingMagnetic = FiniteFloat(double(st.headingTrue) - st.magneticDeclination);
     st.trueWindSpeedSet = st.trueWindSpeed;
     st.trueWindDirectionSet = st.trueWindDirection;
     // The polar gives the speed at this angle; it is shown as typed would be.

@@ -62,12 +62,11 @@ void Simulator::startBestHaul(CloseHauledApproach& a) {
 
 void Simulator::TimerPresTimer() {
     const bool tacking = st.tackInProgress;
-    switch ((tacking ? tackManoeuvre.approach : approach).advance(*this, helmTurn, tacking)) {
+    switch (tacking ? tackManoeuvre.advanceApproach(*this, helmTurn) : approach.advance(*this, helmTurn, false)) {
     case CloseHauledApproach::Progress::Near:
         win.BtBestHaul.caption = "en approche....";
-        [[fallthrough]];
+        break;
     case CloseHauledApproach::Progress::Turning:
-        if (tacking) tackManoeuvre.ticks++;
         break;
     case CloseHauledApproach::Progress::Reached:
         endManoeuvre(TimerPres);

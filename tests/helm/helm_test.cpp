@@ -130,7 +130,7 @@ TEST(Tack, ApproachThenSwingEndsOnTheOtherTack) {
     TurnStep turn;
     t.start(b, turn);
     int steps = 0;
-    while (t.approach.advance(b, turn, true) != CloseHauledApproach::Progress::TackSwing) ASSERT_LT(++steps, 500);
+    while (t.advanceApproach(b, turn) != CloseHauledApproach::Progress::TackSwing) ASSERT_LT(++steps, 500);
     t.beginSwing(b, turn);
     EXPECT_EQ(turn.step, 1.0f);
     while (!t.advanceSwing(b, turn)) ASSERT_LT(++steps, 1000);
