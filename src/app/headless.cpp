@@ -2,6 +2,7 @@
 
 #include "app/application.hpp"
 #include "app/qt_scheduler.hpp"
+#include "config/text_file.hpp"
 #include "engine/number_reader.hpp"
 #include "session/scenario_player.hpp"
 
@@ -76,7 +77,7 @@ class Recording {
 public:
     explicit Recording(std::string path) : path_(std::move(path)) {
         file_ = std::fopen(path_.c_str(), "wb");
-        if (!file_) error_ = Reason(errno);
+        if (!file_) error_ = FrenchReason(errno);
         else std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
     }
     ~Recording() { close(); }
@@ -108,26 +109,12 @@ private:
         if (std::fflush(file_) != 0 || std::ferror(file_)) fail(errno);
     }
     void fail(int error) {
-        error_ = Reason(error);
+        error_ = FrenchReason(error);
         std::fprintf(stderr, "veltrimnmea : enregistrement arrêté, impossible d'écrire %s : %s (ce qui a été écrit "
                      "reste ; la simulation continue)\n", path_.c_str(), error_.c_str());
         if (file_) std::fclose(file_);
         file_ = nullptr;
     }
-    // The usual reasons in French, the system's words otherwise.
-    static std::string Reason(int error) {
-        switch (error) {
-        case ENOSPC: return "disque plein";
-        case EDQUOT: return "quota dépassé";
-        case EACCES: case EPERM: return "permission refusée";
-        case EROFS: return "système de fichiers en lecture seule";
-        case ENOENT: return "dossier introuvable";
-        case EISDIR: return "c'est un dossier";
-        case EIO: return "erreur d'entrée-sortie";
-        default: return std::strerror(error);
-        }
-    }
-
     std::string path_;
     std::FILE* file_ = nullptr;
     std::string error_;

@@ -1,5 +1,7 @@
 #include "config/atomic_file.hpp"
 
+#include "config/text_file.hpp"
+
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -10,7 +12,7 @@ namespace veltrim {
 std::function<int(const char*, const char*)> AtomicFileWriter::renameHook;
 
 namespace {
-std::string reason() { return std::strerror(errno); }
+std::string reason() { return FrenchReason(errno); }
 } // namespace
 
 AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {

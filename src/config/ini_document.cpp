@@ -1,6 +1,7 @@
 #include "config/ini_document.hpp"
 
 #include "config/atomic_file.hpp"
+#include "config/text_file.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -88,9 +89,70 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
     return out;
 }
 
+namespace {
+
+// UTF-16 text with its byte-order mark (Notepad's "Unicode") as UTF-8; a
+// lone surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    std::string out;
+    out.reserve(bytes.size() / 2);
+    auto unit = [&](std::size_t i) -> char32_t {
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return bigEndian ? char32_t(a << 8 | b) : char32_t(b << 8 | a);
+    };
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        char32_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
+            u = 0x10000 + ((u - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+            i += 2;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            u = 0xFFFD;
+        }
+        if (u < 0x80) {
+            out += char(u);
+        } else if (u < 0x800) {
+            out += char(0xC0 | (u >> 6));
+            out += char(0x80 | (u & 0x3F));
+        } else if (u < 0x10000) {
+            out += char(0xE0 | (u >> 12));
+            out += char(0x80 | ((u >> 6) & 0x3F));
+            out += char(0x80 | (u & 0x3F));
+        } else {
+            out += char(0xF0 | (u >> 18));
+            out += char(0x80 | ((u >> 12) & 0x3F));
+            out += char(0x80 | ((u >> 6) & 0x3F));
+            out += char(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}
+
+bool hasUtf16Mark(std::string_view b) {
+    return b.size() >= 2 && ((b[0] == '\xFF' && b[1] == '\xFE') || (b[0] == '\xFE' && b[1] == '\xFF'));
+}
+
+} // namespace
+
 IniDocument IniDocument::Parse(std::string_view bytes) {
     IniDocument d;
-    std::string text = IsValidUtf8(bytes) ? std::string(bytes) : Windows1252ToUtf8(bytes);
+    // Each line is UTF-8 when it is valid UTF-8 and Windows-1252 otherwise, so
+    // that one line typed in another editor cannot turn the accents of the
+    // whole file.
+    std::string text;
+    if (hasUtf16Mark(bytes)) {
+        text = Utf16ToUtf8(bytes, bytes[0] == '\xFE');
+    } else if (IsValidUtf8(bytes)) {
+        text = std::string(bytes);
+    } else {
+        text.reserve(bytes.size());
+        for (std::size_t pos = 0; pos < bytes.size();) {
+            auto lf = bytes.find('\n', pos);
+            std::size_t end = lf == std::string_view::npos ? bytes.size() : lf + 1;
+            std::string_view line = bytes.substr(pos, end - pos);
+            text += IsValidUtf8(line) ? std::string(line) : Windows1252ToUtf8(line);
+            pos = end;
+        }
+    }
     if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     auto firstLf = text.find('\n');
     d.eol_ = firstLf != std::string::npos && firstLf > 0 && text[firstLf - 1] == '\r' ? "\r\n" : "\n";
@@ -136,6 +198,14 @@ int IniDocument::findSection(std::string_view name) const {
 
 bool IniDocument::hasSection(std::string_view section) const { return findSection(section) >= 0; }
 
+std::optional<std::size_t> IniDocument::lineOf(std::string_view section, std::string_view key) const {
+    int s = findSection(section);
+    if (s < 0) return std::nullopt;
+    auto it = sections_[s].keys.find(lower(key));
+    if (it == sections_[s].keys.end()) return std::nullopt;
+    return it->second + 1;
+}
+
 std::optional<std::string> IniDocument::get(std::string_view section, std::string_view key) const {
     int s = findSection(section);
     if (s < 0) return std::nullopt;
@@ -176,18 +246,19 @@ std::string IniDocument::text() const {
 }
 
 IniDocument IniDocument::Load(const std::string& path, std::string* error) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec) return {};
-    if (size > kMaxFileBytes) {
-        if (error) *error = "Le fichier " + path + " est trop volumineux pour être une configuration.";
+    std::string why;
+    std::optional<std::string> bytes = ReadTextFile(path, kMaxFileBytes, &why);
+    if (!bytes) {
+        if (error && !why.empty()) *error = why;
         return {};
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes(size, '\0');
-    in.read(bytes.data(), std::streamsize(size));
-    bytes.resize(std::size_t(in.gcount()));
-    return Parse(bytes);
+    // Text files hold no NUL byte; UTF-16 without its mark, or a binary file,
+    // would read as nothing at all.
+    if (!hasUtf16Mark(*bytes) && bytes->find('\0') != std::string::npos) {
+        if (error) *error = "Le fichier " + path + " n'est pas un fichier texte lisible (encodage inconnu).";
+        return {};
+    }
+    return Parse(*bytes);
 }
 
 std::string IniDocument::Save(const std::string& path) const { return WriteFileAtomically(path, text()); }

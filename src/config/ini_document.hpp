@@ -15,14 +15,20 @@ namespace veltrim {
 class IniDocument {
 public:
     IniDocument() = default;
-    // Text as read from a file: UTF-8, or Windows-1252 when it is not valid UTF-8.
+    // Text as read from a file: UTF-16 with its byte-order mark, else each
+    // line UTF-8, or Windows-1252 when it is not valid UTF-8.
     static IniDocument Parse(std::string_view bytes);
-    // Reads a file; a missing file gives an empty document. Files beyond
-    // `kMaxFileBytes` are refused with a French message in `error`.
+    // Reads a file; a missing file gives an empty document. A file that exists
+    // but cannot be read (permissions, a folder, a FIFO, a loop of links, more
+    // than `kMaxFileBytes`, not text) gives an empty document and a French
+    // message naming it and the reason in `error`: callers must then not
+    // write over it.
     static IniDocument Load(const std::string& path, std::string* error = nullptr);
     static constexpr std::size_t kMaxFileBytes = 32u << 20;
 
     std::optional<std::string> get(std::string_view section, std::string_view key) const;
+    // 1-based line of the key in the text, for messages.
+    std::optional<std::size_t> lineOf(std::string_view section, std::string_view key) const;
     bool hasSection(std::string_view section) const;
     // Replaces the value of the key, or adds the key at the end of its
     // section, or adds the section at the end of the document.

@@ -3,12 +3,49 @@
 #include "engine/number_format.hpp"
 #include "engine/number_reader.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace veltrim {
 
 namespace {
 
-double readFloat(const IniDocument& ini, const char* s, const char* k) {
-    return ReadValidFloat(ini.get(s, k).value_or(""));
+// The range a number of the file must lie in; outside it the nearest bound
+// is used (directions are taken modulo 360) and the file's line is named.
+struct Range {
+    double lo, hi;
+    const char* unit;
+    bool direction = false;
+};
+constexpr Range kSpeed{0, 100, "nœuds"}, kDirection{0, 360, "degrés", true}, kOffset{-100, 100, "m"},
+    kPercent{50, 100, "%"}, kLatitude{-9000, 9000, "degrés × 100 + minutes"},
+    kLongitude{-18000, 18000, "degrés × 100 + minutes"}, kDeclination{-180, 180, "degrés"},
+    kUtcOffset{-14, 14, "heures"};
+
+std::string text(double v) { return FormatGeneral(v); }
+
+double readFloat(const IniDocument& ini, const char* s, const char* k, const Range& r,
+                 std::vector<std::string>& problems) {
+    const std::optional<std::string> raw = ini.get(s, k);
+    if (!raw || raw->empty()) return 0; // absent: 0, as the program always read it
+    bool valid = true;
+    double v = ReadValidFloat(raw.value_or(""), &valid);
+    std::string why;
+    if (!valid) {
+        why = "n'est pas un nombre";
+        v = 0;
+    } else if (r.direction && (v < r.lo || v > r.hi)) {
+        why = "hors de 0 à 360 degrés";
+        v = std::fmod(v, 360.0);
+        if (v < 0) v += 360;
+    } else if (v < r.lo || v > r.hi) {
+        why = "hors de " + text(r.lo) + " à " + text(r.hi) + " " + r.unit;
+        v = std::clamp(v, r.lo, r.hi);
+    }
+    if (!why.empty())
+        problems.push_back("ligne " + std::to_string(ini.lineOf(s, k).value_or(0)) + " : " + k + "=" +
+                           raw->substr(0, 40) + " " + why + " ; " + text(v) + " retenu");
+    return v;
 }
 
 // "1", "0", "-3": a whole number, true unless it is zero; anything else unset.
@@ -30,7 +67,7 @@ std::optional<std::string> readTalker(const IniDocument& ini, const char* k) {
 
 // Numbers go out in the general form, widened from what the program holds
 // (a 32-bit 12.3 is written 12.3000001907349).
-std::string number(double v) { return FormatGeneral(v); }
+std::string number(double v) { return text(v); }
 
 } // namespace
 
@@ -41,26 +78,26 @@ SetupFile ReadSetupFile(const IniDocument& ini) {
     f.category = ini.get("Parametres", "iCateg");
     if (ini.hasSection("Parametres")) {
         SetupFile::Parameters p;
-        p.keelOffset = readFloat(ini, "Parametres", "iOFFS_Keel");
-        p.surfaceOffset = readFloat(ini, "Parametres", "iOFFS_Surf");
-        p.polarPercent = readFloat(ini, "Parametres", "iPolPerc");
+        p.keelOffset = readFloat(ini, "Parametres", "iOFFS_Keel", kOffset, f.problems);
+        p.surfaceOffset = readFloat(ini, "Parametres", "iOFFS_Surf", kOffset, f.problems);
+        p.polarPercent = readFloat(ini, "Parametres", "iPolPerc", kPercent, f.problems);
         p.tiller = ini.get("Parametres", "iModPil").value_or("AUTO") != "AUTO";
         f.parameters = p;
     }
     if (ini.hasSection("NavDATA")) {
         SetupFile::Navigation n;
-        n.trueWindSpeed = readFloat(ini, "NavDATA", "iTWS");
-        n.trueWindDirection = readFloat(ini, "NavDATA", "iTWD");
-        n.heading = readFloat(ini, "NavDATA", "iHDG");
-        n.currentSpeed = readFloat(ini, "NavDATA", "iCUR");
-        n.currentDirection = readFloat(ini, "NavDATA", "iCURDir");
-        n.latitude = readFloat(ini, "NavDATA", "iPOSLat");
-        n.longitude = readFloat(ini, "NavDATA", "iPOSLong");
+        n.trueWindSpeed = readFloat(ini, "NavDATA", "iTWS", kSpeed, f.problems);
+        n.trueWindDirection = readFloat(ini, "NavDATA", "iTWD", kDirection, f.problems);
+        n.heading = readFloat(ini, "NavDATA", "iHDG", kDirection, f.problems);
+        n.currentSpeed = readFloat(ini, "NavDATA", "iCUR", kSpeed, f.problems);
+        n.currentDirection = readFloat(ini, "NavDATA", "iCURDir", kDirection, f.problems);
+        n.latitude = readFloat(ini, "NavDATA", "iPOSLat", kLatitude, f.problems);
+        n.longitude = readFloat(ini, "NavDATA", "iPOSLong", kLongitude, f.problems);
         n.waypointName = ini.get("NavDATA", "iWpID");
-        n.waypointLatitude = readFloat(ini, "NavDATA", "iWpLat");
-        n.waypointLongitude = readFloat(ini, "NavDATA", "iWpLong");
-        n.declination = readFloat(ini, "NavDATA", "iDeclMag");
-        if (ini.get("NavDATA", "idTU")) n.utcOffsetPacked = readFloat(ini, "NavDATA", "idTU");
+        n.waypointLatitude = readFloat(ini, "NavDATA", "iWpLat", kLatitude, f.problems);
+        n.waypointLongitude = readFloat(ini, "NavDATA", "iWpLong", kLongitude, f.problems);
+        n.declination = readFloat(ini, "NavDATA", "iDeclMag", kDeclination, f.problems);
+        if (ini.get("NavDATA", "idTU")) n.utcOffsetPacked = readFloat(ini, "NavDATA", "idTU", kUtcOffset, f.problems);
         n.headingVaries = readBool(ini, "NavDATA", "iHDGvar");
         n.windSpeedVaries = readBool(ini, "NavDATA", "iTWSvar");
         n.windDirectionVaries = readBool(ini, "NavDATA", "iTWDvar");

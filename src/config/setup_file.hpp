@@ -1,8 +1,8 @@
 // A whole set-up as a configuration file (or the settings file) holds it,
 // read into typed values and written back. Sections: REPERTOIRES, Parametres,
 // NavDATA, COM, WIFI, NMEA. Numbers are read with the tolerant reader ("."
-// or ","); what a file leaves out stays unset, so that reading it changes
-// only what it says.
+// or ",") and kept within their range; what a file leaves out stays unset, so
+// that reading it changes only what it says.
 #pragma once
 
 #include "config/ini_document.hpp"
@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace veltrim {
 
@@ -53,6 +54,11 @@ struct SetupFile {
     // it, the first (APB) being on. Talkers: two letters, unset when absent.
     std::array<bool, 26> sentences{};
     std::optional<std::string> positionTalker, depthTalker, speedTalker, weatherTalker;
+
+    // What reading found wrong, one French sentence a key ("ligne 12 :
+    // iTWS=-20 hors de 0 à 100 nœuds ; 0 retenu"): values that are not
+    // numbers or lie outside their range, with the value used instead.
+    std::vector<std::string> problems;
 };
 
 SetupFile ReadSetupFile(const IniDocument& ini);

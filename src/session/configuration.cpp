@@ -55,7 +55,14 @@ void Configuration::LoadPolaire(const IniDocument& ini) {
     pol.polarName = NomPolaire(pol.polarFilePath);
 }
 
-void Configuration::LoadConfig(const IniDocument& ini, bool polarKeys) { Apply(ReadSetupFile(ini), polarKeys); }
+void Configuration::LoadConfig(const IniDocument& ini, bool polarKeys, const std::string& file) {
+    const SetupFile f = ReadSetupFile(ini);
+    Apply(f, polarKeys);
+    if (f.problems.empty()) return;
+    std::string m = "Valeurs corrigées en lisant " + (file.empty() ? std::string("la configuration") : file) + " :";
+    for (const std::string& p : f.problems) m += "\n" + p;
+    prompts.showMessage(m);
+}
 
 void Configuration::Apply(const SetupFile& f, bool polarKeys) {
     SimulationState& st = sim.st;
@@ -217,13 +224,13 @@ void Configuration::Ouvrir2Click() {
 }
 
 std::string Configuration::OpenFile(const std::string& file) {
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return "Configuration introuvable : " + file;
     std::string error;
     IniDocument ini = IniDocument::Load(file, &error);
     if (!error.empty()) return error;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return "Configuration introuvable : " + file;
     LoadPolaire(ini);
-    LoadConfig(ini);
+    LoadConfig(ini, true, file);
     sim.win.caption += "      Configuration : " + fs::path(file).filename().string();
     cfgFileAge = FileAge(file);
     lastOpenedFile = file;
@@ -265,8 +272,14 @@ void Configuration::TimerLoadCFGTimer() {
     if (wasRunning) sim.SpBtPauseResClick();
     double age = FileAge(lastOpenedFile);
     if (age != cfgFileAge && age != 0) {
-        LoadConfig(IniDocument::Load(lastOpenedFile));
-        cfgFileAge = age;
+        // A file being rewritten by its editor may be unreadable a moment:
+        // the next look will take it.
+        std::string error;
+        IniDocument ini = IniDocument::Load(lastOpenedFile, &error);
+        if (error.empty()) {
+            LoadConfig(ini, true, lastOpenedFile);
+            cfgFileAge = age;
+        }
     }
     if (wasRunning) sim.SpBtPauseResClick();
     TimerLoadCFG.setEnabled(true);

@@ -44,7 +44,8 @@ public:
     void LoadPolaire(const IniDocument& ini);
     // `polarKeys` false: the polar folder and name are left as they are (the
     // start-up read, after the polar was chosen and read).
-    void LoadConfig(const IniDocument& ini, bool polarKeys = true);
+    // Applies the file; values it had to correct are shown in one message naming `file`.
+    void LoadConfig(const IniDocument& ini, bool polarKeys = true, const std::string& file = {});
     void WriteConfig(IniDocument& ini) const;
     // The typed set-up onto the window's entries and the generator; the
     // set-up the window and the generator hold now.

@@ -39,14 +39,18 @@ void Session::Create() {
     // Without a settings file the window keeps its own initial values (reading
     // nothing would turn every one of them into 0).
     const std::string settingsPath = SettingsFilePath(folders.localAppDataDir);
+    std::string error;
+    IniDocument settings = IniDocument::Load(settingsPath, &error);
     std::error_code ec;
-    if (std::filesystem::is_regular_file(settingsPath, ec)) {
-        std::string error;
-        IniDocument settings = IniDocument::Load(settingsPath, &error);
-        if (!error.empty()) prompts.showMessage(error);
+    if (!error.empty()) {
+        // Read as nothing, it would be overwritten by the next save: say so,
+        // keep the window's own values, and let every save refuse it.
+        prompts.showMessage(error + " Les valeurs par défaut sont utilisées.");
+    } else if (std::filesystem::is_regular_file(settingsPath, ec)) {
         // The polar was chosen (and read) just before from the same keys.
-        config.LoadConfig(settings, false);
-    } else {
+        config.LoadConfig(settings, false, settingsPath);
+    }
+    if (!error.empty() || !std::filesystem::is_regular_file(settingsPath, ec)) {
         config.cfgIpAddress = kDefaultIpAddressText;
         config.cfgPort = kDefaultPortText;
     }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace veltrim;
 
 TEST(IniDocument, CaseTrimAndUnknownLinesKept) {
@@ -70,4 +73,61 @@ TEST(AtomicFile, AFailedSaveLeavesTheOldFile) {
     EXPECT_NE(WriteFileAtomically(path + "/inside-a-file.ini", "x"), "");
     EXPECT_EQ(WriteFileAtomically(path, "[new]\n"), "");
     EXPECT_EQ(readText(path), "[new]\n");
+}
+
+TEST(IniDocument, Utf16AndLinesOfMixedEncodings) {
+    // Notepad's "Unicode": UTF-16 little-endian with its mark; and big-endian.
+    const std::u16string text = u"[NavDATA]\r\niWpID=Île d'Yeu €\r\niTWS=12\r\n";
+    std::string le = "\xFF\xFE", be = "\xFE\xFF";
+    for (char16_t c : text) {
+        le += char(c & 0xFF), le += char(c >> 8);
+        be += char(c >> 8), be += char(c & 0xFF);
+    }
+    for (const std::string& bytes : {le, be}) {
+        IniDocument d = IniDocument::Parse(bytes);
+        EXPECT_EQ(d.get("NavDATA", "iWpID"), "Île d'Yeu €");
+        EXPECT_EQ(d.get("NavDATA", "iTWS"), "12");
+        EXPECT_EQ(d.lineOf("NavDATA", "iTWS"), 3u);
+    }
+    // One Windows-1252 line does not turn the UTF-8 accents of the others.
+    IniDocument mixed = IniDocument::Parse("[NavDATA]\niWpID=Île d'Yeu\nNote=caf\xE9\n");
+    EXPECT_EQ(mixed.get("NavDATA", "iWpID"), "Île d'Yeu");
+    EXPECT_EQ(mixed.get("NavDATA", "Note"), "café");
+    EXPECT_FALSE(mixed.lineOf("NavDATA", "absent"));
+}
+
+TEST(IniDocument, FilesThatExistButCannotBeReadAreRefusedByName) {
+    QTemporaryDir dir;
+    const std::string d = dir.path().toStdString();
+    std::string error;
+    EXPECT_EQ(IniDocument::Load(d + "/absent.ini", &error).text(), "");
+    EXPECT_EQ(error, ""); // missing is not an error: the defaults apply
+
+    writeText(d + "/utf16-without-mark.ini", std::string("[\0N\0a\0v\0]\0", 10));
+    ::mkfifo((d + "/fifo.ini").c_str(), 0600);
+    std::filesystem::create_directory(d + "/folder.ini");
+    std::filesystem::create_symlink(d + "/loop-b.ini", d + "/loop-a.ini");
+    std::filesystem::create_symlink(d + "/loop-a.ini", d + "/loop-b.ini");
+    std::filesystem::create_symlink(d + "/nowhere.ini", d + "/dangling.ini");
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {{"utf16-without-mark.ini", "pas un fichier texte"},
+                 {"fifo.ini", "pas un fichier ordinaire"}, // read without waiting on a writer
+                 {"folder.ini", "c'est un dossier"},
+                 {"loop-a.ini", "boucle de liens symboliques"},
+                 {"dangling.ini", "lien symbolique vers un fichier absent"}};
+    for (const auto& c : cases) {
+        error.clear();
+        IniDocument::Load(d + "/" + c.name, &error);
+        EXPECT_NE(error.find(d + "/" + c.name), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    if (::geteuid() != 0) { // root reads everything
+        writeText(d + "/private.ini", "[NavDATA]\niTWS=3\n");
+        std::filesystem::permissions(d + "/private.ini", std::filesystem::perms::none);
+        error.clear();
+        IniDocument::Load(d + "/private.ini", &error);
+        EXPECT_NE(error.find("permission refusée"), std::string::npos) << error;
+    }
 }

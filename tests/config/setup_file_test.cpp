@@ -113,3 +113,38 @@ TEST(SetupFile, RoundTripKeepsValuesAndForeignLines) {
     EXPECT_EQ(back.port, "10110");
     EXPECT_EQ(back.speedTalker, "II");
 }
+
+TEST(SetupFile, ValuesOutsideTheirRangeAreBroughtBackAndNamed) {
+    const struct {
+        const char* line;   // in [NavDATA] (or [Parametres] for the offsets)
+        double SetupFile::Navigation::*field;
+        double used;
+        const char* said; // part of the sentence naming it
+    } cases[] = {
+        {"iTWS=-20", &SetupFile::Navigation::trueWindSpeed, 0, "iTWS=-20 hors de 0 à 100 nœuds ; 0 retenu"},
+        {"iTWS=1e30", &SetupFile::Navigation::trueWindSpeed, 100, "100 retenu"},
+        {"iCUR=3.4e38", &SetupFile::Navigation::currentSpeed, 100, "iCUR=3.4e38"},
+        {"iTWD=-90", &SetupFile::Navigation::trueWindDirection, 270, "hors de 0 à 360 degrés ; 270 retenu"},
+        {"iHDG=725", &SetupFile::Navigation::heading, 5, "5 retenu"},
+        {"iDeclMag=-200", &SetupFile::Navigation::declination, -180, "iDeclMag=-200 hors de -180 à 180"},
+        {"iPOSLat=9500", &SetupFile::Navigation::latitude, 9000, "9000 retenu"},
+        {"iWpLong=-1e30", &SetupFile::Navigation::waypointLongitude, -18000, "-18000 retenu"},
+        {"iTWS=vingt", &SetupFile::Navigation::trueWindSpeed, 0, "iTWS=vingt n'est pas un nombre ; 0 retenu"},
+    };
+    for (const auto& c : cases) {
+        const SetupFile f = ReadSetupFile(IniDocument::Parse(std::string("[NavDATA]\niCURDir=5\n") + c.line + "\n"));
+        EXPECT_DOUBLE_EQ((*f.navigation).*c.field, c.used) << c.line;
+        ASSERT_EQ(f.problems.size(), 1u) << c.line;
+        EXPECT_EQ(f.problems[0].rfind("ligne 3 : ", 0), 0u) << f.problems[0];
+        EXPECT_NE(f.problems[0].find(c.said), std::string::npos) << f.problems[0];
+    }
+    const SetupFile tu = ReadSetupFile(IniDocument::Parse("[NavDATA]\nidTU=1e30\n"));
+    EXPECT_EQ(tu.navigation->utcOffsetPacked, 14);
+    const SetupFile keel = ReadSetupFile(IniDocument::Parse("[Parametres]\niOFFS_Keel=-1e9\niOFFS_Surf=0.5\n"));
+    EXPECT_EQ(keel.parameters->keelOffset, -100);
+    EXPECT_EQ(keel.problems.size(), 1u);
+    // Values within range, at the bounds too, say nothing.
+    EXPECT_TRUE(ReadSetupFile(IniDocument::Parse("[NavDATA]\niTWS=100\niTWD=360\niPOSLat=-9000\niDeclMag=-180\n"
+                                                 "idTU=-14\n[Parametres]\niPolPerc=50\n"))
+                    .problems.empty());
+}

@@ -115,6 +115,28 @@ TEST_F(Startup, NetworkSettingsAreKept) {
     EXPECT_EQ(a.app.network.EdPort.text, "2000");
 }
 
+TEST_F(Startup, ASettingsFileThatCannotBeReadIsNeverOverwritten) {
+    // Sixty-four lines that cannot be read as text (UTF-16 without its mark):
+    // the user is told, the defaults apply, and the network dialog's save
+    // refuses to replace them with its three lines.
+    std::string lines;
+    for (int i = 0; i < 64; ++i) lines += "k" + std::to_string(i) + "=1\r\n";
+    std::string utf16;
+    for (char c : "[WIFI]\r\n" + lines) utf16 += c, utf16 += '\0';
+    writeText(dirs.settingsFile(), utf16);
+    AppInstance a(dirs.folders);
+    a.app.Create();
+    ASSERT_EQ(a.prompts.messages.size(), 1u);
+    EXPECT_NE(a.prompts.messages[0].find(dirs.settingsFile()), std::string::npos);
+    EXPECT_EQ(a.app.sim.win.EdHDG.text, "318");
+    a.app.network.BtModAdIPClick();
+    a.app.network.EdPort.setText("2000");
+    a.app.network.BtModAdIPClick();
+    ASSERT_EQ(a.prompts.messages.size(), 2u);
+    EXPECT_NE(a.prompts.messages[1].find(dirs.settingsFile()), std::string::npos);
+    EXPECT_EQ(readText(dirs.settingsFile()), utf16);
+}
+
 TEST_F(Startup, HeadlessRunFromAConfiguration) {
     const std::string cfg = dirs.root.path().toStdString() + "/sud.ini";
     writeText(cfg, "[Parametres]\niCateg=CC\niPolPerc=100\n[NavDATA]\niTWS=15\niTWD=90\niHDG=180\n"
