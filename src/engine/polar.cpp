@@ -38,6 +38,8 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 std::string lineText(int line) { return " (ligne " + std::to_string(line) + ")"; }
 
+constexpr double kMaxPolarKnots = 100;
+
 } // namespace
 
 std::string ParsePolarText(const std::string& text, PolarTable& out) {
@@ -63,6 +65,8 @@ std::string ParsePolarText(const std::string& text, PolarTable& out) {
     if (t.polarWindSpeeds.size() < 2)
         return "Polaire refusée : il faut au moins 2 vitesses de vent dans l'en-tête" + lineText(1) +
                ".";
+    if (t.polarWindSpeeds.front() < 0 || t.polarWindSpeeds.back() > kMaxPolarKnots)
+        return "Polaire refusée : les vitesses de vent vont de 0 à 100 nœuds" + lineText(1) + ".";
     for (size_t j = 1; j < t.polarWindSpeeds.size(); ++j)
         if (!(t.polarWindSpeeds[j] > t.polarWindSpeeds[j - 1]))
             return "Polaire refusée : les vitesses de vent doivent être croissantes" + lineText(1) +
@@ -79,6 +83,8 @@ std::string ParsePolarText(const std::string& text, PolarTable& out) {
         const std::string& line = lines[i];
         size_t tab = line.find('\t');
         double angle = ReadValidFloat(std::string_view(line).substr(0, tab));
+        if (angle < 0 || angle > 180)
+            return "Polaire refusée : les angles vont de 0 à 180°" + lineText(i + 1) + ".";
         if (!t.polarAngles.empty() && !(angle > t.polarAngles.back()))
             return "Polaire refusée : les angles doivent être croissants" + lineText(i + 1) + ".";
         t.polarAngles.push_back(angle);
@@ -94,6 +100,11 @@ std::string ParsePolarText(const std::string& text, PolarTable& out) {
             if (!valid)
                 return "Polaire refusée : « " + std::string(cell.substr(0, 20)) + " » n'est pas une vitesse (ligne " +
                        std::to_string(i + 1) + ", colonne " + std::to_string(j + 2) + ").";
+            // A boat sails forwards, and not faster than any boat has.
+            if (row[j] < 0 || row[j] > kMaxPolarKnots)
+                return "Polaire refusée : " + std::string(cell.substr(0, 20)) +
+                       " nœuds hors de 0 à 100 (ligne " + std::to_string(i + 1) + ", colonne " +
+                       std::to_string(j + 2) + ").";
             if (t2 != std::string_view::npos) rest.remove_prefix(t2 + 1);
         }
         t.polarSpeeds.push_back(std::move(row));

@@ -4,6 +4,7 @@
 #include "engine/number_format.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -81,6 +82,14 @@ std::string FormatLong(double lon, int decimals) {
 }
 
 char LongLetter(double lon) { return DegToDm(signedLongitude(lon)) < 0 ? 'W' : 'E'; }
+
+std::string FieldNumber(double value, int precision, int decimals) {
+    std::string s = FormatFixed(value, precision, decimals);
+    if (s.find('E') == std::string::npos) return s;
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, std::clamp(decimals, 0, 7));
+    return std::string(buf, r.ptr);
+}
 
 std::string AngleField(double degrees, int precision, int decimals) {
     if (!std::isfinite(degrees)) return {};

@@ -33,6 +33,10 @@ char LongLetter(double lon);
 // (receivers refuse -0.20 and 360.00); empty when not finite.
 std::string AngleField(double degrees, int precision, int decimals);
 
+// A number field: fixed(P,D), except that a value too wide for P digits keeps
+// all its integer digits; an NMEA field is never in exponent form.
+std::string FieldNumber(double value, int precision, int decimals);
+
 // A duration given as h.mmss (hours, then minutes and seconds as decimals)
 // written hhmmss.ss, as ZTG's time to go; beyond 99 h it stays at
 // 995959.99, and a value that is not a number is an empty field.

@@ -13,7 +13,7 @@ namespace veltrim {
 
 namespace {
 
-std::string F(double v, int p, int d) { return FormatFixed(v, p, d); }
+std::string F(double v, int p, int d) { return FieldNumber(v, p, d); }
 std::string A(double v) { return AngleField(v, 5, 2); } // headings, courses, bearings
 std::string C(char c) { return c ? std::string(1, c) : std::string(); }
 

@@ -4,6 +4,8 @@
 #include "engine/number_format.hpp"
 #include "engine/number_reader.hpp"
 
+#include <algorithm>
+
 namespace veltrim {
 
 const char* CategoryCode(int c) {
@@ -93,7 +95,9 @@ void ParametersDialog::BtOK_enregistrerClick() {
         return;
     }
     p.LabWarningCat.visible = false;
-    p.dTU = DmsToDeg(ReadValidFloat(p.LbEdTU.text));
+    // Time zones run from −12 to +14 hours.
+    p.dTU = std::clamp(DmsToDeg(ReadValidFloat(p.LbEdTU.text)), -14.0, 14.0);
+    p.LbEdTU.setText(FormatFixed(DegToDms(p.dTU), 3, 1));
     p.tuOffsetHours = p.dTU; // the sentences take the new offset at once
     sim.win.StxNomPol.setText(sim.polar.polarName);
     p.visible = false;
@@ -101,8 +105,9 @@ void ParametersDialog::BtOK_enregistrerClick() {
 
 void ParametersDialog::BtValidCSCQClick() {
     ParametersModel& p = sim.param;
-    p.Teau = float(ReadValidFloat(p.EDTirando.text));
-    p.PC = float(ReadValidFloat(p.EdProfCapt.text));
+    // A draught and a sensor depth of 0 to 100 m.
+    p.Teau = float(std::clamp(ReadValidFloat(p.EDTirando.text), 0.0, 100.0));
+    p.PC = float(std::clamp(ReadValidFloat(p.EdProfCapt.text), 0.0, 100.0));
     p.CQ = p.Teau - p.PC;
     p.CS = p.PC;
     p.EdCQ.setText(FormatGeneral(p.CQ));

@@ -5,6 +5,7 @@
 #include "engine/number_reader.hpp"
 #include "nmea/nmea_text.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -77,11 +78,32 @@ Simulator::Simulator(Scheduler& s)
 
 Simulator::~Simulator() = default;
 
-double Simulator::readField(TextField& f) {
+double Simulator::readField(TextField& f, double lo, double hi, const char* name, bool direction) {
     bool valid = true;
     double v = ReadValidFloat(f.text, &valid);
     f.invalid = !valid;
+    if (!valid || (v >= lo && v <= hi)) return v;
+    const std::string typed = f.text.substr(0, 40);
+    if (direction) {
+        v = std::fmod(v, 360.0);
+        if (v < 0) v += 360;
+    } else {
+        v = std::clamp(v, lo, hi);
+    }
+    // Not through setText: the entry's own handler is what is reading it.
+    f.text = FormatGeneral(v);
+    f.invalid = true;
+    corrections_.push_back(std::string(name) + " : " + typed + " hors de " + FormatGeneral(direction ? 0 : lo) + " à " +
+                           FormatGeneral(direction ? 360 : hi) + " ; " + f.text + " retenu");
     return v;
+}
+
+void Simulator::reportCorrections() {
+    if (corrections_.empty()) return;
+    std::string m = "Valeurs corrigées :";
+    for (const std::string& c : corrections_) m += "\n" + c;
+    corrections_.clear();
+    if (showMessage) showMessage(m);
 }
 
 bool Simulator::AutopilotSteady() const {
@@ -121,9 +143,13 @@ void Simulator::BtCalCClick() {
 }
 
 void Simulator::readStartPosition() {
-    double lat = readField(win.EdLATDeg) + readField(win.EdLATMin) / 60;
+    double lat = readField(win.EdLATDeg, 0, 90, "Latitude (degrés)") +
+                 readField(win.EdLATMin, 0, 60, "Latitude (minutes)") / 60;
+    lat = std::min(lat, 90.0);
     if (win.RadioButtonS.checked) lat = -lat;
-    double lon = readField(win.EdLGDEG) + readField(win.EdLGMin) / 60;
+    double lon = readField(win.EdLGDEG, 0, 180, "Longitude (degrés)") +
+                 readField(win.EdLGMin, 0, 60, "Longitude (minutes)") / 60;
+    lon = std::min(lon, 180.0);
     if (win.RadioButtonW.checked) lon = -lon;
     lon = EastLong360(lon);
     st.nextPosition.lat = std::isfinite(lat) ? lat : 0;
@@ -150,15 +176,15 @@ void Simulator::startSequence() {
     st.keelOffset = param.CQ;
     SpBPolPercChange();
     // The entries become the starting and set values.
-    st.boatSpeed = FiniteFloat(readField(win.EdBSP));
-    st.headingTrue = st.courseThroughWater = FiniteFloat(readField(win.EdHDG));
-    st.trueWindSpeed = FiniteFloat(readField(win.EdTWS));
-    st.trueWindDirection = FiniteFloat(readField(win.EdTWD));
+    st.boatSpeed = FiniteFloat(readField(win.EdBSP, 0, 100, "Vitesse du bateau"));
+    st.headingTrue = st.courseThroughWater = FiniteFloat(readField(win.EdHDG, 0, 360, "Cap", true));
+    st.trueWindSpeed = FiniteFloat(readField(win.EdTWS, 0, 100, "Vitesse du vent vrai"));
+    st.trueWindDirection = FiniteFloat(readField(win.EdTWD, 0, 360, "Direction du vent vrai", true));
     st.trueWindSpeedSet = st.trueWindSpeed;
     st.trueWindAngle = FindWindAngle(st.trueWind());
     win.EdBFT.setText(std::to_string(Beaufort(st.trueWindSpeed)));
-    st.currentSpeed = FiniteFloat(readField(win.EdFCourant));
-    st.currentDirection = FiniteFloat(readField(win.EdDirCourant));
+    st.currentSpeed = FiniteFloat(readField(win.EdFCourant, 0, 100, "Vitesse du courant"));
+    st.currentDirection = FiniteFloat(readField(win.EdDirCourant, 0, 360, "Direction du courant", true));
     // The wind over the water: true wind and current together.
     MajLabTWSW();
     st.surfaceWind = Sigma_vect(st.trueWind(), st.current());
@@ -204,6 +230,7 @@ void Simulator::startSequence() {
     st.simulationIdle = false;
     if (nmea && nmea->SerialLinkOpen()) win.EdMouch.setText("Com tjrs valide");
     sanitize();
+    reportCorrections();
 }
 
 // The driver of the tick for the present mode. A running current turn or a

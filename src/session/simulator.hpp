@@ -216,7 +216,12 @@ private:
     void showDrift();
     void showBestCloseHauled();
     void sanitize();
-    double readField(TextField& f);
+    // The number in an entry, kept within lo..hi (a direction folded into
+    // 0..360): a value outside is replaced by the bound in the entry, marked,
+    // and named in the message shown when the run starts.
+    double readField(TextField& f, double lo, double hi, const char* name, bool direction = false);
+    void reportCorrections();
+    std::vector<std::string> corrections_;
     void headingButton(float amount);
     bool manoeuvreRefused() const;
     void startBestHaul(CloseHauledApproach& approach);

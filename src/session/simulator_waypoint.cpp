@@ -3,6 +3,7 @@
 #include "engine/number_reader.hpp"
 #include "session/simulator.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace veltrim {
@@ -10,9 +11,13 @@ namespace veltrim {
 void Simulator::Init_WP() {
     if (win.EdLatWpDeg.text.empty() || win.EDLGWpDeg.text.empty()) return;
     st.waypointDefined = true;
-    double lat = readField(win.EdLatWpDeg) + readField(win.EDLatWpmin) / 100;
+    double lat = readField(win.EdLatWpDeg, 0, 90, "Latitude du waypoint (degrés)") +
+                 readField(win.EDLatWpmin, 0, 60, "Latitude du waypoint (minutes)") / 100;
+    lat = std::min(lat, 90.0);
     if (!win.RadioButtonWPN.checked) lat = -lat;
-    double lon = readField(win.EDLGWpDeg) + readField(win.EdLGWpmin) / 100;
+    double lon = readField(win.EDLGWpDeg, 0, 180, "Longitude du waypoint (degrés)") +
+                 readField(win.EdLGWpmin, 0, 60, "Longitude du waypoint (minutes)") / 100;
+    lon = std::min(lon, 180.0);
     if (!win.RadioButtonWPE.checked) lon = -lon;
     lat = DmToDeg(lat);
     lon = EastLong360(DmToDeg(lon));
@@ -41,7 +46,7 @@ void Simulator::showWaypoint() {
 }
 
 void Simulator::InitDeclinaison() {
-    st.magneticDeclination = static_cast<float>(std::fabs(readField(win.EdiDECL)));
+    st.magneticDeclination = static_cast<float>(std::fabs(readField(win.EdiDECL, -180, 180, "Déclinaison")));
     if (win.RdgDeclW.checked) {
         st.magneticDeclination = -st.magneticDeclination;
         st.declinationHemisphere = 'W';

@@ -110,6 +110,11 @@ TEST(Polar, BadFilesAreRefusedAndThePreviousTableStays) {
         {"TWA\t6\t10\n45\t1\t2\n", "2 lignes"},
         {"TWA\t6\n45\t1\n90\t2\n", "2 vitesses"},
         {std::string(1 << 16, '\t') + "\n" + std::string(1 << 16, 'a'), "vitesses"},
+        // Cells that would sail the boat backwards, or pin it at a pole.
+        {"TWA\t6\t10\n45\t1\t-2\n90\t3\t4\n", "-2 nœuds hors de 0 à 100 (ligne 2, colonne 3)"},
+        {"TWA\t6\t10\n45\t1\t2\n90\t3e38\t4\n", "3e38 nœuds hors de 0 à 100 (ligne 3, colonne 2)"},
+        {"TWA\t6\t1e30\n45\t1\t2\n90\t3\t4\n", "de 0 à 100 nœuds (ligne 1)"},
+        {"TWA\t6\t10\n45\t1\t2\n190\t3\t4\n", "de 0 à 180° (ligne 3)"},
     };
     Polar p = examplePolar();
     for (const auto& c : cases) {

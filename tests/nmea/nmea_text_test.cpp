@@ -82,3 +82,14 @@ TEST(NmeaText, SafeNames) {
     EXPECT_EQ(SafeNmeaName("Île d'Yeu"), "_le d'Yeu"); // one "_" for one accented letter
     EXPECT_EQ(SafeNmeaName(std::string("a\0b", 3)), "a_b");
 }
+
+TEST(NmeaText, NumberFieldsNeverTakeTheExponentForm) {
+    const struct {
+        double v;
+        int p, d;
+        const char* field;
+    } cases[] = {{12.34, 3, 1, "12.3"}, {1234.5, 3, 1, "1234.5"}, {-98765.4, 4, 2, "-98765.40"},
+                 {1e20, 4, 1, "100000000000000000000.0"}, {0.04, 3, 1, "0.0"}};
+    for (const auto& c : cases) EXPECT_EQ(FieldNumber(c.v, c.p, c.d), c.field) << c.v;
+    EXPECT_EQ(FieldNumber(1e30, 3, 1).find('E'), std::string::npos);
+}

@@ -287,6 +287,30 @@ TEST_F(SimRun, BadEntriesNeverPutNanIntoTheState) {
     }
 }
 
+TEST_F(SimRun, EntriesOutsideTheirRangeAreBroughtBackAndNamedOnce) {
+    sim.win.EdTWS.setText("-20");
+    sim.win.EdHDG.setText("725");
+    sim.win.EdFCourant.setText("3.4e38");
+    sim.win.EdLATDeg.setText("95");
+    sim.win.RdgDeclW.checked = true;
+    sim.win.EdiDECL.setText("200"); // read at once, named with the others at the start
+    sim.BtCalCClick();
+    EXPECT_EQ(sim.st.trueWindSpeedSet, 0);
+    EXPECT_EQ(sim.win.EdTWS.text, "0");
+    EXPECT_TRUE(sim.win.EdTWS.invalid);
+    EXPECT_NEAR(sim.st.currentSpeed, 100, 1e-4);
+    EXPECT_NEAR(sim.st.currentPosition.lat, 90, 1e-9);
+    EXPECT_FLOAT_EQ(sim.st.magneticDeclination, -180);
+    ASSERT_EQ(messages.size(), 1u);
+    for (const char* said : {"Vitesse du vent vrai : -20 hors de 0 à 100 ; 0 retenu", "Cap : 725 hors de 0 à 360 ; 5 retenu",
+                             "Vitesse du courant : 3.4e38", "Latitude (degrés) : 95", "Déclinaison : 200"})
+        EXPECT_NE(messages[0].find(said), std::string::npos) << said << "\n" << messages[0];
+    // Values within range say nothing on the next start.
+    sim.SpBtPauseResClick();
+    sim.SpBtPauseResClick();
+    EXPECT_EQ(messages.size(), 1u);
+}
+
 // Headings, courses and directions on display stay in 0 <= x < 360 after
 // rounding, whichever side of north the boat sails and whatever the leeway.
 TEST_F(SimRun, DirectionsShownWithinTheCircle) {
