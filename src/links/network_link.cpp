@@ -5,7 +5,12 @@
 #include <QAbstractSocket>
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
 #include <cstdio>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace veltrim {
 
@@ -19,19 +24,34 @@ quint16 portOf(const std::string& text) {
     return quint16(v);
 }
 
+// The socket errors a user meets, in French; Qt's own words for the rare others.
+std::string frenchSocketError(QAbstractSocket::SocketError e, const QString& qtText) {
+    switch (e) {
+    case QAbstractSocket::AddressInUseError: return "le port est déjà utilisé par un autre programme";
+    case QAbstractSocket::SocketAccessError:
+        return "permission refusée (les ports sous 1024 sont réservés à l'administrateur)";
+    case QAbstractSocket::SocketAddressNotAvailableError: return "cette adresse n'appartient pas à cette machine";
+    case QAbstractSocket::NetworkError: return "réseau inaccessible";
+    case QAbstractSocket::HostNotFoundError: return "adresse introuvable";
+    case QAbstractSocket::SocketResourceError: return "ressources du système épuisées";
+    case QAbstractSocket::DatagramTooLargeError: return "datagramme trop grand";
+    default: return qtText.toStdString();
+    }
+}
+
 } // namespace
 
 NetworkLink::NetworkLink(UserPrompts& prompts, QObject* parent) : QObject(parent), prompts_(prompts) {
-    connect(&server_, &QTcpServer::newConnection, this, &NetworkLink::onNewConnection);
+    server_.onIncoming = [this](qintptr fd) { accept(fd); };
     savedIpAddress = EdAdIP.text;
 }
 
-NetworkLink::~NetworkLink() {
-    for (QTcpSocket* s : clients_) {
-        s->disconnect(this);
-        s->abort();
-        s->deleteLater();
-    }
+NetworkLink::~NetworkLink() = default;
+
+NetworkLink::Client::~Client() {
+    readable.reset();
+    writable.reset();
+    if (fd >= 0) ::close(fd);
 }
 
 void NetworkLink::FormCreate(const std::string& cfgIpAddress, const std::string& cfgPort) {
@@ -85,7 +105,7 @@ void NetworkLink::RadioButtonUDPChange() {
     protocolMode = 1;
     if (server_.isListening()) {
         server_.close();
-        for (QTcpSocket* s : std::vector<QTcpSocket*>(clients_)) dropClient(s, false);
+        clients_.clear();
         clientConnected = false;
         EdStatus.setText("-*-*-*-*-*-");
         EdConnex.setText("Pas de diffusion");
@@ -122,7 +142,7 @@ void NetworkLink::BtLanceServeurClick() {
         if (!server_.listen(QHostAddress::AnyIPv4, port)) {
             EdStatus.setText("Port occupé");
             reportError("Impossible de lancer le serveur TCP sur le port " + std::to_string(port) + " : " +
-                        server_.errorString().toStdString());
+                        frenchSocketError(server_.serverError(), server_.errorString()) + ".");
             return;
         }
         EdStatus.setText("SERVEUR TCP lancé");
@@ -159,43 +179,89 @@ void NetworkLink::StartUdpTo(const std::string& host, quint16 port) {
     EdConnex.setText("Diffusion UDP");
 }
 
-void NetworkLink::onNewConnection() {
-    while (QTcpSocket* s = server_.nextPendingConnection()) {
-        // What clients send is read and thrown away, a chunk at a time.
-        s->setReadBufferSize(4096);
-        connect(s, &QTcpSocket::readyRead, s, [s] {
-            char buf[4096];
-            while (s->read(buf, sizeof buf) > 0) {
-            }
-        });
-        connect(s, &QTcpSocket::disconnected, this, [this, s] { dropClient(s, true); });
-        clients_.push_back(s);
-        clientConnected = true;
-        EdConnex.setText("Client connecté : " + s->peerAddress().toString().toStdString() +
-                         (clients_.size() > 1 ? " (" + std::to_string(clients_.size()) + " clients)" : ""));
+void NetworkLink::accept(qintptr descriptor) {
+    dropped_.clear();
+    auto c = std::make_unique<Client>();
+    c->fd = int(descriptor);
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    char text[INET6_ADDRSTRLEN] = "?";
+    if (::getpeername(c->fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
+        if (addr.ss_family == AF_INET)
+            ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&addr)->sin_addr, text, sizeof text);
+        else if (addr.ss_family == AF_INET6)
+            ::inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&addr)->sin6_addr, text, sizeof text);
+    }
+    c->peer = text;
+    Client* raw = c.get();
+    c->readable = std::make_unique<QSocketNotifier>(c->fd, QSocketNotifier::Read);
+    connect(c->readable.get(), &QSocketNotifier::activated, this, [this, raw] { readFrom(raw); });
+    c->writable = std::make_unique<QSocketNotifier>(c->fd, QSocketNotifier::Write);
+    c->writable->setEnabled(false);
+    connect(c->writable.get(), &QSocketNotifier::activated, this, [this, raw] {
+        if (!flush(raw)) dropClient(raw, true);
+    });
+    clients_.push_back(std::move(c));
+    clientConnected = true;
+    showClients();
+}
+
+// What clients send is read and thrown away, a chunk at a time. The end of
+// their sending side is not the end of the client.
+void NetworkLink::readFrom(Client* c) {
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::recv(c->fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n > 0) continue;
+        if (n == 0) {
+            c->readClosed = true;
+            c->readable->setEnabled(false);
+            return;
+        }
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) dropClient(c, true);
+        return;
     }
 }
 
-void NetworkLink::dropClient(QTcpSocket* s, bool announce) {
-    auto it = std::find(clients_.begin(), clients_.end(), s);
-    if (it == clients_.end()) return;
-    clients_.erase(it);
-    s->disconnect(this);
-    s->abort();
-    s->deleteLater();
-    clientConnected = !clients_.empty();
-    if (announce) {
-        if (clients_.empty())
-            EdConnex.setText("Client déconnecté : ");
-        else
-            EdConnex.setText("Client connecté : " + clients_.back()->peerAddress().toString().toStdString() +
-                             (clients_.size() > 1 ? " (" + std::to_string(clients_.size()) + " clients)" : ""));
+bool NetworkLink::flush(Client* c) {
+    while (!c->pending.empty()) {
+        const ssize_t n = ::send(c->fd, c->pending.data(), c->pending.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0) {
+            c->pending.erase(0, std::size_t(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        return false; // reset, broken pipe: the client is gone
     }
+    c->writable->setEnabled(!c->pending.empty());
+    return true;
+}
+
+void NetworkLink::showClients() {
+    if (clients_.empty())
+        EdConnex.setText("Client déconnecté : ");
+    else
+        EdConnex.setText("Client connecté : " + clients_.back()->peer +
+                         (clients_.size() > 1 ? " (" + std::to_string(clients_.size()) + " clients)" : ""));
+}
+
+void NetworkLink::dropClient(Client* c, bool announce) {
+    auto it = std::find_if(clients_.begin(), clients_.end(), [c](const auto& p) { return p.get() == c; });
+    if (it == clients_.end()) return;
+    // Its notifiers may be the ones calling: it is deleted later, quiet.
+    (*it)->readable->setEnabled(false);
+    (*it)->writable->setEnabled(false);
+    dropped_.push_back(std::move(*it));
+    clients_.erase(it);
+    clientConnected = !clients_.empty();
+    if (announce) showClients();
 }
 
 void NetworkLink::IdTCPServerNMEADisConnect() {
     if (clients_.empty()) return;
-    for (QTcpSocket* s : std::vector<QTcpSocket*>(clients_)) dropClient(s, false);
+    clients_.clear();
     EdConnex.setText("Client déconnecté : ");
     clientConnected = false;
 }
@@ -206,25 +272,24 @@ void NetworkLink::TransmitSentence(const std::string& sentence) {
         QByteArray d(sentence.data(), int(sentence.size()));
         if (udp_.writeDatagram(d, udpHost_, udpPort_) != d.size())
             reportError("Erreur d'envoi UDP vers " + udpHost_.toString().toStdString() + " : " +
-                        udp_.errorString().toStdString());
+                        frenchSocketError(udp_.error(), udp_.errorString()) + ".");
         else
             errorShown_ = false;
         return;
     }
     if (!clientConnected) return;
-    QByteArray line(sentence.data(), int(sentence.size()));
-    line.append("\r\n");
-    for (QTcpSocket* s : std::vector<QTcpSocket*>(clients_)) {
-        if (s->state() != QAbstractSocket::ConnectedState) {
-            dropClient(s, true);
-            continue;
-        }
+    dropped_.clear();
+    const std::string line = sentence + "\r\n";
+    std::vector<Client*> all;
+    for (const auto& c : clients_) all.push_back(c.get());
+    for (Client* c : all) {
         // A client that does not read is let go rather than buffered for.
-        if (s->bytesToWrite() > kMaxClientBacklog) {
-            dropClient(s, true);
+        if (c->pending.size() + line.size() > std::size_t(kMaxClientBacklog)) {
+            dropClient(c, true);
             continue;
         }
-        if (s->write(line) != line.size()) dropClient(s, true);
+        c->pending += line;
+        if (!flush(c)) dropClient(c, true);
     }
 }
 

@@ -11,11 +11,12 @@
 
 #include <QHostAddress>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QUdpSocket>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,8 @@ public:
     bool networkActive() const override { return networkActiveFlag; }
     void TransmitSentence(const std::string& sentence) override;
 
-    // A client whose unsent output passes this is dropped.
+    // A client whose unsent output passes this is dropped. A client that has
+    // closed its connection is known at the next sentence sent to it.
     static constexpr qint64 kMaxClientBacklog = 64 * 1024;
     int clientCount() const { return int(clients_.size()); }
     bool listening() const { return server_.isListening(); }
@@ -73,15 +75,37 @@ public:
     void reportError(const std::string& text);
 
 private:
-    void onNewConnection();
-    void dropClient(QTcpSocket* s, bool announce);
+    // One TCP client on its own descriptor: Qt's sockets close when the
+    // client shuts its sending side, but a client that only sends nothing
+    // more (`nc -N`, shutdown(SHUT_WR)) still reads what we send.
+    struct Client {
+        int fd = -1;
+        std::string peer;
+        std::string pending; // what the kernel did not take yet
+        bool readClosed = false;
+        std::unique_ptr<QSocketNotifier> readable, writable;
+        ~Client();
+    };
+    class Server : public QTcpServer {
+    public:
+        std::function<void(qintptr)> onIncoming;
+
+    protected:
+        void incomingConnection(qintptr fd) override { onIncoming(fd); }
+    };
+    void accept(qintptr fd);
+    void readFrom(Client* c);
+    // Sends what is pending; false when the client is gone.
+    bool flush(Client* c);
+    void dropClient(Client* c, bool announce);
+    void showClients();
     void IdTCPServerNMEADisConnect();
-    QTcpServer server_;
+    Server server_;
     QUdpSocket udp_;
     bool udpReady_ = false;
     QHostAddress udpHost_;
     quint16 udpPort_ = 0;
-    std::vector<QTcpSocket*> clients_;
+    std::vector<std::unique_ptr<Client>> clients_, dropped_;
     UserPrompts& prompts_;
     bool errorShown_ = false;
 };

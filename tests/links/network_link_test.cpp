@@ -9,6 +9,11 @@
 
 #include <memory>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace veltrim;
 
 namespace {
@@ -70,13 +75,19 @@ TEST_F(Network, ClientsReceiveEverySentence) {
         gb += b->readAll().toStdString();
         return ga.find("$HCHDT,123.46,T,*37\r\n") != std::string::npos && gb == "$HCHDT,123.46,T,*37\r\n";
     }));
-    // One leaves: the other is still served; then all leave and a new one comes.
+    // One leaves: the other is still served; then all leave and a new one
+    // comes. A closed client is known when a sentence meets its reset.
     a->disconnectFromHost();
-    EXPECT_TRUE(waitFor([&] { return link.clientCount() == 1; }));
+    EXPECT_TRUE(waitFor([&] {
+        link.TransmitSentence("$SDMTW,13.00,C*36");
+        return link.clientCount() == 1;
+    }));
     EXPECT_TRUE(receives(*b, "$SDMTW,13.00,C*36"));
     b->abort();
-    link.TransmitSentence("$SDMTW,13.00,C*36");
-    EXPECT_TRUE(waitFor([&] { return link.clientCount() == 0; }));
+    EXPECT_TRUE(waitFor([&] {
+        link.TransmitSentence("$SDMTW,13.00,C*36");
+        return link.clientCount() == 0;
+    }));
     link.TransmitSentence("$SDMTW,13.00,C*36");
     EXPECT_EQ(link.EdConnex.text, "Client déconnecté : ");
     EXPECT_FALSE(link.clientConnected);
@@ -126,6 +137,36 @@ TEST_F(Network, AClientThatNeverReadsIsDropped) {
     }, 10000));
 }
 
+TEST_F(Network, AClientThatOnlyShutsItsSendingSideKeepsReceiving) {
+    startTcp();
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    ASSERT_TRUE(waitFor([&] { return link.clientCount() == 1; }));
+    ASSERT_EQ(::send(fd, "$GPXXX*00\r\n", 11, 0), 11);
+    ::shutdown(fd, SHUT_WR); // as `nc -N` does at the end of its input
+    std::string got;
+    const std::string sentence = "$SDDPT,12.34,0.30*60";
+    EXPECT_TRUE(waitFor([&] {
+        link.TransmitSentence(sentence);
+        char buf[4096];
+        const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n > 0) got.append(buf, std::size_t(n));
+        return got.size() >= 10 * (sentence.size() + 2);
+    }));
+    EXPECT_EQ(got.substr(0, sentence.size() + 2), sentence + "\r\n");
+    EXPECT_EQ(link.clientCount(), 1);
+    // Closing its reading side too ends it.
+    ::close(fd);
+    EXPECT_TRUE(waitFor([&] {
+        link.TransmitSentence(sentence);
+        return link.clientCount() == 0;
+    }));
+}
+
 TEST_F(Network, WhatAClientSendsIsReadAndForgotten) {
     startTcp();
     auto c = client();
@@ -143,8 +184,9 @@ TEST_F(Network, PortInUseIsReportedOnce) {
     EXPECT_FALSE(link.listening());
     EXPECT_EQ(link.EdStatus.text, "Port occupé");
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_NE(prompts.messages[0].find("Impossible de lancer le serveur TCP sur le port " + std::to_string(port)),
-              std::string::npos);
+    EXPECT_NE(prompts.messages[0].find("Impossible de lancer le serveur TCP sur le port " + std::to_string(port) +
+                                       " : le port est déjà utilisé par un autre programme."),
+              std::string::npos) << prompts.messages[0];
     link.EdPort.setText("abc");
     link.BtLanceServeurClick();
     EXPECT_EQ(link.EdStatus.text, "Port invalide");
