@@ -22,6 +22,10 @@ private:
     void closeLinks() override { serial.Quit(); }
     int baudIndex() const override { return serial.CBbauds; }
     void setBaudIndex(int i) override { serial.CBbauds = i; }
+    void setComDevices(const std::map<int, std::string>& devices) override {
+        serial.comMap = devices;
+        serial.RefreshDevices();
+    }
     std::string savedIpAddress() const override { return network.savedIpAddress; }
     std::string portText() const override { return network.EdPort.text; }
 };

@@ -104,6 +104,8 @@ SetupFile ReadSetupFile(const IniDocument& ini) {
         f.navigation = n;
     }
     f.serialRate = ini.get("COM", "iVit");
+    for (int n = 1; n <= 12; ++n)
+        if (auto d = ini.get("COM", "COM" + std::to_string(n)); d && !d->empty()) f.comDevices[n] = *d;
     f.ipAddress = ini.get("WIFI", "iAdIP");
     f.port = ini.get("WIFI", "iPort");
     bool previous = true;

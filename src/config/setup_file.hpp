@@ -8,6 +8,7 @@
 #include "config/ini_document.hpp"
 
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,7 @@ struct SetupFile {
     std::optional<Navigation> navigation;
 
     std::optional<std::string> serialRate; // COM/iVit, as written
+    std::map<int, std::string> comDevices;  // COM/COM1..COM12: a device path each
     std::optional<std::string> ipAddress, port; // WIFI/iAdIP, WIFI/iPort
 
     // [NMEA]: each sentence on or off; an absent key repeats the one before

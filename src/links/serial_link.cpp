@@ -3,6 +3,7 @@
 #include <QSerialPortInfo>
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace veltrim {
 
@@ -29,19 +30,31 @@ SerialLink::SerialLink(TextField& edMouch, UserPrompts& prompts, QObject* parent
 
 SerialLink::~SerialLink() = default;
 
+void SerialLink::RefreshDevices() {
+    listedOnce_ = true;
+    std::vector<std::string> devices = listDevices ? listDevices() : std::vector<std::string>{};
+    auto mapped = [&](const std::string& d) {
+        return std::any_of(comMap.begin(), comMap.end(), [&](auto& kv) { return kv.second == d; });
+    };
+    auto present = [&](const std::string& d) { return std::find(devices.begin(), devices.end(), d) != devices.end(); };
+    // Numbers whose device left, or that the settings now map, are free again.
+    for (int i = 0; i < kComPorts; ++i)
+        if (!listed_[i].empty() && (comMap.count(i + 1) || !present(listed_[i]) || mapped(listed_[i])))
+            listed_[i].clear();
+    for (const std::string& d : devices) {
+        if (mapped(d) || std::find(listed_.begin(), listed_.end(), d) != listed_.end()) continue;
+        for (int i = 0; i < kComPorts; ++i)
+            if (listed_[i].empty() && !comMap.count(i + 1)) {
+                listed_[i] = d;
+                break;
+            }
+    }
+}
+
 std::string SerialLink::DevicePath(int comNumber) const {
     if (auto it = comMap.find(comNumber); it != comMap.end()) return it->second;
-    std::vector<std::string> devices = SystemSerialDevices();
-    // Devices already named in the map are not counted twice.
-    std::vector<std::string> free;
-    for (const auto& d : devices) {
-        bool mapped = std::any_of(comMap.begin(), comMap.end(), [&](auto& kv) { return kv.second == d; });
-        if (!mapped) free.push_back(d);
-    }
-    int unmappedBefore = 0;
-    for (int n = 1; n < comNumber; ++n)
-        if (!comMap.count(n)) ++unmappedBefore;
-    return unmappedBefore < int(free.size()) ? free[unmappedBefore] : std::string();
+    if (!listedOnce_) const_cast<SerialLink*>(this)->RefreshDevices();
+    return comNumber >= 1 && comNumber <= kComPorts ? listed_[comNumber - 1] : std::string();
 }
 
 std::string SerialLink::ItemText(int index) const {
@@ -72,14 +85,23 @@ bool SerialLink::OpenComPort(const std::string& name, int rate) {
         return false;
     }
     p.setPortName(QString::fromStdString(dev));
-    if (!p.open(QIODevice::WriteOnly)) {
+    opening_ = true;
+    const bool opened = p.open(QIODevice::WriteOnly);
+    opening_ = false;
+    if (!opened) {
         switch (p.error()) {
         case QSerialPort::DeviceNotFoundError: openFailure_ = dev + " : périphérique introuvable"; break;
         case QSerialPort::PermissionError:
-            openFailure_ = dev + " : accès refusé (déjà ouvert par un autre programme, ou droits manquants : "
-                                 "rejoindre le groupe dialout)";
+            // Qt says the same for a device another program holds and for one
+            // this user may not open: tell them apart.
+            if (::access(dev.c_str(), R_OK | W_OK) != 0)
+                openFailure_ = dev + " : permission refusée (ajouter l'utilisateur au groupe dialout : "
+                                     "sudo usermod -aG dialout $USER, puis se reconnecter)";
+            else
+                openFailure_ = dev + " : port occupé par un autre programme";
             break;
-        default: openFailure_ = dev + " : " + p.errorString().toStdString(); break;
+        case QSerialPort::OpenError: openFailure_ = dev + " : port déjà ouvert"; break;
+        default: openFailure_ = dev + " : ouverture impossible (" + p.errorString().toStdString() + ")"; break;
         }
         return false;
     }
@@ -120,7 +142,7 @@ bool SerialLink::WriteComText(const std::string& text) {
 }
 
 void SerialLink::onError(QSerialPort::SerialPortError e) {
-    if (e == QSerialPort::NoError) return;
+    if (e == QSerialPort::NoError || opening_) return;
     auto* p = qobject_cast<QSerialPort*>(sender());
     const bool fatal = e == QSerialPort::ResourceError || e == QSerialPort::WriteError ||
                        e == QSerialPort::PermissionError;
@@ -158,8 +180,7 @@ void SerialLink::CBComSelect(int index) {
         } else if (consoleWording) {
             prompts_.showMessage("port série indisponible, " + openFailure_);
         } else {
-            prompts_.showMessage(" Ce Com n'est pas disponible sur la machine : choisir un com "
-                                 "disponible dans le gestionnaire de périphériques");
+            prompts_.showMessage("Ce COM n'est pas disponible : " + openFailure_ + ".");
         }
     }
     serialEmission = portValid;

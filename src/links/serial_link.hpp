@@ -34,11 +34,18 @@ public:
     SerialLink(TextField& edMouch, UserPrompts& prompts, QObject* parent = nullptr);
     ~SerialLink() override;
 
-    // COMn (1..12) to a device path; the rest comes from the system listing.
+    // COMn (1..12) to a device path (the settings' [COM] section); the other
+    // numbers go to the devices of the system listing.
     std::map<int, std::string> comMap;
     std::string DevicePath(int comNumber) const;
     // "COM3 (/dev/ttyUSB0)" or "COM3" when nothing maps to it.
     std::string ItemText(int index) const;
+    // Takes a fresh look at the system's devices (when the list is opened).
+    // A device keeps its number while it is there: an adapter plugged in
+    // later takes a free number and shifts none. Labels and the device
+    // opened both come from this one list.
+    void RefreshDevices();
+    std::function<std::vector<std::string>()> listDevices = SystemSerialDevices;
 
     // Serial manager.
     int PortIndexOf(const std::string& name) const;
@@ -77,6 +84,9 @@ public:
 private:
     void onError(QSerialPort::SerialPortError e);
     std::string openFailure_; // why the last port could not be opened
+    bool opening_ = false;    // errors while opening belong to the open's own message
+    std::array<std::string, kComPorts> listed_; // device of each unmapped number, "" for none
+    bool listedOnce_ = false;
     std::array<std::unique_ptr<QSerialPort>, kComPorts> ports_;
     std::array<bool, kComPorts> failed_{};
     int currentPortIndex_ = 0;

@@ -140,6 +140,7 @@ void Configuration::Apply(const SetupFile& f, bool polarKeys) {
         p.ChkB_TWD.setChecked(twd);
         st.headingVariationSaved = hdg;
     }
+    if (!f.comDevices.empty() && links) links->setComDevices(f.comDevices);
     // A rate that is none of the list leaves it as it is.
     if (f.serialRate && links) {
         for (std::size_t i = 0; i < kSerialRateTexts.size(); ++i)

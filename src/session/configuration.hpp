@@ -9,6 +9,7 @@
 #include "nmea/emission.hpp"
 
 #include <functional>
+#include <map>
 #include <string>
 
 namespace veltrim {
@@ -19,6 +20,8 @@ public:
     virtual ~LinkSettings() = default;
     virtual int baudIndex() const = 0; // -1 when no rate is selected
     virtual void setBaudIndex(int index) = 0;
+    // The settings' [COM] section: COMn to a device path.
+    virtual void setComDevices(const std::map<int, std::string>& devices) = 0;
     virtual std::string savedIpAddress() const = 0;
     virtual std::string portText() const = 0;
 };

@@ -62,6 +62,30 @@ QGroupBox* group(QWidget* parent, const QString& title, QRect r, const QString& 
 
 QIcon iconOf(const QImage& img) { return QIcon(QPixmap::fromImage(img)); }
 
+// The COM list: the system's devices are looked at again each time it is
+// opened, so that what it shows is what a choice opens.
+class ComList : public QComboBox {
+public:
+    ComList(QWidget* parent, SerialLink& serial) : QComboBox(parent), serial_(serial) {}
+    void showItems() {
+        for (int i = 0; i < kComPorts; ++i) {
+            const QString text = QString::fromStdString(serial_.ItemText(i));
+            if (i < count())
+                setItemText(i, text);
+            else
+                addItem(text);
+        }
+    }
+    void showPopup() override {
+        serial_.RefreshDevices();
+        showItems();
+        QComboBox::showPopup();
+    }
+
+private:
+    SerialLink& serial_;
+};
+
 } // namespace
 
 MainWindow::MainWindow(Session& a, SerialLink& sl, NetworkLink& nl, UserPrompts& p)
@@ -499,11 +523,11 @@ void MainWindow::buildTransmission() {
         if (sw->isChecked() != serial.SwActivNMEA_comOn) sw->setChecked(serial.SwActivNMEA_comOn);
     });
     b_.text(transmiss_, "COM", QRect(100, 26, 34, 24), kBold);
-    auto* com = new QComboBox(transmiss_);
+    auto* com = new ComList(transmiss_, serial);
     com->setObjectName("CBCom");
     com->setGeometry(136, 26, 150, 24);
     com->setToolTip("Sélectionner un COM valide avant d'activer la liaison filaire");
-    for (int i = 0; i < kComPorts; ++i) com->addItem(QString::fromStdString(serial.ItemText(i)));
+    com->showItems();
     com->setCurrentIndex(-1);
     connect(com, qOverload<int>(&QComboBox::activated), this, [&serial](int i) { serial.CBComSelect(i); });
     b_.add([com, &serial] {

@@ -108,8 +108,7 @@ TEST_F(Serial, MissingDeviceAndReset) {
     EXPECT_FALSE(link.portValid);
     EXPECT_FALSE(link.serialEmissionOn());
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0], " Ce Com n'est pas disponible sur la machine : choisir un com disponible "
-                                   "dans le gestionnaire de périphériques");
+    EXPECT_EQ(prompts.messages[0], "Ce COM n'est pas disponible : /dev/veltrim-no-such-tty : périphérique introuvable.");
     EXPECT_FALSE(link.WriteComText("\r\n$X*00"));
     // "RAZ" after a failed open of that port: the handle was never valid.
     link.openedPortIndex = 1;
@@ -127,6 +126,46 @@ TEST_F(Serial, MissingDeviceAndReset) {
     EXPECT_EQ(link.CBCom, -1);
     EXPECT_FALSE(link.SwActivNMEA_com.enabled);
     EXPECT_FALSE(link.WriteComText("\r\n$X*00"));
+}
+
+TEST_F(Serial, APortHeldByAnotherProgramGivesOneFrenchMessage) {
+    TextField otherStatus;
+    ScriptedPrompts otherPrompts;
+    SerialLink other{otherStatus, otherPrompts};
+    other.comMap[1] = pty.ours;
+    other.CBComSelect(0);
+    ASSERT_TRUE(other.portValid);
+    link.CBComSelect(0);
+    EXPECT_FALSE(link.portValid);
+    ASSERT_EQ(prompts.messages.size(), 1u); // not a second box with Qt's words
+    EXPECT_EQ(prompts.messages[0], "Ce COM n'est pas disponible : " + pty.ours + " : port occupé par un autre programme.");
+}
+
+TEST(SerialList, ADevicePluggedInLaterShiftsNoNumber) {
+    TextField status;
+    ScriptedPrompts prompts;
+    SerialLink link{status, prompts};
+    std::vector<std::string> system = {"/dev/ttyS0", "/dev/ttyS1"};
+    link.listDevices = [&] { return system; };
+    link.comMap[2] = "/tmp/pty-a"; // the settings' COM2=
+    EXPECT_EQ(link.ItemText(0), "COM1 (/dev/ttyS0)");
+    EXPECT_EQ(link.ItemText(1), "COM2 (/tmp/pty-a)");
+    EXPECT_EQ(link.ItemText(2), "COM3 (/dev/ttyS1)");
+    EXPECT_EQ(link.ItemText(3), "COM4");
+    // A USB adapter comes (the system lists it first): until the list is
+    // looked at again nothing changes, and then it takes a free number.
+    system = {"/dev/ttyUSB0", "/dev/ttyS0", "/dev/ttyS1"};
+    EXPECT_EQ(link.DevicePath(1), "/dev/ttyS0");
+    link.RefreshDevices();
+    EXPECT_EQ(link.DevicePath(1), "/dev/ttyS0");
+    EXPECT_EQ(link.DevicePath(3), "/dev/ttyS1");
+    EXPECT_EQ(link.DevicePath(4), "/dev/ttyUSB0");
+    // ttyS0 leaves: its number is free for the next newcomer, the others stay.
+    system = {"/dev/ttyUSB0", "/dev/ttyS1", "/dev/ttyACM0"};
+    link.RefreshDevices();
+    EXPECT_EQ(link.DevicePath(1), "/dev/ttyACM0");
+    EXPECT_EQ(link.DevicePath(3), "/dev/ttyS1");
+    EXPECT_EQ(link.DevicePath(4), "/dev/ttyUSB0");
 }
 
 TEST_F(Serial, SocatDiesMidRunThenThePortIsChosenAgain) {

@@ -211,3 +211,19 @@ TEST_F(Window, MonitorZoom) {
     EXPECT_TRUE(find<QWidget>("FMXCompass1")->isVisible());
     EXPECT_EQ(find<QPlainTextEdit>("MemoNMEA")->height(), 273 - 88);
 }
+
+TEST(WindowSerialList, TheSettingsComMapIsShownAndOpened) {
+    TestFolders dirs;
+    const std::string device = dirs.folders.localAppDataDir + "/no-such-tty";
+    writeText(dirs.settingsFile(), "[COM]\niVit=9600\nCOM2=" + device + "\n");
+    AppInstance a{dirs.folders};
+    a.app.Create();
+    MainWindow w(a.app, a.app.serial, a.app.network, a.prompts);
+    auto* com = w.findChild<QComboBox*>("CBCom");
+    ASSERT_NE(com, nullptr);
+    EXPECT_EQ(com->itemText(1).toStdString(), "COM2 (" + device + ")");
+    // Choosing it opens that device, and the one message names it in French.
+    emit com->activated(1);
+    ASSERT_EQ(a.prompts.messages.size(), 1u);
+    EXPECT_EQ(a.prompts.messages[0], "Ce COM n'est pas disponible : " + device + " : périphérique introuvable.");
+}
