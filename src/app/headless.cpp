@@ -343,12 +343,30 @@ int RunHeadless(const HeadlessOptions& o) {
         fanOut.sinks.push_back(&udpLink);
     }
     app.nmea.network = &fanOut;
+    bool serialLost = false;
     if (!o.serialDevice.empty()) {
         app.serial.consoleWording = true;
         app.serial.comMap[1] = o.serialDevice;
+        app.serial.RefreshDevices();
         app.serial.CBbauds = int(std::find(kBaudRates.begin(), kBaudRates.end(), o.serialBaud) - kBaudRates.begin());
         app.serial.CBComSelect(0);
         if (!app.serial.portValid) return 1;
+        // A peer that does not keep up: sentences are refused rather than
+        // queued without end; said at the first, counted at the end.
+        app.nmea.onSerialRefused = [&app, &o] {
+            if (app.nmea.serialRefused == 1)
+                std::fprintf(stderr, "veltrimnmea : le port série %s n'accepte plus tout : des phrases sont "
+                             "perdues (le total sera donné à la fin)\n", o.serialDevice.c_str());
+        };
+        // The device vanished: the run goes on only for outputs still serving.
+        app.serial.onLost = [&] {
+            serialLost = true;
+            const bool others = o.toStdout || o.tcpPort || !o.udpHost.empty() || (record && !record->failed());
+            if (others)
+                std::fprintf(stderr, "veltrimnmea : la simulation continue pour les autres sorties\n");
+            else
+                stopRequested = true;
+        };
     }
 
     // "SIMULER", or the script's commands at their times.
@@ -389,11 +407,14 @@ int RunHeadless(const HeadlessOptions& o) {
     app.sim.TimerPhNMEA.setEnabled(false);
     app.serial.Quit();
     std::fflush(stdout);
-    int status = 0;
+    int status = serialLost ? 1 : 0; // said when it happened
     if (record) {
         record->close();
-        if (record->failed()) status = 1; // said when it happened
+        if (record->failed()) status = 1;
     }
+    if (app.nmea.serialRefused)
+        std::fprintf(stderr, "veltrimnmea : bilan : %llu phrases perdues sur le port série %s (file pleine)\n",
+                     static_cast<unsigned long long>(app.nmea.serialRefused), o.serialDevice.c_str());
     return status;
 }
 

@@ -147,7 +147,13 @@ void SerialLink::onError(QSerialPort::SerialPortError e) {
     const bool fatal = e == QSerialPort::ResourceError || e == QSerialPort::WriteError ||
                        e == QSerialPort::PermissionError;
     if (!fatal || !p) return;
-    const std::string what = p->errorString().toStdString();
+    std::string device = p->portName().toStdString();
+    for (int i = 0; i < kComPorts; ++i)
+        if (ports_[i].get() == p && !DevicePath(i + 1).empty()) device = DevicePath(i + 1);
+    const std::string what = device +
+                             (e == QSerialPort::ResourceError ? " : le périphérique a disparu (débranché ?)"
+                              : e == QSerialPort::WriteError  ? " : erreur d'écriture"
+                                                              : " : accès refusé");
     // The device is gone: stop writing to it, tell the user once.
     for (int i = 0; i < kComPorts; ++i)
         if (ports_[i].get() == p) {
@@ -160,6 +166,7 @@ void SerialLink::onError(QSerialPort::SerialPortError e) {
                 SwActivNMEA_comEnable();
             }
         }
+    if (onLost) onLost();
     if (!errorShown_) {
         errorShown_ = true;
         prompts_.showMessage("Erreur sur la liaison série : " + what +

@@ -76,6 +76,8 @@ public:
     bool portOpen() const override { return portValid; }
     // Without a window the failure to open names the device and the reason.
     bool consoleWording = false;
+    // The open port failed for good (the device vanished, a write error).
+    std::function<void()> onLost;
     int charactersPerSecond() const override;
 
     // Bytes queued for the port beyond which a sentence is refused.

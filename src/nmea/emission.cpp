@@ -59,6 +59,8 @@ void NmeaModule::EmitSentence(const std::string& sentence) {
                 MemoNMEAbrut.append(kIncompleteWriteLine);
             }
             context.serialWriteFailed();
+            ++serialRefused;
+            if (onSerialRefused) onSerialRefused();
         }
     }
     if (keepMonitor) MemoNMEAHMS.append(TimeStampedLine(clock.now(), sentence));

@@ -8,7 +8,9 @@
 #include "nmea/selection.hpp"
 #include "nmea/sentence_builders.hpp"
 
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 
 namespace veltrim {
@@ -108,6 +110,10 @@ public:
     // Told once, before the serial queue fills, when the selection needs more
     // characters a second than the serial rate carries ("" when it fits again).
     std::function<void(const std::string&)> onSerialBudget;
+    // Sentences the serial port refused (its queue full), since start-up;
+    // `onSerialRefused` hears of each.
+    std::uint64_t serialRefused = 0;
+    std::function<void()> onSerialRefused;
 
     void TimerPhNMEATimer();
 

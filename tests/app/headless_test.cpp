@@ -4,6 +4,7 @@
 #include "qt_test_support.hpp"
 
 #include <QProcess>
+#include <QThread>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUdpSocket>
@@ -12,6 +13,8 @@
 
 #include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 using namespace veltrim;
 
@@ -312,4 +315,68 @@ TEST(Headless, RecordingOnAFullDisk) {
         << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err; // said once
     EXPECT_GT(lines(r.out).size(), 5000u);                               // ten minutes of sentences still went out
+}
+
+namespace {
+
+// A pty pair made by socat: the program writes to `ours`; nobody reads the
+// other end unless a test does.
+struct SocatPair {
+    QTemporaryDir dir;
+    QProcess socat;
+    std::string ours = dir.filePath("com").toStdString();
+    bool start() {
+        socat.start("socat", {QString::fromStdString("pty,raw,echo=0,link=" + ours),
+                              QString::fromStdString("pty,raw,echo=0,link=" + dir.filePath("peer").toStdString())});
+        return socat.waitForStarted(5000) && waitFor([&] { return ::access(ours.c_str(), F_OK) == 0; });
+    }
+    ~SocatPair() {
+        socat.kill();
+        socat.waitForFinished(5000);
+    }
+};
+
+} // namespace
+
+// A peer that stops reading: the refused sentences are said once at the
+// first, counted at the end, and the run goes on.
+TEST(Headless, AStalledSerialPeerIsSaidOnceAndCounted) {
+    SocatPair pty;
+    ASSERT_TRUE(pty.start()) << "socat is needed";
+    ProgramRun r = runProgram({"--headless", "--speed", "max", "--duration", "3600", "--serial",
+                               QString::fromStdString(pty.ours + ":230400")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> said = lines(r.err);
+    ASSERT_EQ(said.size(), 2u) << r.err;
+    EXPECT_NE(said[0].find("le port série " + pty.ours + " n'accepte plus tout"), std::string::npos) << r.err;
+    unsigned long long lost = 0;
+    ASSERT_EQ(std::sscanf(said[1].c_str(), "veltrimnmea : bilan : %llu phrases perdues", &lost), 1) << said[1];
+    EXPECT_GT(lost, 10000u); // an hour of sentences against a few kilobytes of buffers
+}
+
+// The serial device vanishes: with nothing else to serve the run ends at
+// once with exit code 1; with a recording it goes on to its end, still 1.
+TEST(Headless, AVanishedSerialDeviceEndsTheRunUnlessAnotherOutputServes) {
+    for (bool withRecording : {false, true}) {
+        SocatPair pty;
+        ASSERT_TRUE(pty.start()) << "socat is needed";
+        QTemporaryDir dir;
+        QStringList args = {"--headless", "--speed", "5", "--serial", QString::fromStdString(pty.ours)};
+        if (withRecording) args << "--duration" << "20" << "--record" << dir.filePath("run.nmea");
+        QProcess p;
+        p.start(VELTRIM_BINARY, args);
+        ASSERT_TRUE(p.waitForStarted());
+        QThread::msleep(1500);
+        pty.socat.kill();
+        ASSERT_TRUE(p.waitForFinished(30000)) << "the run did not end";
+        const std::string err = p.readAllStandardError().toStdString();
+        EXPECT_EQ(p.exitCode(), 1) << err;
+        EXPECT_NE(err.find("Erreur sur la liaison série : " + pty.ours), std::string::npos) << err;
+        EXPECT_EQ(err.find("continue pour les autres sorties") != std::string::npos, withRecording) << err;
+        if (withRecording) {
+            std::ifstream in(dir.filePath("run.nmea").toStdString());
+            std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_GT(lines(all).size(), 150u) << "the recording went on to the end (about 9 lines a second)";
+        }
+    }
 }

@@ -190,7 +190,8 @@ TEST_F(Serial, SocatDiesMidRunThenThePortIsChosenAgain) {
     EXPECT_FALSE(link.portValid);
     EXPECT_FALSE(link.serialEmissionOn());
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_NE(prompts.messages[0].find("Erreur sur la liaison série"), std::string::npos);
+    EXPECT_NE(prompts.messages[0].find("Erreur sur la liaison série : " + pty.ours + " : "), std::string::npos)
+        << prompts.messages[0];
     // A new socat, the port chosen again: sentences flow again.
     PtyPair again;
     again.ours = pty.ours;
