@@ -1,7 +1,6 @@
 #include "app/headless.hpp"
 
 #include "app/application.hpp"
-#include "app/qt_scheduler.hpp"
 #include "config/text_file.hpp"
 #include "engine/number_reader.hpp"
 #include "session/scenario_player.hpp"
@@ -51,21 +50,81 @@ private:
     const VirtualScheduler& s_;
 };
 
-// Real time, sped up by a factor, from a given start.
-class ScaledClock : public Clock {
+// Real or scaled time on the virtual timers: simulated time follows the wall
+// clock times the factor while the machine keeps up. When it cannot, the
+// simulated clock slows down with the simulation (every sentence time follows
+// it) instead of leaping ahead, and the run says so once, with the factor it
+// achieves.
+class Pacer {
 public:
-    ScaledClock(LocalTime start, double factor)
-        : start_(start), factor_(factor), t0_(std::chrono::steady_clock::now()) {}
-    LocalTime now() const override {
-        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0_)
-                      .count();
-        return AddMilliseconds(start_, static_cast<std::int64_t>(ms * factor_));
+    Pacer(VirtualScheduler& s, double speed, std::int64_t endMs) : s_(s), speed_(speed), endMs_(endMs) {
+        timer_.setSingleShot(true);
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { wake(); });
     }
+    void start() {
+        t0_ = Steady::now();
+        timer_.start(0);
+    }
+    std::function<void()> onEnd;
 
 private:
-    LocalTime start_;
-    double factor_;
-    std::chrono::steady_clock::time_point t0_;
+    using Steady = std::chrono::steady_clock;
+    double wallMs(Steady::time_point t) const { return std::chrono::duration<double, std::milli>(t - t0_).count(); }
+
+    void wake() {
+        const Steady::time_point woke = Steady::now();
+        const double target = origin_ + wallMs(woke) * speed_;
+        // A slice of at most 40 ms of work, so that the links are served.
+        while (double(s_.now()) + 1 <= target && Steady::now() - woke < std::chrono::milliseconds(40)) {
+            std::int64_t step = std::min<std::int64_t>(1000, std::int64_t(target - double(s_.now())));
+            if (endMs_ >= 0) step = std::min(step, endMs_ - s_.now());
+            if (step <= 0) break;
+            s_.advance(step);
+        }
+        if (endMs_ >= 0 && s_.now() >= endMs_) {
+            if (onEnd) onEnd();
+            return;
+        }
+        const Steady::time_point now = Steady::now();
+        const double lag = origin_ + wallMs(now) * speed_ - double(s_.now());
+        if (lag > std::max(2000.0, speed_ * 100)) behind(now, lag);
+        if (double(s_.now()) + 1 <= origin_ + wallMs(now) * speed_) {
+            timer_.start(0);
+            return;
+        }
+        const std::optional<std::int64_t> due = s_.nextDueAt();
+        const double waitMs = due ? (double(*due) - (origin_ + wallMs(now) * speed_)) / speed_ : 100;
+        timer_.start(int(std::clamp(std::ceil(waitMs), 0.0, 100.0)));
+    }
+
+    // The debt is forgiven: simulated time goes on from where it is.
+    void behind(Steady::time_point now, double lag) {
+        origin_ -= lag;
+        if (said_) return;
+        if (!behindSince_) {
+            behindSince_ = now;
+            simAtBehind_ = s_.now();
+            return;
+        }
+        const double wall = std::chrono::duration<double>(now - *behindSince_).count();
+        if (wall < 1) return;
+        said_ = true;
+        std::fprintf(stderr,
+                     "veltrimnmea : la machine ne suit pas le facteur %g : la simulation avance à ×%.1f environ "
+                     "(les heures des phrases suivent le temps simulé)\n",
+                     speed_, double(s_.now() - simAtBehind_) / 1000 / wall);
+    }
+
+    VirtualScheduler& s_;
+    double speed_;
+    std::int64_t endMs_;
+    QTimer timer_;
+    Steady::time_point t0_;
+    double origin_ = 0; // simulated ms at the start of the wall clock, less the debts forgiven
+    std::optional<Steady::time_point> behindSince_;
+    std::int64_t simAtBehind_ = 0;
+    bool said_ = false;
 };
 
 // --record: a stream of sentences into the named file, each ended by CR LF,
@@ -281,16 +340,10 @@ int RunHeadless(const HeadlessOptions& o) {
         }
     }
 
+    // Sentence times follow simulated time, at any speed.
     const LocalTime start = o.start ? *o.start : SystemClock().now();
-    VirtualScheduler virtualScheduler;
-    QtScheduler qtScheduler(o.speed);
-    SchedulerClock virtualClock(start, virtualScheduler);
-    ScaledClock scaledClock(start, o.speed);
-    SystemClock systemClock;
-    const Clock& clock = o.max ? static_cast<const Clock&>(virtualClock)
-                         : (o.start || o.speed != 1) ? static_cast<const Clock&>(scaledClock)
-                                                     : static_cast<const Clock&>(systemClock);
-    Scheduler& scheduler = o.max ? static_cast<Scheduler&>(virtualScheduler) : qtScheduler;
+    VirtualScheduler scheduler;
+    SchedulerClock clock(start, scheduler);
 
     ConsolePrompts prompts;
     Application app(scheduler, clock, prompts, Folders::FromSystem());
@@ -386,10 +439,10 @@ int RunHeadless(const HeadlessOptions& o) {
     if (o.max) {
         // Virtual time in one-second steps, letting the links breathe in between.
         while (!stopRequested && !(player && player->ended()) &&
-               (durationMs < 0 || virtualScheduler.now() < durationMs)) {
+               (durationMs < 0 || scheduler.now() < durationMs)) {
             std::int64_t step = 1000;
-            if (durationMs >= 0) step = std::min<std::int64_t>(step, durationMs - virtualScheduler.now());
-            virtualScheduler.advance(step);
+            if (durationMs >= 0) step = std::min<std::int64_t>(step, durationMs - scheduler.now());
+            scheduler.advance(step);
             if (o.tcpPort || !o.udpHost.empty() || !o.serialDevice.empty()) QCoreApplication::processEvents();
         }
     } else {
@@ -398,7 +451,9 @@ int RunHeadless(const HeadlessOptions& o) {
             if (stopRequested) qapp.quit();
         });
         stopPoll.start(100);
-        if (durationMs >= 0) QTimer::singleShot(int(std::llround(durationMs / o.speed)), &qapp, [&] { qapp.quit(); });
+        Pacer pacer(scheduler, o.speed, durationMs);
+        pacer.onEnd = [&qapp] { qapp.quit(); };
+        pacer.start();
         qapp.exec();
     }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,11 @@ public:
     // Fires the next due timer, if any is enabled; returns false when none is.
     bool step();
     std::int64_t now() const { return now_; }
+    // When the next enabled timer is due; nullopt when none is enabled.
+    std::optional<std::int64_t> nextDueAt() const {
+        const Timer* t = nextDue();
+        return t ? std::optional<std::int64_t>(t->dueAt) : std::nullopt;
+    }
 
 private:
     Timer* nextDue() const;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <fstream>
 #include <sstream>
 
@@ -379,4 +380,46 @@ TEST(Headless, AVanishedSerialDeviceEndsTheRunUnlessAnotherOutputServes) {
             EXPECT_GT(lines(all).size(), 150u) << "the recording went on to the end (about 9 lines a second)";
         }
     }
+}
+
+// A machine that cannot keep up (here, a reader of standard output slower
+// than the factor asks): the simulated clock slows down with the run, so
+// sentence times stay three seconds apart from RMC to RMC, and the run says
+// once that it runs behind, with the factor it achieves.
+TEST(Headless, FallingBehindSlowsTheSimulatedClock) {
+    QTemporaryDir dir;
+    const std::string errFile = dir.filePath("err.txt").toStdString();
+    const std::string command = std::string(VELTRIM_BINARY) +
+                                " --headless --speed 1000 --duration 2400 --start 2026-03-07T10:00:00 --stdout 2>" +
+                                errFile;
+    FILE* out = ::popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char buf[8192];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, out)) > 0;) {
+        text.append(buf, n);
+        QThread::msleep(40); // about 200 KB a second: a third of what ×1000 writes
+    }
+    EXPECT_EQ(::pclose(out), 0);
+    std::ifstream errIn(errFile);
+    const std::string err((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
+    const std::vector<std::string> said = lines(err);
+    ASSERT_EQ(said.size(), 1u) << err;
+    const std::string head = "veltrimnmea : la machine ne suit pas le facteur 1000 : la simulation avance à ×";
+    ASSERT_EQ(said[0].rfind(head, 0), 0u) << said[0];
+    double achieved = 0;
+    std::from_chars(said[0].data() + head.size(), said[0].data() + said[0].size(), achieved);
+    EXPECT_GT(achieved, 1);
+    EXPECT_LT(achieved, 900);
+    int previous = -1, rmcs = 0;
+    for (const std::string& s : lines(text)) {
+        if (s.compare(3, 3, "RMC") != 0) continue;
+        const std::string hhmmss = fields(s)[1];
+        const int t = std::stoi(hhmmss.substr(0, 2)) * 3600 + std::stoi(hhmmss.substr(2, 2)) * 60 +
+                      std::stoi(hhmmss.substr(4, 2));
+        if (previous >= 0) ASSERT_EQ(t - previous, 3) << s;
+        previous = t;
+        ++rmcs;
+    }
+    EXPECT_EQ(rmcs, 800); // the whole simulated duration, however long it took
 }
