@@ -226,6 +226,7 @@ const char* const kUsage =
     "\n"
     "Options du mode sans fenêtre :\n"
     "  --config FICHIER        lit une configuration comme « Ouvrir »\n"
+    "  --polar FICHIER         fait naviguer le bateau avec cette polaire (fichier .pol)\n"
     "  --scenario FICHIER      joue un scénario : une commande datée par ligne (SIMULER, VIRER, VENT 12 220…)\n"
     "  --duration SECONDES     durée simulée ; sans elle, jusqu'à FIN ou à l'arrêt (Ctrl-C)\n"
     "  --speed FACTEUR|max     accélère le temps (0 à 1000), ou aussi vite que possible\n"
@@ -255,6 +256,8 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::strin
             o.toStdout = true;
         } else if (a == "--config") {
             if (!value(o.config)) return std::nullopt;
+        } else if (a == "--polar") {
+            if (!value(o.polar)) return std::nullopt;
         } else if (a == "--scenario") {
             if (!value(o.scenario)) return std::nullopt;
         } else if (a == "--record") {
@@ -363,6 +366,18 @@ int RunHeadless(const HeadlessOptions& o) {
             std::fprintf(stderr, "veltrimnmea : %s\n", err.c_str());
             return 1;
         }
+    }
+
+    if (!o.polar.empty()) {
+        Polar& pol = app.sim.polar;
+        std::string err = pol.LoadFile(o.polar);
+        if (!err.empty()) {
+            std::fprintf(stderr, "veltrimnmea : %s\n", err.c_str());
+            return 1;
+        }
+        pol.polarFilePath = o.polar;
+        pol.polarName = NomPolaire(o.polar);
+        app.sim.win.StxNomPol.setText(pol.polarName);
     }
 
     // Outputs.

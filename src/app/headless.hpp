@@ -17,6 +17,7 @@ namespace veltrim {
 
 struct HeadlessOptions {
     std::string config;
+    std::string polar;    // a polar file read after the configuration
     double duration = -1; // simulated seconds; < 0 runs until stopped
     bool max = false;     // virtual time, as fast as the machine allows
     double speed = 1;

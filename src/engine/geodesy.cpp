@@ -1,6 +1,7 @@
 #include "engine/geodesy.hpp"
 
 #include "engine/angles.hpp"
+#include "engine/utf8.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +43,7 @@ double rhumbQ(double phi1, double dphi, double dpsi) {
 } // namespace
 
 void TPos_elem::Init(const std::string& nm, const std::string&, const std::string&, double lt, double lg) {
-    nom = nm.substr(0, 255);
+    nom = Utf8Prefix(nm, 255);
     lat = lt;
     long_ = lg;
 }

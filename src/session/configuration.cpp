@@ -3,8 +3,10 @@
 #include "engine/angles.hpp"
 #include "engine/leeway.hpp"
 #include "engine/number_format.hpp"
+#include "engine/utf8.hpp"
 #include "engine/number_reader.hpp"
 #include "config/links_rates.hpp"
+#include "config/settings.hpp"
 #include "config/setup_file.hpp"
 
 #include <algorithm>
@@ -21,12 +23,23 @@ namespace {
 void showPacked(double v, TextField& deg, TextField& min, CheckBox& plus, CheckBox& minus) {
     (v >= 0 ? plus : minus).setChecked(true);
     (v >= 0 ? minus : plus).setChecked(false);
-    const double d = std::trunc(std::fabs(v) / 100);
+    double d = std::trunc(std::fabs(v) / 100);
+    // Minutes to a ten-thousandth (under 2 dm), which drops the binary noise
+    // of a position saved after a run ("6.18000000000052").
+    double m = std::nearbyint((std::fabs(v) - d * 100) * 1e4) / 1e4;
+    if (m >= 60) {
+        m -= 60;
+        d += 1;
+    }
     deg.setText(FormatGeneral(d));
-    // The minutes as written: taking the degrees off is exact, and ten
-    // decimals (a fifth of a millimetre) drop the binary noise of the file's
-    // decimal number.
-    min.setText(FormatGeneral(std::nearbyint((std::fabs(v) - d * 100) * 1e10) / 1e10));
+    min.setText(FormatGeneral(m));
+}
+
+// The number an entry shows; `fallback` when it shows none.
+double shown(const TextField& f, double fallback) {
+    bool valid = true;
+    const double v = ReadValidFloat(f.text, &valid);
+    return valid && !f.text.empty() ? v : fallback;
 }
 
 double packed(const TextField& deg, const TextField& min, bool negative) {
@@ -48,13 +61,6 @@ Configuration::Configuration(Simulator& s, NmeaModule& n, ParametersDialog& p, U
     TimerLoadCFG.onTimer = [this] { TimerLoadCFGTimer(); };
 }
 
-void Configuration::LoadPolaire(const IniDocument& ini) {
-    Polar& pol = sim.polar;
-    pol.polarDirectory = ini.get("REPERTOIRES", "Polars").value_or(pol.polarDirectory);
-    if (auto act = ini.get("Parametres", "PolaireAct")) pol.polarFilePath = pol.polarDirectory + *act;
-    pol.polarName = NomPolaire(pol.polarFilePath);
-}
-
 void Configuration::LoadConfig(const IniDocument& ini, bool polarKeys, const std::string& file) {
     const SetupFile f = ReadSetupFile(ini);
     Apply(f, polarKeys);
@@ -69,14 +75,26 @@ void Configuration::Apply(const SetupFile& f, bool polarKeys) {
     MainWindowModel& w = sim.win;
     ParametersModel& p = sim.param;
     Polar& pol = sim.polar;
-    // Polar folder and name (the table is not read again here).
-    if (polarKeys && f.polarFolder) {
-        pol.polarDirectory = *f.polarFolder;
-        p.EdRepPol.setText(*f.polarFolder);
-    }
-    if (polarKeys && f.polarFile) {
-        pol.polarFilePath = pol.polarDirectory + *f.polarFile;
-        pol.polarName = NomPolaire(pol.polarFilePath);
+    // The polar the file names is read, so that the window, the dialog and
+    // the sentences agree; one that cannot be read leaves the polar sailing.
+    if (polarKeys && (f.polarFolder || f.polarFile)) {
+        const std::string folder = f.polarFolder.value_or(pol.polarDirectory);
+        // The name as saved is upper case ("FIRST31_7.pol"): letter case is ignored.
+        const std::string file = f.polarFile ? FindNoCase(folder, *f.polarFile) : pol.polarFilePath;
+        std::error_code ec;
+        const bool same = file == pol.polarFilePath || fs::equivalent(file, pol.polarFilePath, ec);
+        const std::string error = same ? std::string() : pol.LoadFile(file);
+        if (error.empty()) {
+            pol.polarDirectory = folder;
+            pol.polarFilePath = file;
+            pol.polarName = NomPolaire(file);
+            p.EdRepPol.setText(folder);
+            p.EdPolSel.setText(pol.polarName);
+            w.StxNomPol.setText(pol.polarName);
+            st.bestCloseHauledAngle = 100000; // searched again for this boat
+        } else {
+            prompts.showMessage(error);
+        }
     }
     if (f.category) {
         categoryCode = *f.category;
@@ -115,7 +133,7 @@ void Configuration::Apply(const SetupFile& f, bool polarKeys) {
         w.EdDirCourant.setText(FormatFixed(st.currentDirection, 4, 1));
         showPacked(n.latitude, w.EdLATDeg, w.EdLATMin, w.RadioButtonN, w.RadioButtonS);
         showPacked(n.longitude, w.EdLGDEG, w.EdLGMin, w.RadioButtonE, w.RadioButtonW);
-        if (n.waypointName) w.EdNwpt.setText(n.waypointName->substr(0, 255));
+        if (n.waypointName) w.EdNwpt.setText(Utf8Prefix(*n.waypointName, 255));
         showPacked(n.waypointLatitude, w.EdLatWpDeg, w.EDLatWpmin, w.RadioButtonWPN, w.RadioButtonWPS);
         showPacked(n.waypointLongitude, w.EDLGWpDeg, w.EdLGWpmin, w.RadioButtonWPE, w.RadioButtonWPW);
         sim.Init_WP();
@@ -131,9 +149,10 @@ void Configuration::Apply(const SetupFile& f, bool polarKeys) {
             p.dTU = p.tuOffsetHours;
             p.LbEdTU.setText(FormatFixed(DegToDms(p.dTU), 3, 1));
         }
-        st.headingVariationOn = n.headingVaries.value_or(st.headingVariationOn);
-        st.windSpeedVariationOn = n.windSpeedVaries.value_or(st.windSpeedVariationOn);
-        st.windDirectionVariationOn = n.windDirectionVaries.value_or(st.windDirectionVariationOn);
+        // An absent key leaves its box as it is.
+        st.headingVariationOn = n.headingVaries.value_or(p.ChkB_HDG.checked);
+        st.windSpeedVariationOn = n.windSpeedVaries.value_or(p.ChkB_TWS.checked);
+        st.windDirectionVariationOn = n.windDirectionVaries.value_or(p.ChkB_TWD.checked);
         const bool hdg = st.headingVariationOn, tws = st.windSpeedVariationOn, twd = st.windDirectionVariationOn;
         p.ChkB_HDG.setChecked(hdg);
         p.ChkB_TWS.setChecked(tws);
@@ -185,11 +204,12 @@ SetupFile Configuration::Current() const {
     f.category = CategoryCode(p.boatCategory);
     f.parameters = SetupFile::Parameters{st.keelOffset, st.transducerOffset, double(st.polarPercent), st.tillerMode};
     SetupFile::Navigation n;
-    n.trueWindSpeed = st.trueWindSpeed;
-    n.trueWindDirection = st.trueWindDirection;
-    n.heading = double(st.headingTrue) - st.leewayAngle;
-    n.currentSpeed = st.currentSpeed;
-    n.currentDirection = st.currentDirection;
+    // What the window shows (before a first run the state still holds zeros).
+    n.trueWindSpeed = shown(w.EdTWS, st.trueWindSpeed);
+    n.trueWindDirection = shown(w.EdTWD, st.trueWindDirection);
+    n.heading = shown(w.EdHDG, st.headingTrue);
+    n.currentSpeed = shown(w.EdFCourant, st.currentSpeed);
+    n.currentDirection = shown(w.EdDirCourant, st.currentDirection);
     n.latitude = packed(w.EdLATDeg, w.EdLATMin, w.RadioButtonS.checked);
     n.longitude = packed(w.EdLGDEG, w.EdLGMin, w.RadioButtonW.checked);
     n.waypointName = st.waypoint.nom;
@@ -197,9 +217,9 @@ SetupFile Configuration::Current() const {
     n.waypointLongitude = packed(w.EDLGWpDeg, w.EdLGWpmin, w.RadioButtonWPW.checked);
     n.declination = st.magneticDeclination;
     n.utcOffsetPacked = DegToDms(p.dTU);
-    n.headingVaries = st.headingVariationOn;
-    n.windSpeedVaries = st.windSpeedVariationOn;
-    n.windDirectionVaries = st.windDirectionVariationOn;
+    n.headingVaries = p.ChkB_HDG.checked;
+    n.windSpeedVaries = p.ChkB_TWS.checked;
+    n.windDirectionVaries = p.ChkB_TWD.checked;
     f.navigation = n;
     const int baud = links ? links->baudIndex() : 5;
     f.serialRate = baud >= 0 && baud < int(kSerialRateTexts.size()) ? kSerialRateTexts[baud] : "";
@@ -230,7 +250,6 @@ std::string Configuration::OpenFile(const std::string& file) {
     if (!error.empty()) return error;
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return "Configuration introuvable : " + file;
-    LoadPolaire(ini);
     LoadConfig(ini, true, file);
     sim.win.caption += "      Configuration : " + fs::path(file).filename().string();
     cfgFileAge = FileAge(file);

@@ -44,7 +44,6 @@ public:
     bool Automatique = false;          // menu "Configuration > Automatique"
     Timer TimerLoadCFG;
 
-    void LoadPolaire(const IniDocument& ini);
     // `polarKeys` false: the polar folder and name are left as they are (the
     // start-up read, after the polar was chosen and read).
     // Applies the file; values it had to correct are shown in one message naming `file`.

@@ -68,6 +68,10 @@ Simulator::Simulator(Scheduler& s)
                           "secondes après le virement. Ensuite ils reprennent leur état antérieur "
                           "( variable ou constant)";
 
+    // The variations are what the boxes show, from the start.
+    st.headingVariationOn = param.ChkB_HDG.checked;
+    st.windSpeedVariationOn = param.ChkB_TWS.checked;
+    st.windDirectionVariationOn = param.ChkB_TWD.checked;
     param.ChkB_HDG.onChange = [this] { st.headingVariationOn = param.ChkB_HDG.checked; };
     param.ChkB_TWS.onChange = [this] { st.windSpeedVariationOn = param.ChkB_TWS.checked; };
     param.ChkB_TWD.onChange = [this] { st.windDirectionVariationOn = param.ChkB_TWD.checked; };

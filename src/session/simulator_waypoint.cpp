@@ -1,5 +1,6 @@
 // Waypoint entry and read-outs; magnetic declination.
 #include "engine/number_format.hpp"
+#include "engine/utf8.hpp"
 #include "engine/number_reader.hpp"
 #include "session/simulator.hpp"
 
@@ -21,7 +22,7 @@ void Simulator::Init_WP() {
     if (!win.RadioButtonWPE.checked) lon = -lon;
     lat = DmToDeg(lat);
     lon = EastLong360(DmToDeg(lon));
-    st.waypoint.Init(win.EdNwpt.text.substr(0, 255), "", "", lat, lon);
+    st.waypoint.Init(Utf8Prefix(win.EdNwpt.text, 255), "", "", lat, lon);
     st.firstBearingToWaypoint = 65535;
     st.waypointBearingKnown = false;
 }

@@ -423,3 +423,23 @@ TEST(Headless, FallingBehindSlowsTheSimulatedClock) {
     }
     EXPECT_EQ(rmcs, 800); // the whole simulated duration, however long it took
 }
+
+// --polar sails the given boat: the speed through the water follows its table.
+TEST(Headless, APolarFromTheCommandLine) {
+    auto speeds = [](const QStringList& extra) {
+        QStringList args = {"--headless", "--speed", "max", "--duration", "60", "--stdout"};
+        ProgramRun r = runProgram(args + extra);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        std::string vhw;
+        for (const std::string& s : lines(r.out))
+            if (s.compare(3, 3, "VHW") == 0) vhw = fields(s)[5]; // the last speed in knots
+        return vhw;
+    };
+    const std::string polars = std::string(VELTRIM_TEST_DATA) + "/../../resources/DefPolars/";
+    const std::string first = speeds({}), j122 = speeds({"--polar", QString::fromStdString(polars + "J122.pol")});
+    EXPECT_FALSE(first.empty());
+    EXPECT_NE(first, j122);
+    ProgramRun r = runProgram({"--headless", "--polar", "/nowhere/absent.pol", "--duration", "5"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Fichier polaire introuvable : /nowhere/absent.pol"), std::string::npos) << r.err;
+}

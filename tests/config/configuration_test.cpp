@@ -1,6 +1,7 @@
 #include "config/atomic_file.hpp"
 #include "config/links_rates.hpp"
 #include "engine/number_format.hpp"
+#include "engine/number_reader.hpp"
 #include "app_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -63,9 +64,10 @@ TEST_F(Config, SavedAndOpenedAgain) {
         EXPECT_NE(text.find("iVit=38400"), std::string::npos);
         EXPECT_NE(text.find("iGLL=0"), std::string::npos);
         EXPECT_NE(text.find("iSound=II"), std::string::npos);
-        EXPECT_NE(text.find("iHDG=" + FormatGeneral(double(st.headingTrue) - st.leewayAngle) + "\r\n"),
-                  std::string::npos);
-        EXPECT_NE(text.find("iTWS=" + FormatGeneral(st.trueWindSpeed) + "\r\n"), std::string::npos);
+        // The heading and wind as the window shows them (not less the leeway).
+        EXPECT_NE(text.find("iHDG=" + FormatGeneral(ReadValidFloat(w.EdHDG.text)) + "\r\n"), std::string::npos);
+        EXPECT_NE(text.find("iTWS=" + FormatGeneral(ReadValidFloat(w.EdTWS.text)) + "\r\n"), std::string::npos);
+        EXPECT_NE(st.leewayAngle, 0);
         EXPECT_NE(text.find("PolaireAct=FIRST31_7.pol"), std::string::npos);
     }
     const std::string latMin = readText(file()).substr(readText(file()).find("iPOSLat=-47") + 11, 7);
@@ -105,6 +107,83 @@ TEST_F(Config, SavedAndOpenedAgain) {
     EXPECT_LT(b.app.sim.st.currentPosition.lat, -47);
 }
 
+TEST_F(Config, WhatIsSavedIsWhatTheWindowShows) {
+    AppInstance a(dirs.folders);
+    a.app.Create();
+    // Before any run: the window's initial values, the variation boxes as shown.
+    a.prompts.savePath = file();
+    a.app.config.EnregistrerCFG();
+    const IniDocument saved = IniDocument::Parse(readText(file()));
+    const struct {
+        const char* key;
+        const char* value;
+    } want[] = {{"iTWS", "6"}, {"iTWD", "20"}, {"iHDG", "318"}, {"iCUR", "1"}, {"iCURDir", "75"},
+                {"iHDGvar", "0"}, {"iTWSvar", "1"}, {"iTWDvar", "1"}};
+    for (const auto& k : want) EXPECT_EQ(saved.get("NavDATA", k.key), k.value) << k.key;
+    // Save, open, save again: the heading does not turn by the leeway.
+    a.app.sim.win.EdHDG.setText("45");
+    a.app.sim.BtCalCClick();
+    a.app.sim.SpBtPauseResClick();
+    ASSERT_NE(a.app.sim.st.leewayAngle, 0);
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        a.app.config.EnregistrerCFG();
+        a.prompts.openPath = file();
+        a.app.config.Ouvrir2Click();
+    }
+    EXPECT_EQ(IniDocument::Parse(readText(file())).get("NavDATA", "iHDG"), "45");
+    EXPECT_EQ(a.app.sim.win.EdHDG.text, "45.0");
+    EXPECT_TRUE(a.prompts.messages.empty());
+}
+
+TEST_F(Config, MinutesShowAsTypedAndNamesAreCutBetweenCharacters) {
+    AppInstance a(dirs.folders);
+    a.app.Create();
+    std::string name;
+    for (int i = 0; i < 300; ++i) name += "é"; // two bytes each: byte 255 falls inside one
+    writeText(file(), "[NavDATA]\niPOSLat=4706.18000000000052\niPOSLong=-245.4999999999998\n"
+                      "iWpLat=4559.99999\niWpID=" + name + "\n");
+    a.prompts.openPath = file();
+    a.app.config.Ouvrir2Click();
+    auto& w = a.app.sim.win;
+    EXPECT_EQ(w.EdLATMin.text, "6.18");
+    EXPECT_EQ(w.EdLGMin.text, "45.5");
+    EXPECT_EQ(w.EdLGDEG.text, "2");
+    EXPECT_EQ(w.EdLatWpDeg.text, "46"); // 45° 59.99999' is 46° 0' to a ten-thousandth
+    EXPECT_EQ(w.EDLatWpmin.text, "0");
+    EXPECT_EQ(w.EdNwpt.text, name.substr(0, 510)); // 255 characters, none cut in two
+    EXPECT_TRUE(IsValidUtf8(a.app.sim.st.waypoint.nom));
+    // Saved and read again, the accents stay accents.
+    a.prompts.savePath = file();
+    a.app.config.EnregistrerCFG();
+    EXPECT_EQ(IniDocument::Parse(readText(file())).get("NavDATA", "iWpID"), name.substr(0, 510));
+}
+
+TEST_F(Config, OpeningAConfigurationSailsTheNamedPolar) {
+    const std::string mine = dirs.root.path().toStdString() + "/mypol"; // no trailing separator
+    std::filesystem::create_directories(mine);
+    std::filesystem::copy_file(dirs.folders.appDirectory + "/DefPolars/J122.pol", mine + "/J122.pol");
+    AppInstance a(dirs.folders);
+    a.app.Create();
+    ASSERT_EQ(a.app.sim.polar.polarName, "FIRST31_7");
+    const double before = a.app.sim.polar.BoatSpeed(90, 12);
+    writeText(file(), "[REPERTOIRES]\nPolars=" + mine + "\n[Parametres]\nPolaireAct=J122.pol\n");
+    a.prompts.openPath = file();
+    a.app.config.Ouvrir2Click();
+    EXPECT_TRUE(a.prompts.messages.empty()) << a.prompts.messages[0];
+    EXPECT_EQ(a.app.sim.polar.polarName, "J122");
+    EXPECT_EQ(a.app.sim.polar.polarFilePath, mine + "/J122.pol");
+    EXPECT_EQ(a.app.sim.win.StxNomPol.text, "J122");
+    EXPECT_EQ(a.app.sim.param.EdPolSel.text, "J122");
+    EXPECT_NE(a.app.sim.polar.BoatSpeed(90, 12), before); // the table read is J122's
+    // A polar that is not there: the usual message, the J122 sails on.
+    writeText(file(), "[Parametres]\nPolaireAct=absente.pol\n");
+    a.app.config.Ouvrir2Click();
+    ASSERT_EQ(a.prompts.messages.size(), 1u);
+    EXPECT_NE(a.prompts.messages[0].find("introuvable"), std::string::npos) << a.prompts.messages[0];
+    EXPECT_EQ(a.app.sim.polar.polarName, "J122");
+    EXPECT_EQ(a.app.sim.win.StxNomPol.text, "J122");
+}
+
 TEST_F(Config, FloatsAreWrittenWidened) {
     AppInstance a(dirs.folders);
     a.app.Create();
@@ -113,10 +192,10 @@ TEST_F(Config, FloatsAreWrittenWidened) {
     w.EdLATMin.setText("30,5");
     w.RadioButtonS.setChecked(true);
     w.RadioButtonN.setChecked(false);
-    a.app.sim.st.trueWindSpeed = 12.3f;
+    a.app.sim.st.keelOffset = 12.3f;
     IniDocument ini;
     a.app.config.WriteConfig(ini);
-    EXPECT_EQ(ini.get("NavDATA", "iTWS"), "12.3000001907349");
+    EXPECT_EQ(ini.get("Parametres", "iOFFS_Keel"), "12.3000001907349");
     EXPECT_EQ(ini.get("NavDATA", "iPOSLat"), "-4730.5");
     EXPECT_EQ(ini.get("Parametres", "iPolPerc"), "100");
     EXPECT_EQ(ini.get("Version", "Version"), "4.6");
@@ -238,7 +317,7 @@ TEST_F(Config, AFailedSaveTellsTheUserAndKeepsTheOldFile) {
 }
 
 TEST_F(Config, AutomaticReload) {
-    writeText(file(), "[NavDATA]\niTWS=7\n");
+    writeText(file(), "[NavDATA]\niTWS=7\niTWSvar=0\niTWDvar=0\n");
     AppInstance a(dirs.folders);
     a.app.Create();
     a.prompts.openPath = file();
@@ -250,7 +329,7 @@ TEST_F(Config, AutomaticReload) {
     EXPECT_FLOAT_EQ(a.app.sim.st.trueWindSpeedSet, 7); // unchanged file: nothing read
     EXPECT_FALSE(a.app.sim.st.paused);
     std::this_thread::sleep_for(std::chrono::milliseconds(20)); // a distinct modification time
-    writeText(file(), "[NavDATA]\niTWS=15\n");
+    writeText(file(), "[NavDATA]\niTWS=15\niTWSvar=0\niTWDvar=0\n");
     std::filesystem::last_write_time(file(), std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
     a.scheduler.advance(10000);
     EXPECT_FLOAT_EQ(a.app.sim.st.trueWindSpeedSet, 15);

@@ -45,7 +45,8 @@ TEST_F(Startup, SettingsNameAnotherPolarFolder) {
     EXPECT_EQ(a.app.sim.param.boatCategory, 3);
     EXPECT_EQ(a.app.sim.win.EdTWS.text, "14.0");
     EXPECT_TRUE(a.app.sim.param.ChkB_HDG.checked);
-    EXPECT_FALSE(a.app.sim.param.ChkB_TWS.checked); // absent: the flag is still off
+    EXPECT_TRUE(a.app.sim.param.ChkB_TWS.checked); // absent: the box as it was, and the flag with it
+    EXPECT_TRUE(a.app.sim.st.windSpeedVariationOn);
     EXPECT_EQ(a.app.network.EdAdIP.text, "127.0.0.9");
     EXPECT_EQ(a.app.network.EdPort.text, "2947");
     EXPECT_TRUE(a.prompts.messages.empty());
