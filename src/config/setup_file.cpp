@@ -114,6 +114,8 @@ SetupFile ReadSetupFile(const IniDocument& ini) {
         previous = readBool(ini, "NMEA", key.c_str()).value_or(previous);
         f.sentences[k] = previous;
     }
+    f.xteSentence = readBool(ini, "NMEA", "iXTE").value_or(false);
+    f.rteSentence = readBool(ini, "NMEA", "iRTE").value_or(true);
     f.positionTalker = readTalker(ini, "iDevPOS");
     f.depthTalker = readTalker(ini, "iSound");
     f.speedTalker = readTalker(ini, "iSpeedo");
@@ -153,6 +155,8 @@ void WriteSetupFile(const SetupFile& f, IniDocument& ini) {
     ini.set("WIFI", "iPort", f.port.value_or(""));
     for (std::size_t k = 0; k < kSetupSentenceCodes.size(); ++k)
         ini.set("NMEA", std::string("i") + kSetupSentenceCodes[k], f.sentences[k] ? "1" : "0");
+    ini.set("NMEA", "iXTE", f.xteSentence ? "1" : "0");
+    ini.set("NMEA", "iRTE", f.rteSentence ? "1" : "0");
     ini.set("NMEA", "iDevPOS", f.positionTalker.value_or(""));
     ini.set("NMEA", "iSound", f.depthTalker.value_or(""));
     ini.set("NMEA", "iSpeedo", f.speedTalker.value_or(""));

@@ -55,6 +55,9 @@ struct SetupFile {
     // [NMEA]: each sentence on or off; an absent key repeats the one before
     // it, the first (APB) being on. Talkers: two letters, unset when absent.
     std::array<bool, 26> sentences{};
+    // Sentences of later versions, outside the chain: XTE off and RTE on
+    // when their key is absent.
+    bool xteSentence = false, rteSentence = true;
     std::optional<std::string> positionTalker, depthTalker, speedTalker, weatherTalker;
 
     // What reading found wrong, one French sentence a key ("ligne 12 :

@@ -252,6 +252,16 @@ void Boat::updateWaypoint() {
         const double ete = DegToDms(double(s.distanceToWaypoint) / s.waypointClosingVelocity);
         if (std::isfinite(ete)) s.timeToWaypoint = static_cast<float>(ete);
     }
+    // The leg starts where the boat was when the waypoint was set.
+    if (!s.legOriginSet) {
+        s.originWaypoint.Init(s.originWaypoint.nom, "", "", lat, lon);
+        s.legOriginSet = true;
+    }
+    const LegPosition leg = PositionOnLeg(s.originWaypoint, s.waypoint, lat, lon);
+    s.crossTrackError = leg.crossTrack;
+    s.legLength = leg.legLength;
+    s.arrived = s.distanceToWaypoint <= s.arrivalRadius;
+    s.perpendicularPassed = leg.legLength > 0 && leg.alongTrack >= leg.legLength;
 }
 
 void Boat::newDepthSample() {

@@ -64,6 +64,14 @@ struct BoatState {
     bool waypointBearingKnown = false;    // a bearing was computed since the waypoint was entered
     float rhumbDistance = 0, rhumbBearing = 0, waypointClosingVelocity = 0;
     float timeToWaypoint = 0; // hours and minutes packed as h.mm
+    // The leg sailed: from originWaypoint (the previous waypoint, or where the
+    // boat was when the waypoint was set) to waypoint.
+    bool legOriginSet = false;
+    double arrivalRadius = 0.1;      // NM
+    double crossTrackError = 0;      // NM, positive right of the track: steer left
+    double legLength = 0;            // NM, origin to destination
+    bool arrived = false;            // within the arrival circle
+    bool perpendicularPassed = false; // beyond the line through the waypoint square to the leg
 
     // Sensors: depth offsets (m), the sounder's profile (fifths of a metre).
     double transducerOffset = 0, keelOffset = 0;

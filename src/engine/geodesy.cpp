@@ -111,4 +111,19 @@ RhumbResult RhumbTo(double lat1, double lon1, double lat2, double lon2) {
     return r;
 }
 
+LegPosition PositionOnLeg(const TPos_elem& from, const TPos_elem& to, double lat, double lon) {
+    constexpr double kNmPerRadian = 60 * 180 / 3.14159265358979323846;
+    LegPosition p;
+    p.legLength = OrthoDistance(from.lat, from.long_, to.lat, to.long_);
+    const double d13 = OrthoDistance(from.lat, from.long_, lat, lon) / kNmPerRadian;
+    if (p.legLength == 0 || d13 == 0) return p;
+    const double delta = DegToRad(OrthoBearing(from.lat, from.long_, lat, lon) -
+                                  OrthoBearing(from.lat, from.long_, to.lat, to.long_));
+    const double xt = std::asin(std::clamp(std::sin(d13) * std::sin(delta), -1.0, 1.0));
+    p.crossTrack = xt * kNmPerRadian;
+    const double at = std::acos(std::clamp(std::cos(d13) / std::cos(xt), -1.0, 1.0));
+    p.alongTrack = (std::cos(delta) < 0 ? -at : at) * kNmPerRadian;
+    return p;
+}
+
 } // namespace veltrim

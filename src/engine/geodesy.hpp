@@ -39,4 +39,13 @@ struct RhumbResult {
 // Rhumb line from point 1 to point 2, degrees in; distance NM, course degrees.
 RhumbResult RhumbTo(double lat1, double lon1, double lat2, double lon2);
 
+// Where a position stands against the great circle of a leg from `from` to
+// `to`: the cross-track distance (NM, positive when right of the track, where
+// a pilot steers left), the distance run along the leg from `from` (NM,
+// negative behind it), and the leg's length.
+struct LegPosition {
+    double crossTrack = 0, alongTrack = 0, legLength = 0;
+};
+LegPosition PositionOnLeg(const TPos_elem& from, const TPos_elem& to, double lat, double lon);
+
 } // namespace veltrim

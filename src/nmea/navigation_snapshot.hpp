@@ -6,6 +6,9 @@
 #include "engine/angles.hpp"
 #include "engine/geodesy.hpp"
 
+#include <string>
+#include <vector>
+
 namespace veltrim {
 
 struct NavigationSnapshot {
@@ -26,6 +29,13 @@ struct NavigationSnapshot {
     float firstBearingToWaypoint = 65535; // 65535: no bearing computed yet
     float waypointClosingVelocity = 0, timeToWaypoint = 0;
     double headingToSteerMagnetic = 0; // APB: the heading that makes good the bearing
+    // The leg from originWaypoint to waypoint.
+    double crossTrackError = 0; // NM, positive right of the track: steer left
+    double legLength = 0;       // NM
+    bool arrived = false, perpendicularPassed = false;
+    // The route being sailed (empty without one): its name and waypoints.
+    std::string routeName;
+    const std::vector<TPos_elem>* routePoints = nullptr;
 };
 
 } // namespace veltrim

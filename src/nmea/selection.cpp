@@ -24,12 +24,14 @@ const std::vector<std::string>& SentenceSelection::MemoPNMEA() {
             "Vitesse et angle du vent",
             "Information minimale de navigation demandée",
             "Information minimale de navigation demandée",
+            "Route : liste des waypoints",
             "Vitesse sur l'eau et cap",
             "Route et vitesse sur le fond",
             "Vent apparent en vitesse et angle",
             "VMG d'approche du waypoint",
             "Distance de waypoint à waypoint",
             "Localisation du waypoint",
+            "Écart de route (erreur traversière)",
             "Date et heure TU , J,M,A et zone d'horaire local",
             "TU et temps restant pour atteindre le waypoint"};
         const std::string obsolete = "DBK DBS HDM HDT VWR";

@@ -299,6 +299,10 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
         if (size > kMaxSentenceLength) over = std::max(over, size - kMaxSentenceLength);
     }
     const std::string name = fullName.substr(0, fullName.size() - std::min(over, fullName.size()));
+    // The leg: how far off the track, which way to steer back.
+    const double xte = std::fabs(s.crossTrackError);
+    const std::string steer = s.crossTrackError > 0 ? "L" : "R";
+    const std::string from = SafeNmeaName(s.originWaypoint.nom);
 
     // $--VHW,x.x,T,x.x,M,x.x,N,x.x,K*hh  heading and speed through the water
     if (rec.VHW.switch_ == t_switch::ON) {
@@ -313,13 +317,15 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
         r.SUk = "K";
         send(FrameSentence(speedTalker, "VHW", {A(HT), "T", A(HM), "M", F(r.BSn, 4, 2), "N", F(r.BSk, 4, 2), "K"}));
     }
-    // $--RMB,A,x.x,L,,c--c,llll.ll,a,yyyyy.yy,a,x.x,x.x,x.x,,A*hh  to the waypoint:
+    // $--RMB,A,x.x,a,c--c,c--c,llll.ll,a,yyyyy.yy,a,x.x,x.x,x.x,A,A*hh  to the waypoint:
     // range and bearing along the rhumb line, as BWR (BWC gives the great circle)
     if (rec.RMB.switch_ == t_switch::ON) {
         auto& r = rec.RMB;
         r.Stat = 'A';
-        r.XTE = 0;
-        r.DirTo = 'L';
+        r.XTE = xte;
+        r.DirTo = steer[0];
+        r.FrWpID = s.originWaypoint.nom;
+        r.ArrStat = s.arrived ? "A" : "V";
         r.ToWpID = s.waypoint.nom;
         r.DestLat = wlat;
         r.NorS = LatLetter(wlat);
@@ -329,19 +335,26 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
         r.BearToDest = s.rhumbBearing;
         r.DestWCV = s.waypointClosingVelocity;
         r.FAAmd = 'A';
-        send(withName(name, [&](const std::string& n) {
-            return FrameSentence(P, "RMB", {"A", F(0, 5, 2), "L", "", n, Lat, N, Lon, E, F(r.RgToDest, 5, 2),
-                                            A(r.BearToDest), F(r.DestWCV, 4, 2), "", "A"});
-        }));
+        // The origin's ID gives way first: the waypoint's stays the one of
+        // every other sentence.
+        std::string origin = from;
+        auto rmb = [&](const std::string& n) {
+            return FrameSentence(P, "RMB", {"A", F(xte, 5, 2), steer, origin, n, Lat, N, Lon, E, F(r.RgToDest, 5, 2),
+                                            A(r.BearToDest), F(r.DestWCV, 4, 2), r.ArrStat, "A"});
+        };
+        const std::size_t length = rmb(name).size();
+        if (length > kMaxSentenceLength) origin.resize(origin.size() - std::min(origin.size(), length - kMaxSentenceLength));
+        send(withName(name, rmb));
     }
     // $--APB,A,A,x.x,L,N,V,V,x.x,T,c--c,x.x,T,x.x,M*hh  autopilot
     if (rec.APB.switch_ == t_switch::ON) {
         auto& r = rec.APB;
         r.Stv = r.Stv2 = 'A';
-        r.XTE = 0;
-        r.DirToSteer = 'L';
+        r.XTE = xte;
+        r.DirToSteer = steer[0];
         r.XTU = 'N';
-        r.Starr = r.StA = 'V';
+        r.Starr = s.arrived ? 'A' : 'V';
+        r.StA = s.perpendicularPassed ? 'A' : 'V';
         r.BearOrToDest = s.firstBearingToWaypoint;
         r.BearTyp = r.Bear2Typ = 'T';
         r.WpDestID = s.waypoint.nom;
@@ -351,9 +364,15 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
         // No bearing computed yet: an empty field rather than a made-up one.
         std::string origin = r.BearOrToDest == 65535 ? std::string() : A(r.BearOrToDest);
         send(withName(name, [&](const std::string& n) {
-            return FrameSentence(P, "APB", {"A", "A", F(0, 4, 2), "L", "N", "V", "V", origin, "T", n,
+            return FrameSentence(P, "APB", {"A", "A", F(xte, 4, 2), steer, "N", C(r.Starr), C(r.StA), origin, "T", n,
                                             A(btw), "T", A(r.HdgToDest), "M"});
         }));
+    }
+    // $--XTE,A,A,x.x,a,N,A*hh  cross-track error of the leg
+    if (rec.XTE.switch_ == t_switch::ON) {
+        rec.XTE.XTE = xte;
+        rec.XTE.DirToSteer = steer[0];
+        send(FrameSentence(P, "XTE", {"A", "A", F(xte, 4, 2), steer, "N", "A"}));
     }
     // $--MTW,x.x,C*hh  water temperature
     if (rec.MTW.switch_ == t_switch::ON) {
@@ -381,28 +400,58 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
             return FrameSentence(P, "WCV", {F(s.waypointClosingVelocity, 4, 2), "N", n});
         }));
     }
-    // $--WNC,,N,,K,c--c,c--c*hh  waypoint to waypoint (distances left empty)
+    // $--WNC,x.x,N,x.x,K,c--c,c--c*hh  from the leg's origin to its waypoint
     if (rec.WNC.switch_ == t_switch::ON) {
         auto& r = rec.WNC;
-        r.Dist = r.DistK = 0;
+        r.Dist = s.legLength;
+        r.DistK = s.legLength * 1.852;
         r.Dunit = 'N';
         r.DunitK = 'K';
         r.WpToID = s.waypoint.nom;
         r.WpFromID = s.originWaypoint.nom;
-        const std::string from = SafeNmeaName(r.WpFromID);
         send(withName(name, [&](const std::string& n) {
-            return FrameSentence(P, "WNC", {"", "N", "", "K", n, from});
+            return FrameSentence(P, "WNC", {F(r.Dist, 6, 2), "N", F(r.DistK, 6, 2), "K", n, from});
         }));
     }
-    // $--WPL,llll.ll,a,yyyyy.yy,a,c--c*hh  waypoint location
+    const bool route = s.routePoints && !s.routePoints->empty();
+    // $--RTE,x,x,c,c--c,c--c,...*hh  the route and its waypoints, in as many
+    // sentences as the names need
+    if (route && rec.RTE.switch_ == t_switch::ON) {
+        const std::string routeName = SafeNmeaName(s.routeName).substr(0, 20);
+        std::vector<std::vector<std::string>> parts(1);
+        std::size_t length = 0;
+        // "$", talker, "RTE", two counts of at most two digits, "c", the name, "*hh".
+        auto base = [&] { return 1 + P.size() + 3 + 3 + 3 + 2 + routeName.size() + 3; };
+        for (const TPos_elem& w : *s.routePoints) {
+            const std::string id = SafeNmeaName(w.nom).substr(0, 30);
+            if (!parts.back().empty() && base() + length + id.size() + 1 > kMaxSentenceLength) {
+                parts.emplace_back();
+                length = 0;
+            }
+            parts.back().push_back(id);
+            length += id.size() + 1;
+        }
+        rec.RTE.sentences = int(parts.size());
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            std::vector<std::string> fields = {std::to_string(parts.size()), std::to_string(i + 1), "c", routeName};
+            fields.insert(fields.end(), parts[i].begin(), parts[i].end());
+            send(FrameSentence(P, "RTE", fields));
+        }
+    }
+    // $--WPL,llll.ll,a,yyyyy.yy,a,c--c*hh  waypoint location: the waypoint, or
+    // with a route each of its waypoints in turn, one a cycle
     if (rec.WPL.switch_ == t_switch::ON) {
         auto& r = rec.WPL;
-        r.WpLat = wlat;
-        r.NorS = LatLetter(wlat);
-        r.WpLG = wlon;
-        r.EorW = LongLetter(wlon);
-        r.WpID = s.waypoint.nom;
-        send(withName(name, [&](const std::string& n) { return FrameSentence(P, "WPL", {Lat, N, Lon, E, n}); }));
+        const TPos_elem& w = route ? (*s.routePoints)[wplTurn_++ % s.routePoints->size()] : s.waypoint;
+        r.WpLat = w.lat;
+        r.NorS = LatLetter(w.lat);
+        r.WpLG = w.long_;
+        r.EorW = LongLetter(w.long_);
+        r.WpID = w.nom;
+        const std::string wpName = route ? SafeNmeaName(w.nom) : name;
+        const std::string wLat = FormatLat(w.lat), wN = C(LatLetter(w.lat));
+        const std::string wLon = FormatLong(w.long_), wE = C(LongLetter(w.long_));
+        send(withName(wpName, [&](const std::string& n) { return FrameSentence(P, "WPL", {wLat, wN, wLon, wE, n}); }));
     }
     // $--VWR,x.x,a,x.x,N,x.x,M,x.x,K*hh  apparent wind angle and side, speed
     if (rec.VWR.switch_ == t_switch::ON) {

@@ -27,7 +27,7 @@ public:
     void BuildDepthHeadingWind(const NavigationSnapshot& nav, const LocalTime& now, double tuOffsetHours);
     // GSV (4) GGA GLL RMC GSA VTG ZDA
     void BuildPosition(const NavigationSnapshot& nav, const LocalTime& now, double tuOffsetHours);
-    // VHW RMB APB MTW BWR ZTG WCV WNC WPL VWR BWC
+    // VHW RMB APB XTE MTW BWR ZTG WCV WNC RTE WPL VWR BWC
     void BuildWaypointSpeed(const NavigationSnapshot& nav, const LocalTime& now, double tuOffsetHours);
 
 private:
@@ -37,6 +37,7 @@ private:
     }
     LocalTime utcDate_; // the calendar date that goes with utcTimeText
     LocalTime utcNow_;  // the UTC instant of the sentences being built
+    std::size_t wplTurn_ = 0; // the route waypoint the next WPL describes
 };
 
 } // namespace veltrim

@@ -7,8 +7,8 @@ t_switch& SentenceRecords::SwitchOf(int index) {
         &APB.switch_, &BWC.switch_, &BWR.switch_, &DBK.switch_, &DBS.switch_, &DBT.switch_,
         &DPT.switch_, &GGA.switch_, &GLL.switch_, &GSA.switch_, &GSV.switch_, &HDG.switch_,
         &HDM.switch_, &HDT.switch_, &MTW.switch_, &MWD.switch_, &MWV.switch_, &RMB.switch_,
-        &RMC.switch_, &VHW.switch_, &VTG.switch_, &VWR.switch_, &WCV.switch_, &WNC.switch_,
-        &WPL.switch_, &ZDA.switch_, &ZTG.switch_};
+        &RMC.switch_, &RTE.switch_, &VHW.switch_, &VTG.switch_, &VWR.switch_, &WCV.switch_, &WNC.switch_,
+        &WPL.switch_, &XTE.switch_, &ZDA.switch_, &ZTG.switch_};
     return *s[index];
 }
 

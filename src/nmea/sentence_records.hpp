@@ -34,22 +34,24 @@ struct t_MWD { double trueDirection = 0; char trueUnit = 0; double magneticDirec
 struct t_VTG { double trueCourse = 0; char trueUnit = 0; double magneticCourse = 0; char magneticUnit = 0; double knots = 0; char knotsUnit = 0; double kmh = 0; char kmhUnit = 0; char mode = 0; t_switch switch_ = t_switch::ON; };
 struct t_VWR { double angle = 0; char side = 0; double knots = 0; char knotsUnit = 0; double metresPerSecond = 0; char mpsUnit = 0; double kmh = 0; char kmhUnit = 0; t_switch switch_ = t_switch::ON; };
 struct t_GSA { t_switch switch_ = t_switch::ON; };
+struct t_XTE { double XTE = 0; char DirToSteer = 0; t_switch switch_ = t_switch::ON; };
+struct t_RTE { int sentences = 0; t_switch switch_ = t_switch::ON; };
 using t_GSV = t_GSA;
 
-inline constexpr int kSentenceCount = 27;
+inline constexpr int kSentenceCount = 29;
 
 // The selectable sentences in the order of the selection list.
 inline constexpr std::array<const char*, kSentenceCount> kSentenceCodes = {
     "APB", "BWC", "BWR", "DBK", "DBS", "DBT", "DPT", "GGA", "GLL", "GSA", "GSV", "HDG", "HDM", "HDT",
-    "MTW", "MWD", "MWV", "RMB", "RMC", "VHW", "VTG", "VWR", "WCV", "WNC", "WPL", "ZDA", "ZTG"};
+    "MTW", "MWD", "MWV", "RMB", "RMC", "RTE", "VHW", "VTG", "VWR", "WCV", "WNC", "WPL", "XTE", "ZDA", "ZTG"};
 
 struct SentenceRecords {
     t_APB APB; t_BWC BWC, BWR; t_DBK DBK; t_DBS DBS; t_DBT DBT; t_DPT DPT; t_gga GGA; t_GLL GLL;
     t_GSA GSA; t_GSV GSV; t_HDG HDG; t_HDM HDM; t_HDT HDT; t_MTW MTW; t_MWD MWD; t_MWV MWV;
-    t_RMB RMB; t_RMC RMC; t_VHW VHW; t_VTG VTG; t_VWR VWR; t_WCV WCV; t_WNC WNC; t_WPL WPL;
-    t_ZDA ZDA; t_ZTG ZTG;
+    t_RMB RMB; t_RMC RMC; t_RTE RTE; t_VHW VHW; t_VTG VTG; t_VWR VWR; t_WCV WCV; t_WNC WNC; t_WPL WPL;
+    t_XTE XTE; t_ZDA ZDA; t_ZTG ZTG;
 
-    // The `switch` of the sentence at a list index (0..26).
+    // The `switch` of the sentence at a list index (0..kSentenceCount-1).
     t_switch& SwitchOf(int index);
     bool on(int index) { return SwitchOf(index) == t_switch::ON; }
 };

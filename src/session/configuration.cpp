@@ -172,6 +172,8 @@ void Configuration::Apply(const SetupFile& f, bool polarKeys) {
     cfgPort = f.port.value_or(kDefaultPortText);
     for (std::size_t k = 0; k < kSetupSentenceCodes.size(); ++k)
         nmea.gen.rec.SwitchOf(SentenceIndex(kSetupSentenceCodes[k])) = f.sentences[k] ? t_switch::ON : t_switch::OFF;
+    nmea.gen.rec.XTE.switch_ = f.xteSentence ? t_switch::ON : t_switch::OFF;
+    nmea.gen.rec.RTE.switch_ = f.rteSentence ? t_switch::ON : t_switch::OFF;
     // Talkers; an absent key leaves its talker as it is.
     struct Talker {
         const std::optional<std::string>& code;
@@ -227,6 +229,8 @@ SetupFile Configuration::Current() const {
     f.port = links ? links->portText() : cfgPort;
     for (std::size_t k = 0; k < kSetupSentenceCodes.size(); ++k)
         f.sentences[k] = nmea.gen.rec.SwitchOf(SentenceIndex(kSetupSentenceCodes[k])) == t_switch::ON;
+    f.xteSentence = nmea.gen.rec.XTE.switch_ == t_switch::ON;
+    f.rteSentence = nmea.gen.rec.RTE.switch_ == t_switch::ON;
     f.positionTalker = nmea.sel.RdBtDevPos_EC ? "EC" : "GP";
     f.depthTalker = nmea.sel.RdBtDevSond_1 ? "SD" : "II";
     f.speedTalker = nmea.sel.RdBtInst_Speed ? "DM" : "II";

@@ -268,6 +268,7 @@ void Simulator::TimerATTimer() {
     const StepResult r = boat.step(stepInputs());
     st.compassRepaints++;
     showTick(r, tack);
+    if (r.newSecond) followRoute();
     ticking_ = false;
 }
 
@@ -442,6 +443,14 @@ NavigationSnapshot Simulator::navigation() const {
     n.waypointClosingVelocity = st.waypointClosingVelocity;
     n.timeToWaypoint = st.timeToWaypoint;
     n.headingToSteerMagnetic = HdGMagToDest(st.current());
+    n.crossTrackError = st.crossTrackError;
+    n.legLength = st.legLength;
+    n.arrived = st.arrived;
+    n.perpendicularPassed = st.perpendicularPassed;
+    if (routeLeg >= 0) {
+        n.routeName = route.name;
+        n.routePoints = &route.points;
+    }
     return n;
 }
 

@@ -11,6 +11,7 @@
 #include "session/controls.hpp"
 #include "engine/geodesy.hpp"
 #include "engine/polar.hpp"
+#include "engine/route.hpp"
 #include "helm/autopilot.hpp"
 #include "helm/close_hauled_approach.hpp"
 #include "helm/gybe.hpp"
@@ -71,6 +72,7 @@ struct MainWindowModel {
     TextField LbEdVMGauPres, LbEdBestHaul;
     TextField StxNomPol{"J122"}, LabCateg{"Catégorie "};
     TextField EdMouch;
+    TextField LabLeg; // the leg of the route sailed: "Att_Dover → Cherbourg, 2/5"
 
     // Commands.
     Button BtCalC{"SIMULER"}, SpBtPauseRes, BtBestHaul{"Venir au meilleur près"};
@@ -144,6 +146,17 @@ public:
     // Waypoint.
     void Init_WP();
     void WpMajDistRel();
+
+    // Route: its waypoints sailed in turn; on arrival (within the arrival
+    // circle, for three seconds so that RMB and APB say it) the next leg.
+    Route route;
+    int routeLeg = -1; // index of the waypoint sailed to; -1 without a route
+    void ActivateRoute(Route r);
+    void NextWaypoint();
+    void PreviousWaypoint();
+    void setLeg(int index);
+    void followRoute();
+    int secondsArrived_ = 0;
     void InitDeclinaison();
     double HdGMagToDest(t_vect Cur) const { return boat.headingToSteerMagnetic(Cur); }
 

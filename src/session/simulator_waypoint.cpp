@@ -25,6 +25,72 @@ void Simulator::Init_WP() {
     st.waypoint.Init(Utf8Prefix(win.EdNwpt.text, 255), "", "", lat, lon);
     st.firstBearingToWaypoint = 65535;
     st.waypointBearingKnown = false;
+    // A waypoint typed in: the leg starts where the boat is, and any route ends.
+    st.originWaypoint.nom.clear();
+    st.legOriginSet = false;
+    routeLeg = -1;
+    route = {};
+    win.LabLeg.setText("");
+}
+
+void Simulator::ActivateRoute(Route r) {
+    route = std::move(r);
+    if (route.points.empty()) return;
+    st.waypointDefined = true;
+    setLeg(0);
+}
+
+void Simulator::setLeg(int index) {
+    routeLeg = index;
+    secondsArrived_ = 0;
+    const TPos_elem& to = route.points[std::size_t(index)];
+    st.waypoint = to;
+    st.waypointBearingKnown = false;
+    if (index == 0) {
+        // The first leg starts where the boat is when the route is taken.
+        st.originWaypoint.Init("", "", "", 0, 0);
+        st.legOriginSet = false;
+        st.firstBearingToWaypoint = 65535;
+    } else {
+        st.originWaypoint = route.points[std::size_t(index) - 1];
+        st.legOriginSet = true;
+        st.firstBearingToWaypoint = static_cast<float>(
+            OrthoBearing(st.originWaypoint.lat, st.originWaypoint.long_, to.lat, to.long_));
+    }
+    // The waypoint entries show the waypoint sailed to.
+    auto show = [](double v, TextField& deg, TextField& min, CheckBox& plus, CheckBox& minus) {
+        plus.checked = v >= 0;
+        minus.checked = v < 0;
+        const double a = std::fabs(v);
+        double d = std::trunc(a), m = std::nearbyint((a - d) * 60 * 1e4) / 1e4;
+        if (m >= 60) m -= 60, d += 1;
+        deg.text = FormatGeneral(d);
+        min.text = FormatGeneral(m);
+    };
+    show(to.lat, win.EdLatWpDeg, win.EDLatWpmin, win.RadioButtonWPN, win.RadioButtonWPS);
+    show(to.long_ > 180 ? to.long_ - 360 : to.long_, win.EDLGWpDeg, win.EdLGWpmin, win.RadioButtonWPE,
+         win.RadioButtonWPW);
+    win.EdNwpt.text = to.nom;
+    const std::string from = index > 0 ? route.points[std::size_t(index) - 1].nom : std::string("position");
+    win.LabLeg.setText(from + " → " + to.nom + ", " + std::to_string(index + 1) + "/" +
+                       std::to_string(route.points.size()));
+    if (!st.simulationIdle) WpMajDistRel();
+}
+
+void Simulator::NextWaypoint() {
+    if (routeLeg >= 0 && routeLeg + 1 < int(route.points.size())) setLeg(routeLeg + 1);
+}
+
+void Simulator::PreviousWaypoint() {
+    if (routeLeg > 0) setLeg(routeLeg - 1);
+}
+
+void Simulator::followRoute() {
+    if (routeLeg < 0 || !st.arrived) {
+        secondsArrived_ = 0;
+        return;
+    }
+    if (++secondsArrived_ > 3) NextWaypoint();
 }
 
 void Simulator::WpMajDistRel() {

@@ -227,14 +227,18 @@ TEST_F(Config, DefaultChains) {
         a.prompts.openPath = file();
         a.app.config.Ouvrir2Click();
     };
-    // No [NMEA] section: every sentence as iAPB's default, selected.
+    // No [NMEA] section: every sentence as iAPB's default, selected; XTE,
+    // which older files never name, off; RTE on.
     rec.GLL.switch_ = t_switch::OFF;
     open("[NavDATA]\niTWS=10\n");
     for (int i = 0; i < kSentenceCount; ++i) {
         if (i != SentenceIndex("GGA")) {
-            EXPECT_TRUE(rec.on(i)) << kSentenceCodes[i];
+            EXPECT_EQ(rec.on(i), i != SentenceIndex("XTE")) << kSentenceCodes[i];
         }
     }
+    open("[NMEA]\niXTE=1\niRTE=0\n");
+    EXPECT_TRUE(rec.on(SentenceIndex("XTE")));
+    EXPECT_FALSE(rec.on(SentenceIndex("RTE")));
     // A file lacking only iBWC gives BWC what APB had.
     std::string nmea = "[NMEA]\niAPB=0\n";
     for (const char* k : {"BWR", "DBK", "DBS", "DBT", "DPT", "GLL", "GSA", "GSV", "HDG", "HDM", "HDT", "MTW",

@@ -41,6 +41,10 @@ struct GoldenState {
         s.bearingToWaypoint = 287.25f;
         s.firstBearingToWaypoint = 290.5f;
         s.waypointClosingVelocity = 3.25f;
+        // A leg from Cherbourg, the boat 0.42 NM right of its track.
+        s.originWaypoint.Init("Cherbourg", "", "", 49.65, 358.37);
+        s.crossTrackError = 0.42;
+        s.legLength = 45.5;
         s.timeToWaypoint = 1.253f;
         s.waterTemperature = 13;
         s.headingToSteerMagnetic = 287.25 - 1.5; // no current: the bearing, magnetic

@@ -101,7 +101,7 @@ inline void checkAgainstState(const NavigationSnapshot& s, const std::vector<std
     EXPECT_TRUE(d.errors.empty()) << d.errors.front();
     // Every type the decoder knows was decoded; the five it does not know are
     // checked by their golden strings.
-    const std::set<std::string> unknownToIt = {"GSA", "WCV", "WNC", "WPL", "ZTG"};
+    const std::set<std::string> unknownToIt = {"GSA", "RTE", "WCV", "WNC", "WPL", "ZTG"};
     for (const char* code : kSentenceCodes) {
         if (unknownToIt.count(code)) {
             EXPECT_EQ(d.decoded.count(code), 0u) << code;
@@ -109,6 +109,10 @@ inline void checkAgainstState(const NavigationSnapshot& s, const std::vector<std
         }
         EXPECT_GE(d.decoded[code], 1) << code << " was not decoded";
     }
+
+    // The cross-track error in metres, positive right of the track (steer left).
+    for (const char* f : {"RMB", "APB", "XTE"})
+        EXPECT_NEAR(d.get(f, "navigation.courseRhumbline.crossTrackError"), s.crossTrackError * 1852, 10) << f;
 
     const double HT = double(s.courseThroughWater) - s.leewayAngle;
     const double HM = HT - s.magneticDeclination;

@@ -108,9 +108,9 @@ TEST_F(Emission, RotationAndCounts) {
         counts.push_back(int(s.size()));
         firsts.push_back(s.at(0).substr(3, 3));
     }
-    // Depth-heading-wind, waypoint-speed, position (two GSV for this sky): GGA in
-    // every fourth position pass.
-    EXPECT_EQ(counts, (std::vector<int>{9, 11, 8, 9, 11, 7, 9, 11, 7, 9, 11, 7}));
+    // Depth-heading-wind, waypoint-speed (with XTE; RTE only with a route),
+    // position (two GSV for this sky): GGA in every fourth position pass.
+    EXPECT_EQ(counts, (std::vector<int>{9, 12, 8, 9, 12, 7, 9, 12, 7, 9, 12, 7}));
     EXPECT_EQ(firsts[0], "DPT");
     EXPECT_EQ(firsts[1], "VHW");
     EXPECT_EQ(firsts[2], "GSV");
@@ -262,10 +262,12 @@ TEST_F(Emission, Recording) {
 
 TEST_F(Emission, SelectionDialogModel) {
     const auto& memo = SentenceSelection::MemoPNMEA();
-    ASSERT_EQ(memo.size(), 27u);
+    ASSERT_EQ(memo.size(), 29u);
     EXPECT_EQ(memo[0], " APB   Pilote automatique phrase B");
     EXPECT_EQ(memo[3], " DBK*  Profondeur sous la quille");
-    EXPECT_EQ(memo[25], " ZDA   Date et heure TU , J,M,A et zone d'horaire local");
+    EXPECT_EQ(memo[19], " RTE   Route : liste des waypoints");
+    EXPECT_EQ(memo[26], " XTE   Écart de route (erreur traversière)");
+    EXPECT_EQ(memo[27], " ZDA   Date et heure TU , J,M,A et zone d'horaire local");
     // A selection is kept in the list until "VALIDER".
     nmea.sel.ChkLBNMEA[SentenceIndex("GLL")] = false;
     EXPECT_EQ(nmea.gen.rec.GLL.switch_, t_switch::ON);

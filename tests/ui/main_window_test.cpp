@@ -90,7 +90,7 @@ TEST_F(Window, SimulerRunsAndTheMonitorFills) {
     ASSERT_GE(lines.size(), 27);
     EXPECT_TRUE(lines[0].startsWith("$SDDPT,"));
     EXPECT_TRUE(lines[9].startsWith("$DMVHW,")) << lines[9].toStdString();
-    EXPECT_TRUE(lines[20].startsWith("$ECGSV,")) << lines[20].toStdString(); // the position pass begins
+    EXPECT_TRUE(lines[21].startsWith("$ECGSV,")) << lines[21].toStdString(); // the position pass begins
     // Typing a heading then "SIMULER" again.
     QLineEdit* hdg = find<QLineEdit>("EdHDG");
     hdg->selectAll();
