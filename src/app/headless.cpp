@@ -429,6 +429,7 @@ int RunHeadless(const HeadlessOptions& o) {
         if (durationMs < 0 && scenario->endMs) durationMs = *scenario->endMs;
         player = std::make_unique<ScenarioPlayer>(scheduler, app.sim, app.nmea, std::move(*scenario));
         player->onNote = [](const std::string& m) { std::fprintf(stderr, "veltrimnmea : %s\n", m.c_str()); };
+        player->traffic = &app.ais;
         player->onEnd = [&qapp, &o] {
             if (!o.max) qapp.quit();
         };

@@ -9,7 +9,8 @@ namespace veltrim {
 
 int AisTarget::heading() const {
     // Halves to even, as every rounding of the program.
-    const long h = std::lrint(std::isfinite(course) ? double(course) : 0.0) % 360;
+    const double bow = bowHeading >= 0 ? bowHeading : course;
+    const long h = std::lrint(std::isfinite(bow) ? bow : 0.0) % 360;
     return int(h < 0 ? h + 360 : h);
 }
 

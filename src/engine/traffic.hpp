@@ -42,10 +42,11 @@ struct AisTarget {
     float course = 0;         // over ground; the bow points the same way (no leeway, no set)
     float speed = 0;          // over ground, knots
     float rateOfTurn = 0;     // degrees a minute, positive to starboard
+    float bowHeading = -1;    // the true heading where it is not the course (the own ship); -1: along the course
     std::vector<GeoPoint> route; // waypoints followed in turn, then straight on
     std::size_t nextWaypoint = 0;
 
-    int heading() const; // 0..359, whole degrees
+    int heading() const; // 0..359, whole degrees, halves to even
     bool turning() const;
 };
 

@@ -265,6 +265,7 @@ void Simulator::TimerATTimer() {
     st.compassRepaints++;
     showTick(r, tack);
     ticking_ = false;
+    if (r.newSecond && onSimulatedSecond) onSimulatedSecond(st.tickCount * 1000 / st.ticksPerSecond);
 }
 
 // The read-outs after a tick. The entries that a new start reads back (heading,
