@@ -13,11 +13,11 @@ int PositionReportIntervalMs(const AisTarget& t) {
     return 2000;
 }
 
-void AisReporter::send(const AisBits& bits, bool own, const Emit& emit) {
+void AisReporter::send(const AisBits& bits, bool own, const Emit& emit, bool sameChannelNext) {
     const bool multi = bits.size() > 360;
     for (const std::string& s : AisSentences(bits, channelB_ ? 'B' : 'A', sequence_, own)) emit(s);
     if (multi) sequence_ = (sequence_ + 1) % 10;
-    channelB_ = !channelB_;
+    if (!sameChannelNext) channelB_ = !channelB_;
 }
 
 void AisReporter::reportOne(const AisTarget& t, Station& s, std::int64_t now, int utcSecond, bool own,
@@ -42,7 +42,9 @@ void AisReporter::reportOne(const AisTarget& t, Station& s, std::int64_t now, in
         if (t.aisClass == AisClass::A) {
             send(StaticVoyageData(t), own, emit);
         } else {
-            send(StaticDataB(t, 0), own, emit);
+            // Parts A and B as one pair on one channel: receivers (gpsd) join
+            // them per channel.
+            send(StaticDataB(t, 0), own, emit, true);
             send(StaticDataB(t, 1), own, emit);
         }
         s.lastStatic = now;

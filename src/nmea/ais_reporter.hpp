@@ -3,7 +3,8 @@
 // sentences of every report that is due: position reports at the rate the
 // AIS rules give for the station's class, speed and turn, and static data
 // every six minutes. Channels A and B alternate from one message to the
-// next; a message of two sentences carries a sequential ID 0..9.
+// next (the two parts of a class B static report go as a pair on one); a
+// message of two sentences carries a sequential ID 0..9.
 #pragma once
 
 #include "engine/traffic.hpp"
@@ -47,7 +48,7 @@ private:
         bool seen = false;
     };
     void reportOne(const AisTarget& t, Station& s, std::int64_t nowMs, int utcSecond, bool own, const Emit& emit);
-    void send(const AisBits& bits, bool own, const Emit& emit);
+    void send(const AisBits& bits, bool own, const Emit& emit, bool sameChannelNext = false);
 
     std::unordered_map<std::uint32_t, Station> stations_;
     Station ownStation_;

@@ -31,6 +31,14 @@ int messageType(const std::string& s) {
     const int v = s[p] - 48;
     return v > 40 ? v - 8 : v;
 }
+// Bits 38-39 of a type 24: 0 for part A, 1 for part B (the 7th payload character).
+int typeTwentyFourPart(const std::string& s) {
+    std::size_t p = 0;
+    for (int commas = 0; commas < 5; ++commas) p = s.find(',', p) + 1;
+    int v = s[p + 6] - 48;
+    if (v > 40) v -= 8;
+    return (v >> 2) & 3;
+}
 bool firstFragment(const std::string& s) { return s.substr(7, 4) == "1,1," || s.substr(7, 4) == "2,1,"; }
 
 struct Recorder {
@@ -95,17 +103,18 @@ TEST(AisReporter, ScheduleOverTenMinutes) {
     EXPECT_EQ(rec.times(5), std::vector<std::int64_t>({0, 0, 360, 360}));
     EXPECT_EQ(rec.times(24), std::vector<std::int64_t>({0, 0, 360, 360})); // parts A and B
 
-    // Channels alternate message by message; both fragments of a type 5 share theirs.
+    // Channels alternate message by message; both fragments of a type 5 share
+    // theirs, and part B of a type 24 goes on the channel of its part A.
     char previous = 0;
-    for (std::size_t i = 0; i < rec.sentences.size(); ++i) {
-        const std::string& s = rec.sentences[i].second;
+    for (const auto& [ms, s] : rec.sentences) {
         const char channel = s[s.find(",A,") != std::string::npos ? s.find(",A,") + 1 : s.find(",B,") + 1];
-        if (!firstFragment(s)) {
-            EXPECT_EQ(channel, previous) << s;
-            continue;
-        }
+        const bool follows = !firstFragment(s) || (messageType(s) == 24 && typeTwentyFourPart(s) == 1);
         if (previous) {
-            EXPECT_NE(channel, previous) << s;
+            if (follows) {
+                EXPECT_EQ(channel, previous) << s;
+            } else {
+                EXPECT_NE(channel, previous) << s;
+            }
         }
         previous = channel;
     }
