@@ -39,6 +39,22 @@ void oneSecond(AisTarget& t) {
     }
     if (t.nextWaypoint >= t.route.size() && t.rateOfTurn != 0)
         t.course = compass(double(t.course) + double(t.rateOfTurn) / 60);
+    if (step == 0) return;
+    // A second's step is at most a few hundredths of a mile: along so short a
+    // rhumb line the departure over the cosine of the mean latitude is the
+    // exact step to well below a double's rounding, at a fraction of the
+    // cost. Near a pole the full step takes over.
+    constexpr double kEarthRadiusNm = 60 * 180 / kPi;
+    const double phi1 = DegToRad(t.position.lat), theta = DegToRad(t.course), delta = step / kEarthRadiusNm;
+    const double phi2 = phi1 + delta * std::cos(theta);
+    if (std::fabs(t.position.lat) < 89 && std::isfinite(phi2)) {
+        double lon = t.position.long_ + RadToDeg(delta * std::sin(theta) / std::cos(0.5 * (phi1 + phi2)));
+        if (lon >= 360) lon -= 360;
+        if (lon < 0) lon += 360;
+        t.position.lat = RadToDeg(phi2);
+        t.position.long_ = lon;
+        return;
+    }
     TPos_elem next;
     if (RhumbStep(t.course, step, t.position, next)) t.course = compass(double(t.course) + 180);
     t.position.lat = next.lat;

@@ -9,7 +9,17 @@
 namespace veltrim {
 
 void AisBits::put(std::uint64_t value, int width) {
-    for (int i = width - 1; i >= 0; --i) bits_.push_back((value >> i) & 1u);
+    if (width <= 0 || width > 64 || size_ + std::size_t(width) > kMaxBits) return;
+    if (width < 64) value &= (std::uint64_t(1) << width) - 1;
+    // As many bits as fit in the current byte, byte after byte.
+    while (width > 0) {
+        const int room = 8 - int(size_ & 7);
+        const int n = width < room ? width : room;
+        const unsigned chunk = unsigned(value >> (width - n)) & ((1u << n) - 1);
+        bytes_[size_ >> 3] |= std::uint8_t(chunk << (room - n));
+        size_ += std::size_t(n);
+        width -= n;
+    }
 }
 
 void AisBits::putSigned(std::int64_t value, int width) { put(static_cast<std::uint64_t>(value), width); }
@@ -20,13 +30,13 @@ void AisBits::putText(std::string_view text, int chars) {
 }
 
 std::string AisBits::armour(int& fill) const {
-    fill = int((6 - bits_.size() % 6) % 6);
-    std::string out;
-    out.reserve((bits_.size() + 5) / 6);
-    for (std::size_t i = 0; i < bits_.size(); i += 6) {
-        int v = 0;
-        for (std::size_t k = i; k < i + 6; ++k) v = (v << 1) | (k < bits_.size() && bits_[k] ? 1 : 0);
-        out += ArmourChar(v);
+    fill = int((6 - size_ % 6) % 6);
+    std::string out((size_ + 5) / 6, '0');
+    // Bits past the end are zero already: the last character is filled with them.
+    for (std::size_t c = 0, i = 0; c < out.size(); ++c, i += 6) {
+        const std::size_t byte = i >> 3, shift = i & 7;
+        const unsigned pair = (unsigned(bytes_[byte]) << 8) | (byte + 1 < bytes_.size() ? bytes_[byte + 1] : 0u);
+        out[c] = ArmourChar(int((pair >> (10 - shift)) & 63u));
     }
     return out;
 }
@@ -221,23 +231,28 @@ std::vector<std::string> AisSentences(const AisBits& message, char channel, int 
     constexpr std::size_t kMaxPayload = 60;
     int fill = 0;
     const std::string payload = message.armour(fill);
+    // At most 17 fragments of 60 characters: 1024 bits.
     const std::size_t count = std::max<std::size_t>(1, (payload.size() + kMaxPayload - 1) / kMaxPayload);
-    std::vector<std::string> out;
-    out.reserve(count);
+    std::vector<std::string> out(count);
     for (std::size_t i = 0; i < count; ++i) {
-        std::string body = own ? "AIVDO," : "AIVDM,";
-        body += std::to_string(count);
-        body += ',';
-        body += std::to_string(i + 1);
-        body += ',';
-        if (count > 1) body += std::to_string(sequence % 10);
-        body += ',';
-        body += channel;
-        body += ',';
-        body += payload.substr(i * kMaxPayload, kMaxPayload);
-        body += ',';
-        body += char('0' + (i + 1 == count ? fill : 0));
-        out.push_back(FrameEncapsulated(body));
+        std::string& s = out[i];
+        s.reserve(82);
+        s += own ? "!AIVDO," : "!AIVDM,";
+        s += std::to_string(count);
+        s += ',';
+        s += std::to_string(i + 1);
+        s += ',';
+        if (count > 1) s += char('0' + sequence % 10);
+        s += ',';
+        s += channel;
+        s += ',';
+        s.append(payload, i * kMaxPayload, kMaxPayload);
+        s += ',';
+        s += char('0' + (i + 1 == count ? fill : 0));
+        std::uint8_t x = 0;
+        for (std::size_t k = 1; k < s.size(); ++k) x ^= static_cast<std::uint8_t>(s[k]);
+        s += '*';
+        s += HexByte(x);
     }
     return out;
 }

@@ -16,6 +16,7 @@
 
 #include "engine/traffic.hpp"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,13 +31,17 @@ public:
     void putSigned(std::int64_t value, int width); // two's complement
     // `chars` six-bit characters: the text made AIS-safe, cut, then "@"-padded.
     void putText(std::string_view text, int chars);
-    std::size_t size() const { return bits_.size(); }
-    const std::vector<bool>& bits() const { return bits_; }
+    std::size_t size() const { return size_; }
+    bool bit(std::size_t i) const { return (bytes_[i >> 3] >> (7 - (i & 7))) & 1u; }
     // Six bits to a character, the last one filled with zeros; `fill` tells how many.
     std::string armour(int& fill) const;
 
+    // The longest message AIS has (five slots); longer input is dropped.
+    static constexpr std::size_t kMaxBits = 1024;
+
 private:
-    std::vector<bool> bits_;
+    std::array<std::uint8_t, kMaxBits / 8> bytes_{};
+    std::size_t size_ = 0;
 };
 
 // A text as AIS carries it: lower case raised, accented Latin letters

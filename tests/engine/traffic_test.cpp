@@ -85,6 +85,11 @@ TEST(Traffic, DeadReckoningOverAnHour) {
     const RhumbResult made = RhumbTo(-33.9, 18.3, t.position.lat, t.position.long_);
     EXPECT_NEAR(made.distance, 12, 12e-3); // within 0.1 %
     EXPECT_NEAR(made.course, 225, 0.01);
+    // Step for step what the boat's own rhumb-line step gives.
+    TPos_elem p = at(-33.9, 18.3);
+    for (int i = 0; i < 3600; ++i) RhumbStep(225, 12.0 / 3600, p, p);
+    EXPECT_NEAR(t.position.lat, p.lat, 1e-10);
+    EXPECT_NEAR(t.position.long_, p.long_, 1e-10);
 
     // West of Greenwich, slowly: a tenth of a knot still moves it.
     AisTarget slow;
@@ -93,6 +98,21 @@ TEST(Traffic, DeadReckoningOverAnHour) {
     slow.speed = 0.1;
     AdvanceTarget(slow, 600);
     EXPECT_NEAR(RhumbTo(48.4, 355.5, slow.position.lat, slow.position.long_).distance, 0.1 / 6, 1e-5);
+
+    // Across the date line and over the pole.
+    AisTarget east;
+    east.position = at(10, 359.999);
+    east.course = 90;
+    east.speed = 20;
+    AdvanceTarget(east, 60);
+    EXPECT_NEAR(east.position.long_, 359.999 + (1.0 / 3) / 60 / std::cos(10 * 3.141592653589793 / 180) - 360, 1e-9);
+    AisTarget polar;
+    polar.position = at(89.999, 10);
+    polar.speed = 30;
+    AdvanceTarget(polar, 60); // half a mile: over the top
+    EXPECT_NEAR(polar.position.lat, 90 - (0.5 - 0.06) / 60, 1e-6);
+    EXPECT_NEAR(polar.position.long_, 190, 1e-6);
+    EXPECT_NEAR(polar.course, 180, 1e-3);
 }
 
 TEST(Traffic, RateOfTurnAndRoute) {

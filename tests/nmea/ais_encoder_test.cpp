@@ -14,7 +14,10 @@ namespace {
 // Reads `width` bits at `offset`, MSB first.
 std::uint64_t field(const AisBits& b, std::size_t offset, int width) {
     std::uint64_t v = 0;
-    for (int i = 0; i < width; ++i) v = (v << 1) | (b.bits().at(offset + i) ? 1u : 0u);
+    for (int i = 0; i < width; ++i) {
+        EXPECT_LT(offset + i, b.size());
+        v = (v << 1) | (b.bit(offset + i) ? 1u : 0u);
+    }
     return v;
 }
 
