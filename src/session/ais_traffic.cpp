@@ -3,11 +3,15 @@
 #include "engine/number_format.hpp"
 #include "nmea/emission.hpp"
 #include "nmea/nmea_text.hpp"
+#include "session/scenario.hpp"
 #include "session/simulator.hpp"
+#include "engine/number_reader.hpp"
+#include "engine/angles.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 
 namespace veltrim {
 
@@ -113,6 +117,96 @@ std::vector<RoseMark> AisTraffic::Marks() const {
                          r.danger});
     }
     return marks;
+}
+
+} // namespace veltrim
+
+namespace veltrim {
+
+namespace {
+
+// "47 06.50 N" from signed degrees; "002 20.00 W" for a longitude.
+std::string coordinateText(double v, bool latitude) {
+    const double a = std::fabs(v);
+    double d = std::floor(a);
+    double m = std::nearbyint((a - d) * 60 * 1e4) / 1e4;
+    if (m >= 60) {
+        m -= 60;
+        d += 1;
+    }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, latitude ? "%02d %07.4f %c" : "%03d %07.4f %c", int(d), m,
+                  latitude ? (v < 0 ? 'S' : 'N') : (v < 0 ? 'W' : 'E'));
+    return buf;
+}
+
+std::optional<double> coordinate(const std::string& text, bool latitude) {
+    std::istringstream in(text);
+    std::string d, m, h;
+    std::string extra;
+    if (!(in >> d >> m >> h) || (in >> extra)) return std::nullopt;
+    for (char& c : m)
+        if (c == ',') c = '.';
+    return ScenarioCoordinate(d, m, h, latitude);
+}
+
+std::optional<double> number(std::string text, double lo, double hi) {
+    for (char& c : text)
+        if (c == ',') c = '.';
+    auto v = StrictToFloat(text);
+    if (!v || *v < lo || *v > hi) return std::nullopt;
+    return *v;
+}
+
+} // namespace
+
+TrafficEntries EntriesOf(const AisTarget& t) {
+    TrafficEntries e;
+    e.mmsi = std::to_string(t.mmsi);
+    e.name = t.name;
+    e.callSign = t.callSign;
+    e.aisClass = t.aisClass == AisClass::B ? "B" : "A";
+    e.shipType = std::to_string(t.shipType);
+    e.latitude = coordinateText(t.position.lat, true);
+    e.longitude = coordinateText(Fold180(t.position.long_), false);
+    e.course = FormatFixed(t.course, 4, 1);
+    e.speed = FormatFixed(t.speed, 4, 1);
+    e.rateOfTurn = FormatFixed(t.rateOfTurn, 4, 1);
+    return e;
+}
+
+std::optional<AisTarget> TargetFromEntries(const TrafficEntries& e, const AisTarget& base, std::string& error) {
+    AisTarget t = base;
+    auto fail = [&](const std::string& what) {
+        error = what;
+        return std::nullopt;
+    };
+    auto mmsi = number(e.mmsi, 1, 999999999);
+    if (!mmsi || *mmsi != std::floor(*mmsi)) return fail("MMSI : un nombre de neuf chiffres au plus est attendu");
+    t.mmsi = std::uint32_t(*mmsi);
+    t.name = e.name;
+    t.callSign = e.callSign;
+    if (e.aisClass != "A" && e.aisClass != "B") return fail("Classe : A ou B");
+    t.aisClass = e.aisClass == "B" ? AisClass::B : AisClass::A;
+    auto type = number(e.shipType, 0, 99);
+    if (!type || *type != std::floor(*type)) return fail("Type : un nombre entier de 0 à 99");
+    t.shipType = int(*type);
+    auto lat = coordinate(e.latitude, true);
+    if (!lat) return fail("Latitude : « dd mm.mm N » ou « dd mm.mm S » est attendu");
+    auto lon = coordinate(e.longitude, false);
+    if (!lon) return fail("Longitude : « ddd mm.mm E » ou « ddd mm.mm W » est attendu");
+    t.position.lat = *lat;
+    t.position.long_ = EastLong360(*lon);
+    auto course = number(e.course, 0, 360);
+    if (!course) return fail("Route : de 0 à 360 degrés");
+    auto speed = number(e.speed, 0, 100);
+    if (!speed) return fail("Vitesse : de 0 à 100 nœuds");
+    auto rot = number(e.rateOfTurn, -720, 720);
+    if (!rot) return fail("Giration : de -720 à 720 degrés par minute");
+    t.course = float(*course);
+    t.speed = float(*speed);
+    t.rateOfTurn = float(*rot);
+    return t;
 }
 
 } // namespace veltrim

@@ -10,6 +10,7 @@
 #include "nmea/ais_reporter.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,17 @@ struct RoseMark {
     double course = 0;  // true
     bool danger = false;
 };
+
+// The entries of the "Trafic" dialog for one target, as typed: positions
+// as "47 06.50 N" and "002 20.00 W", numbers with "." or ",".
+struct TrafficEntries {
+    std::string mmsi, name, callSign, aisClass = "A", shipType = "0", latitude, longitude, course = "0",
+                                      speed = "0", rateOfTurn = "0";
+};
+TrafficEntries EntriesOf(const AisTarget& target);
+// The entries onto `base` (a target being changed keeps its route and
+// dimensions); unset with a French message naming the entry that is wrong.
+std::optional<AisTarget> TargetFromEntries(const TrafficEntries& entries, const AisTarget& base, std::string& error);
 
 // Column titles of the list.
 inline const char* const kTrafficColumns[] = {"Nom", "Distance (NM)", "Relèvement", "CPA (NM)", "TCPA"};

@@ -254,3 +254,50 @@ TEST(TrafficSection, WrittenAndReadBackOlderFilesUntouched) {
     EXPECT_NE(problems[1].find("iLat2 = 9500 : hors limites"), std::string::npos);
     EXPECT_NE(problems[2].find("iVitesse2 = 150 : hors limites (0 à 100), ramené à 100"), std::string::npos);
 }
+
+TEST(TrafficEntries, DialogEntriesBothWays) {
+    AisTarget base;
+    base.route = {{47.1, 357.8}}; // kept when the entries change the target
+    base.toBow = 40;
+    TrafficEntries e;
+    e.mmsi = "227006760";
+    e.name = "Pen Duick";
+    e.aisClass = "B";
+    e.shipType = "36";
+    e.latitude = "46 59,50 S";
+    e.longitude = "002 20.25 W";
+    e.course = "045,5";
+    e.speed = "6.2";
+    e.rateOfTurn = "-3";
+    std::string error;
+    auto t = TargetFromEntries(e, base, error);
+    ASSERT_TRUE(t) << error;
+    EXPECT_DOUBLE_EQ(t->position.lat, -(46 + 59.5 / 60));
+    EXPECT_DOUBLE_EQ(t->position.long_, 360 - (2 + 20.25 / 60));
+    EXPECT_FLOAT_EQ(t->course, 45.5f);
+    EXPECT_EQ(t->aisClass, AisClass::B);
+    EXPECT_EQ(t->route.size(), 1u);
+    EXPECT_EQ(t->toBow, 40);
+    const TrafficEntries back = EntriesOf(*t);
+    EXPECT_EQ(back.latitude, "46 59.5000 S");
+    EXPECT_EQ(back.longitude, "002 20.2500 W");
+    EXPECT_EQ(back.course, "45.5");
+
+    struct Bad {
+        std::string TrafficEntries::*field;
+        const char* value;
+        const char* says;
+    } bad[] = {
+        {&TrafficEntries::mmsi, "1234567890", "MMSI"}, {&TrafficEntries::mmsi, "12a", "MMSI"},
+        {&TrafficEntries::aisClass, "C", "Classe"},    {&TrafficEntries::shipType, "100", "Type"},
+        {&TrafficEntries::latitude, "91 00 N", "Latitude"}, {&TrafficEntries::longitude, "002 20.25", "Longitude"},
+        {&TrafficEntries::course, "361", "Route"},     {&TrafficEntries::speed, "-1", "Vitesse"},
+        {&TrafficEntries::rateOfTurn, "800", "Giration"},
+    };
+    for (const Bad& b : bad) {
+        TrafficEntries wrong = e;
+        wrong.*b.field = b.value;
+        EXPECT_FALSE(TargetFromEntries(wrong, base, error)) << b.value;
+        EXPECT_EQ(error.rfind(b.says, 0), 0u) << error;
+    }
+}
