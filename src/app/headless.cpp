@@ -226,7 +226,7 @@ const char* const kUsage =
     "\n"
     "Options du mode sans fenêtre :\n"
     "  --config FICHIER        lit une configuration comme « Ouvrir »\n"
-    "  --scenario FICHIER      joue un scénario : une commande datée par ligne (SIMULER, VIRER, VENT 12 220…)\n"
+    "  --scenario FICHIER      joue un scénario : une commande datée par ligne (SIMULER, VIRER, VENT 12 220, CIBLE…)\n"
     "  --duration SECONDES     durée simulée ; sans elle, jusqu'à FIN ou à l'arrêt (Ctrl-C)\n"
     "  --speed FACTEUR|max     accélère le temps (0 à 1000), ou aussi vite que possible\n"
     "  --start AAAA-MM-JJThh:mm:ss  heure de départ des phrases\n"
