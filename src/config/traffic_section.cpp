@@ -36,17 +36,25 @@ struct Reader {
     std::vector<std::string>* problems;
 
     std::optional<std::string> text(const std::string& k) const { return ini.get(kTrafficSection, k); }
-    // A number within its range: out of it, clamped and said.
+    void problem(const std::string& k, const std::string& value, const std::string& why) const {
+        if (problems)
+            problems->push_back("ligne " + std::to_string(ini.lineOf(kTrafficSection, k).value_or(0)) + " : " + k +
+                                "=" + value.substr(0, 40) + " " + why);
+    }
+    // A number within its range: out of it, clamped and said, as every number of the file.
     double number(const std::string& k, double fallback, double lo, double hi) const {
         auto t = text(k);
         if (!t || t->empty()) return fallback;
-        double v = ReadValidFloat(*t);
+        bool valid = true;
+        double v = ReadValidFloat(*t, &valid);
+        if (!valid) {
+            problem(k, *t, "n'est pas un nombre ; " + FormatGeneral(fallback) + " retenu");
+            return fallback;
+        }
         if (v < lo || v > hi) {
-            const double c = std::clamp(v, lo, hi);
-            if (problems)
-                problems->push_back("[TRAFIC] " + k + " = " + *t + " : hors limites (" + FormatGeneral(lo) + " à " +
-                                    FormatGeneral(hi) + "), ramené à " + FormatGeneral(c));
-            v = c;
+            v = std::clamp(v, lo, hi);
+            problem(k, *t, "hors de " + FormatGeneral(lo) + " à " + FormatGeneral(hi) + " ; " + FormatGeneral(v) +
+                               " retenu");
         }
         return v;
     }
@@ -86,9 +94,7 @@ std::optional<TrafficSetup> ReadTrafficSection(const IniDocument& ini, std::vect
         if (!mmsiText) break;
         AisTarget t;
         if (!readMmsi(*mmsiText, t.mmsi)) {
-            if (problems)
-                problems->push_back("[TRAFIC] " + key("iCible", k) + " = " + *mmsiText +
-                                    " : un MMSI de neuf chiffres au plus est attendu ; cible ignorée");
+            r.problem(key("iCible", k), *mmsiText, "n'est pas un MMSI de neuf chiffres au plus ; cible ignorée");
             continue;
         }
         t.name = r.text(key("iNom", k)).value_or("");

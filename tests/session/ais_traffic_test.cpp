@@ -250,9 +250,9 @@ TEST(TrafficSection, WrittenAndReadBackOlderFilesUntouched) {
     EXPECT_FLOAT_EQ(odd->targets[0].speed, 100);
     EXPECT_DOUBLE_EQ(odd->targets[0].position.lat, 90);
     ASSERT_EQ(problems.size(), 3u);
-    EXPECT_NE(problems[0].find("iCible1 = 12AB"), std::string::npos);
-    EXPECT_NE(problems[1].find("iLat2 = 9500 : hors limites"), std::string::npos);
-    EXPECT_NE(problems[2].find("iVitesse2 = 150 : hors limites (0 à 100), ramené à 100"), std::string::npos);
+    EXPECT_EQ(problems[0], "ligne 2 : iCible1=12AB n'est pas un MMSI de neuf chiffres au plus ; cible ignorée");
+    EXPECT_EQ(problems[1], "ligne 5 : iLat2=9500 hors de -9000 à 9000 ; 9000 retenu");
+    EXPECT_EQ(problems[2], "ligne 4 : iVitesse2=150 hors de 0 à 100 ; 100 retenu");
 }
 
 TEST(TrafficEntries, DialogEntriesBothWays) {
