@@ -1,5 +1,7 @@
 // Benchmarks of the hot paths: run `build/bench/veltrim_bench`.
 #include "session/simulator.hpp"
+#include "nmea/ais_encoder.hpp"
+#include "nmea/ais_reporter.hpp"
 #include "nmea/emission.hpp"
 
 #include <benchmark/benchmark.h>
@@ -61,3 +63,48 @@ static void BM_Builders(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes);
 }
 BENCHMARK(BM_Builders);
+
+// One AIS class A position report, from the target to its framed !AIVDM sentence.
+static void BM_Ais(benchmark::State& state) {
+    AisTarget t;
+    t.mmsi = 227006760;
+    t.position.lat = -33.512345;
+    t.position.long_ = 289.745679;
+    t.course = 225.4f;
+    t.speed = 12.3f;
+    t.rateOfTurn = -10;
+    std::size_t bytes = 0;
+    int second = 0;
+    for (auto _ : state) {
+        for (const std::string& s : AisSentences(PositionReportA(t, 1, second), 'A', 0)) bytes += s.size();
+        second = (second + 1) % 60;
+    }
+    benchmark::DoNotOptimize(bytes);
+}
+BENCHMARK(BM_Ais);
+
+// A simulated second of 100 targets: each steps, due reports are framed.
+static void BM_AisTrafficSecond(benchmark::State& state) {
+    std::vector<AisTarget> targets(100);
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        AisTarget& t = targets[i];
+        t.mmsi = 227000000 + std::uint32_t(i);
+        t.name = "CIBLE " + std::to_string(i);
+        t.aisClass = i % 3 ? AisClass::A : AisClass::B;
+        t.position.lat = 47 + 0.01 * double(i % 10);
+        t.position.long_ = 357 + 0.01 * double(i / 10);
+        t.course = float(i * 37 % 360);
+        t.speed = float(4 + i % 20);
+        t.rateOfTurn = i % 7 == 0 ? 2.0f : 0.0f;
+    }
+    AisReporter reporter;
+    std::size_t bytes = 0;
+    std::int64_t ms = 0;
+    for (auto _ : state) {
+        for (AisTarget& t : targets) AdvanceTarget(t);
+        ms += 1000;
+        reporter.report(targets, ms, int(ms / 1000 % 60), [&](const std::string& s) { bytes += s.size(); });
+    }
+    benchmark::DoNotOptimize(bytes);
+}
+BENCHMARK(BM_AisTrafficSecond);

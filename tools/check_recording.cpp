@@ -73,12 +73,46 @@ struct Checker {
         if (!(v >= 0 && v < 360)) problem(std::string(what) + " hors de 0..360 : " + t, line);
     }
 
+    // !AIVDM / !AIVDO: count, number, sequential ID, channel, armoured
+    // payload, fill bits; the fragments of a message in order.
+    int fragmentsExpected = 0, fragmentsSeen = 0;
+    std::string fragmentId;
+    void encapsulated(const std::string& line, std::size_t star) {
+        if (star == std::string::npos || star + 3 != line.size()) return problem("trame mal formée", line);
+        std::uint8_t x = 0;
+        for (std::size_t i = 1; i < star; ++i) x ^= static_cast<std::uint8_t>(line[i]);
+        if (line.substr(star + 1) != veltrim::HexByte(x)) problem("somme de contrôle fausse", line);
+        const std::vector<std::string> f = fieldsOf(line);
+        if (f.size() != 7 || (f[0] != "AIVDM" && f[0] != "AIVDO")) return problem("phrase AIS mal formée", line);
+        const int count = f[1].size() == 1 ? f[1][0] - '0' : -1, number = f[2].size() == 1 ? f[2][0] - '0' : -1;
+        if (count < 1 || count > 9 || number < 1 || number > count) return problem("fragments AIS incohérents", line);
+        if ((f[4] != "A" && f[4] != "B") || f[6].size() != 1 || f[6][0] < '0' || f[6][0] > '5' ||
+            (number < count && f[6] != "0"))
+            problem("canal ou bits de remplissage AIS invalides", line);
+        for (char c : f[5])
+            if (c < '0' || c > 'w' || (c > 'W' && c < '`')) {
+                problem("caractère d'armure AIS invalide", line);
+                break;
+            }
+        if (number == 1) {
+            if (fragmentsSeen < fragmentsExpected) problem("message AIS incomplet avant", line);
+            fragmentsExpected = count;
+            fragmentsSeen = 1;
+            fragmentId = f[3];
+        } else if (number != fragmentsSeen + 1 || count != fragmentsExpected || f[3] != fragmentId) {
+            problem("fragment AIS hors de sa suite", line);
+        } else {
+            ++fragmentsSeen;
+        }
+    }
+
     void check(const std::string& line) {
         ++lineNumber;
         if (line.size() + 2 > 82) problem("plus de 82 caractères", line);
         for (char c : line)
             if (c < 0x20 || c > 0x7E) problem("caractère hors ASCII imprimable", line);
         const std::size_t star = line.find('*');
+        if (!line.empty() && line[0] == '!') return encapsulated(line, star);
         if (line.empty() || line[0] != '$' || star == std::string::npos || star + 3 != line.size()) {
             problem("trame mal formée", line);
             return;

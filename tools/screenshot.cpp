@@ -1,5 +1,7 @@
 // Renders the main window while it simulates and saves it as a PNG:
-//   veltrim_screenshot OUT.png [SECONDS] [what]   (what: window, help, about)
+//   veltrim_screenshot OUT.png [SECONDS] [what] [CONFIG]   (what: window, help, about, trafic)
+// A configuration, when given, is opened before the start (AIS targets with it);
+// "trafic" also saves the "Trafic" dialog beside OUT, as OUT-trafic.png.
 // Run it under xvfb-run to see the window as a desktop shows it.
 #include "app/application.hpp"
 #include "app/qt_scheduler.hpp"
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
@@ -25,6 +28,10 @@ int main(int argc, char** argv) {
     veltrim::MainWindow window(app, app.serial, app.network, prompts);
     prompts.setParent(&window);
     window.show();
+    if (argc > 4) {
+        const std::string error = app.OpenConfiguration(argv[4]);
+        if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+    }
     app.sim.BtCalCClick();
     QTimer::singleShot(seconds * 1000, &qapp, [&] {
         if (what == "help" && window.openHelp) window.openHelp("VTN_generalites.html");
@@ -35,6 +42,14 @@ int main(int argc, char** argv) {
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (w->objectName() == "TFAbout" && w->isVisible()) target = w;
             target->grab().save(out);
+            if (what == "trafic") {
+                window.trafficDialog->refresh();
+                window.trafficDialog->show();
+                QApplication::processEvents();
+                QString dialogOut = out;
+                dialogOut.replace(".png", "-trafic.png");
+                window.trafficDialog->grab().save(dialogOut);
+            }
             qapp.quit();
         });
     });

@@ -227,7 +227,7 @@ const char* const kUsage =
     "Options du mode sans fenêtre :\n"
     "  --config FICHIER        lit une configuration comme « Ouvrir »\n"
     "  --polar FICHIER         fait naviguer le bateau avec cette polaire (fichier .pol)\n"
-    "  --scenario FICHIER      joue un scénario : une commande datée par ligne (SIMULER, VIRER, VENT 12 220…)\n"
+    "  --scenario FICHIER      joue un scénario : une commande datée par ligne (SIMULER, VIRER, VENT 12 220, CIBLE…)\n"
     "  --duration SECONDES     durée simulée ; sans elle, jusqu'à FIN ou à l'arrêt (Ctrl-C)\n"
     "  --speed FACTEUR|max     accélère le temps (0 à 1000), ou aussi vite que possible\n"
     "  --start AAAA-MM-JJThh:mm:ss  heure de départ des phrases\n"
@@ -444,6 +444,7 @@ int RunHeadless(const HeadlessOptions& o) {
         if (durationMs < 0 && scenario->endMs) durationMs = *scenario->endMs;
         player = std::make_unique<ScenarioPlayer>(scheduler, app.sim, app.nmea, std::move(*scenario));
         player->onNote = [](const std::string& m) { std::fprintf(stderr, "veltrimnmea : %s\n", m.c_str()); };
+        player->traffic = &app.ais;
         player->onEnd = [&qapp, &o] {
             if (!o.max) qapp.quit();
         };

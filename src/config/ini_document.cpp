@@ -236,6 +236,16 @@ void IniDocument::set(std::string_view section, std::string_view key, std::strin
     index();
 }
 
+bool IniDocument::remove(std::string_view section, std::string_view key) {
+    int s = findSection(section);
+    if (s < 0) return false;
+    auto it = sections_[s].keys.find(lower(key));
+    if (it == sections_[s].keys.end()) return false;
+    lines_.erase(lines_.begin() + long(it->second));
+    index();
+    return true;
+}
+
 std::string IniDocument::text() const {
     std::string out;
     for (const Line& l : lines_) {

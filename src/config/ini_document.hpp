@@ -33,6 +33,8 @@ public:
     // Replaces the value of the key, or adds the key at the end of its
     // section, or adds the section at the end of the document.
     void set(std::string_view section, std::string_view key, std::string_view value);
+    // Takes the key's line out; false when there was none.
+    bool remove(std::string_view section, std::string_view key);
 
     std::string text() const; // UTF-8, the document's own line ends
     // Written atomically; "" on success, else the reason in French.

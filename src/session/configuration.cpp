@@ -8,6 +8,8 @@
 #include "config/links_rates.hpp"
 #include "config/settings.hpp"
 #include "config/setup_file.hpp"
+#include "config/traffic_section.hpp"
+#include "session/ais_traffic.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -64,9 +66,13 @@ Configuration::Configuration(Simulator& s, NmeaModule& n, ParametersDialog& p, U
 void Configuration::LoadConfig(const IniDocument& ini, bool polarKeys, const std::string& file) {
     const SetupFile f = ReadSetupFile(ini);
     Apply(f, polarKeys);
-    if (f.problems.empty()) return;
+    std::vector<std::string> problems = f.problems;
+    // A file without [TRAFIC] (an older version's) leaves the traffic as it is.
+    if (traffic)
+        if (auto setup = ReadTrafficSection(ini, &problems)) traffic->Apply(*setup);
+    if (problems.empty()) return;
     std::string m = "Valeurs corrigées en lisant " + (file.empty() ? std::string("la configuration") : file) + " :";
-    for (const std::string& p : f.problems) m += "\n" + p;
+    for (const std::string& p : problems) m += "\n" + p;
     prompts.showMessage(m);
 }
 
@@ -238,7 +244,10 @@ SetupFile Configuration::Current() const {
     return f;
 }
 
-void Configuration::WriteConfig(IniDocument& ini) const { WriteSetupFile(Current(), ini); }
+void Configuration::WriteConfig(IniDocument& ini) const {
+    WriteSetupFile(Current(), ini);
+    if (traffic) WriteTrafficSection(traffic->Setup(), ini);
+}
 
 void Configuration::Ouvrir2Click() {
     SetAutomatique(false);

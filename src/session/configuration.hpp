@@ -14,6 +14,8 @@
 
 namespace veltrim {
 
+class AisTraffic;
+
 // What a configuration holds of the links, which live outside the core.
 class LinkSettings {
 public:
@@ -35,6 +37,7 @@ public:
     ParametersDialog& params;
     UserPrompts& prompts;
     LinkSettings* links = nullptr;
+    AisTraffic* traffic = nullptr; // [TRAFIC] goes to it and comes from it
     std::string localAppDataDir;
 
     std::string categoryCode;

@@ -114,6 +114,9 @@ const Keyword kKeywords[] = {
     {"POLAIRE", ScenarioAction::PolarPercent, "un pourcentage de polaire de 50 à 100"},
     {"PHRASES", ScenarioAction::Sentences, "TOUTES, AUCUNE ou des phrases précédées de + ou - (+GGA -GSV)"},
     {"TALKERS", ScenarioAction::Talkers, "quatre identifiants : EC|GP SD|II DM|II WI|II"},
+    {"CIBLE", ScenarioAction::TargetAdd, kTargetFieldsExpected},
+    {"CIBLE-MODIF", ScenarioAction::TargetChange, kTargetFieldsExpected},
+    {"CIBLE-RETIRE", ScenarioAction::TargetRemove, "un MMSI (neuf chiffres au plus)"},
 };
 
 const char* const kSentenceNames[] = {"APB", "BWC", "BWR", "DBK", "DBS", "DBT", "DPT", "GGA", "GLL",
@@ -192,6 +195,10 @@ bool readArguments(ScenarioCommand& c, const std::string& keyword, const std::ve
         }
         return true;
     }
+    case ScenarioAction::TargetAdd:
+    case ScenarioAction::TargetChange:
+    case ScenarioAction::TargetRemove:
+        return ParseTargetEdit(a, c.action == ScenarioAction::TargetRemove, c.target);
     default:
         return a.empty();
     }
@@ -253,6 +260,11 @@ std::optional<Scenario> ParseScenario(std::string_view text, const std::string& 
         sc.commands.push_back(std::move(c));
     }
     return sc;
+}
+
+std::optional<double> ScenarioCoordinate(const std::string& deg, const std::string& min, const std::string& hemi,
+                                         bool latitude) {
+    return readCoordinate(deg, min, hemi, latitude);
 }
 
 std::optional<Scenario> LoadScenario(const std::string& path, std::string& error) {

@@ -20,11 +20,14 @@
 //   POSITION dd mm.mm N|S ddd mm.mm E|W
 //   WAYPOINT nom dd mm.mm N|S ddd mm.mm E|W
 //   POLAIRE 50..100     PHRASES TOUTES|AUCUNE|+XXX|-XXX …     TALKERS EC|GP SD|II DM|II WI|II
+//   CIBLE mmsi champs…  CIBLE-MODIF mmsi champs…  CIBLE-RETIRE mmsi   (AIS traffic, see target_edit.hpp)
 //
 // The entries (CAP, VENT, COURANT, POSITION) are typed into the window's
 // fields; during a run they take effect at once, as if SIMULER were pressed
 // again, and while paused at REPRISE.
 #pragma once
+
+#include "session/target_edit.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -55,6 +58,9 @@ enum class ScenarioAction {
     PolarPercent, // value[0]: 50..100
     Sentences,    // words: TOUTES, AUCUNE, +XXX, -XXX
     Talkers,      // words: the four talker codes
+    TargetAdd,    // target: a new target (or one replaced whole) from its fields
+    TargetChange, // target: the fields to change
+    TargetRemove, // target: the MMSI
 };
 
 struct ScenarioCommand {
@@ -63,6 +69,7 @@ struct ScenarioCommand {
     ScenarioAction action = ScenarioAction::Start;
     std::vector<double> values;
     std::vector<std::string> words;
+    TargetEdit target; // CIBLE, CIBLE-MODIF, CIBLE-RETIRE
 };
 
 struct Scenario {
@@ -76,5 +83,9 @@ struct Scenario {
 std::optional<Scenario> ParseScenario(std::string_view text, const std::string& fileName,
                                       std::string& error);
 std::optional<Scenario> LoadScenario(const std::string& path, std::string& error);
+
+// "51 04.14 N" or "001 23.08 W" as three words: signed decimal degrees.
+std::optional<double> ScenarioCoordinate(const std::string& degrees, const std::string& minutes,
+                                         const std::string& hemisphere, bool latitude);
 
 } // namespace veltrim

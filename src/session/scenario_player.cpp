@@ -1,6 +1,7 @@
 #include "session/scenario_player.hpp"
 
 #include "engine/number_format.hpp"
+#include "session/ais_traffic.hpp"
 #include "session/simulator.hpp"
 #include "nmea/emission.hpp"
 
@@ -177,7 +178,32 @@ void ScenarioPlayer::apply(const ScenarioCommand& c) {
         sel.BtParNMEA_VALIDEClick(nmea_.gen);
         break;
     }
+    case ScenarioAction::TargetAdd:
+    case ScenarioAction::TargetChange:
+    case ScenarioAction::TargetRemove:
+        applyTarget(c);
+        break;
     }
+}
+
+void ScenarioPlayer::applyTarget(const ScenarioCommand& c) {
+    const std::string mmsi = std::to_string(c.target.mmsi);
+    if (!traffic) {
+        note(c, "cible " + mmsi + " ignorée : pas de trafic AIS ici");
+        return;
+    }
+    AisTarget* existing = traffic->traffic.find(c.target.mmsi);
+    if (c.action == ScenarioAction::TargetRemove) {
+        if (!traffic->remove(c.target.mmsi)) note(c, "CIBLE-RETIRE ignorée : aucune cible " + mmsi);
+        return;
+    }
+    if (c.action == ScenarioAction::TargetChange && !existing) {
+        note(c, "CIBLE-MODIF ignorée : aucune cible " + mmsi);
+        return;
+    }
+    AisTarget t = c.action == ScenarioAction::TargetChange ? *existing : AisTarget{};
+    c.target.applyTo(t);
+    traffic->put(t);
 }
 
 } // namespace veltrim

@@ -14,6 +14,7 @@ namespace veltrim {
 
 class Simulator;
 class NmeaModule;
+class AisTraffic;
 
 class ScenarioPlayer {
 public:
@@ -25,6 +26,7 @@ public:
 
     std::function<void()> onEnd;                        // FIN reached
     std::function<void(const std::string&)> onNote;     // a command that could not act
+    AisTraffic* traffic = nullptr;                      // where CIBLE lines act
 
     // One command, at once (tests, and the player itself).
     void apply(const ScenarioCommand& c);
@@ -33,6 +35,7 @@ private:
     void due();
     void note(const ScenarioCommand& c, const std::string& what);
     void applyEntries(); // typed conditions take effect as SIMULER would apply them
+    void applyTarget(const ScenarioCommand& c);
 
     Simulator& sim_;
     NmeaModule& nmea_;

@@ -13,8 +13,10 @@ namespace veltrim {
 Folders Folders::FromSystem() { return {AppDirectory(), LocalAppDataDir(), DocumentsDir()}; }
 
 Session::Session(Scheduler& s, const Clock& c, UserPrompts& p, Folders f)
-    : scheduler(s), clock(c), prompts(p), folders(std::move(f)), sim(s), nmea(sim, c), params(sim, p),
-      config(sim, nmea, params, p) {
+    : scheduler(s), clock(c), prompts(p), folders(std::move(f)), sim(s), nmea(sim, c), ais(sim, nmea, c),
+      params(sim, p), config(sim, nmea, params, p) {
+    sim.onSimulatedSecond = [this](std::int64_t ms) { ais.SimulatedSecond(ms); };
+    config.traffic = &ais;
     sim.showMessage = [this](const std::string& m) { prompts.showMessage(m); };
     config.localAppDataDir = folders.localAppDataDir;
 }

@@ -7,6 +7,7 @@
 #include "config/user_prompts.hpp"
 #include "engine/clock.hpp"
 #include "nmea/emission.hpp"
+#include "session/ais_traffic.hpp"
 #include "session/configuration.hpp"
 #include "session/parameters_dialog.hpp"
 #include "session/simulator.hpp"
@@ -35,6 +36,7 @@ public:
     Folders folders;
     Simulator sim;
     NmeaModule nmea;
+    AisTraffic ais;
     ParametersDialog params;
     Configuration config;
 

@@ -270,6 +270,7 @@ void Simulator::TimerATTimer() {
     showTick(r, tack);
     if (r.newSecond) followRoute();
     ticking_ = false;
+    if (r.newSecond && onSimulatedSecond) onSimulatedSecond(st.tickCount * 1000 / st.ticksPerSecond);
 }
 
 // The read-outs after a tick. The entries that a new start reads back (heading,

@@ -212,6 +212,10 @@ public:
     void serialWriteFailed() override { win.EdMouch.setText(win.EdMouch.text + "NON OK"); }
     void attachEmitter(EmissionHooks* hooks) override { nmea = hooks; }
 
+    // Called after the tick that ends each simulated second, with the
+    // simulated time in milliseconds: the traffic moves and speaks then.
+    std::function<void(std::int64_t)> onSimulatedSecond;
+
     // Tells the user (French texts); set by the window or the test.
     std::function<void(const std::string&)> showMessage;
 

@@ -1,5 +1,6 @@
 #include "ui/compass_widget.hpp"
 
+#include "engine/angles.hpp"
 #include "ui/blit.hpp"
 
 #include <QPaintEvent>
@@ -185,6 +186,25 @@ QRegion CompassWidget::updateRose() {
         drawn_.turn = turn;
         dirty |= QRect(int(m.CentreXY.x) - 30, int(m.CentreXY.y) - 30, 60, 60);
     }
+    // The targets, when one moved by a pixel or changed colour.
+    {
+        std::vector<std::array<int, 3>> key;
+        QRegion cells;
+        const QPointF c(m.CentreXY.x, m.CentreXY.y);
+        for (const RoseMark& mark : marks_) {
+            const QPolygonF t = TargetTriangle(c, targetRadius(), mark);
+            key.push_back({int(std::lround(t[0].x())), int(std::lround(t[0].y())),
+                           int(std::lround(t[1].x())) * 2 + (mark.danger ? 1 : 0)});
+            cells |= t.boundingRect().toAlignedRect().adjusted(-2, -2, 2, 2);
+        }
+        if (key != marksKey_) {
+            dirty |= marksCells_;
+            dirty |= cells;
+            marksKey_ = std::move(key);
+            marksCells_ = cells;
+            drawnMarks_ = marks_;
+        }
+    }
     // The rose itself changes with the scale and the waypoint arrow: all of it.
     const bool small = m.etalon <= 5;
     if (waypointKey() != wpKey_ || shown != wpShown_ || m.FactConvers != cachedScale_ || small != cachedSmall_)
@@ -200,6 +220,30 @@ QRegion CompassWidget::updateRose() {
                 dirty -= w->geometry().translated(-pos());
     update(dirty);
     return dirty;
+}
+
+void CompassWidget::setTargets(std::vector<RoseMark> marks) { marks_ = std::move(marks); }
+
+double CompassWidget::targetRadius() const {
+    return std::min(width(), height()) / 2.0 - model_.LongueurGraduationMajeure;
+}
+
+QPolygonF CompassWidget::TargetTriangle(QPointF c, double radius, const RoseMark& m) {
+    const double b = m.bearing * kPi / 180, k = m.course * kPi / 180;
+    const QPointF at = c + QPointF(std::sin(b), -std::cos(b)) * (radius * m.range);
+    const QPointF ahead(std::sin(k), -std::cos(k)), beam(std::cos(k), std::sin(k));
+    // Tip first, then the two corners of the base: 14 pixels long, 10 wide.
+    return QPolygonF({at + ahead * 9, at - ahead * 5 + beam * 5, at - ahead * 5 - beam * 5});
+}
+
+void CompassWidget::drawTargets(QPainter& p, const std::vector<RoseMark>& marks) {
+    const QPointF c(model_.CentreXY.x, model_.CentreXY.y);
+    for (const RoseMark& m : marks) {
+        const QColor colour = m.danger ? QColor(0xFF, 0, 0) : QColor(0x00, 0x64, 0x00);
+        p.setPen(QPen(colour.darker(130), 1));
+        p.setBrush(m.danger ? colour : QColor(0x00, 0x64, 0x00, 90));
+        p.drawPolygon(TargetTriangle(c, targetRadius(), m));
+    }
 }
 
 void CompassWidget::setBoat(const QImage& boat, double heading) {
@@ -375,9 +419,11 @@ void CompassWidget::drawMoving(QPainter& p, const Moving& what) {
                            int(std::lround(model_.CentreXY.y - rotatedBoat_.height() / 2.0))),
                     rotatedBoat_);
     }
-    if (!what.shown) return;
     const QPointF centre(model_.CentreXY.x, model_.CentreXY.y);
-    for (const TArrow& a : what.arrows) DrawArrow(p, a, centre);
+    if (what.shown)
+        for (const TArrow& a : what.arrows) DrawArrow(p, a, centre);
+    // The traffic over the arrows: a ship matters more than a wind.
+    drawTargets(p, &what == &drawn_ ? drawnMarks_ : marks_);
 }
 
 void CompassWidget::render(QPainter& p) {

@@ -2,9 +2,11 @@
 // arrows of the model. It draws what the model says and computes nothing.
 #pragma once
 
+#include "session/ais_traffic.hpp"
 #include "ui/compass_model.hpp"
 
 #include <QImage>
+#include <QPolygonF>
 #include <QRegion>
 #include <QWidget>
 
@@ -23,6 +25,11 @@ public:
     // Asks to repaint what moved since the last call (not the buttons in
     // its corners); returns that region.
     QRegion updateRose();
+    // AIS targets within the rose's range: small triangles pointing along
+    // their course, red when dangerous. Drawn from the next updateRose.
+    void setTargets(std::vector<RoseMark> marks);
+    // The triangle of a target on a rose of radius `radius` about `centre`.
+    static QPolygonF TargetTriangle(QPointF centre, double radius, const RoseMark& m);
     // Paints into any device (tests render to an image).
     void render(QPainter& p);
 
@@ -64,6 +71,11 @@ private:
     std::array<QRegion, 9> cells_;
     Moving drawn_{{}, false, -1};
     QSize cellsSize_;
+    double targetRadius() const;
+    void drawTargets(QPainter& p, const std::vector<RoseMark>& marks);
+    std::vector<RoseMark> marks_, drawnMarks_;
+    std::vector<std::array<int, 3>> marksKey_;
+    QRegion marksCells_;
 };
 
 } // namespace veltrim

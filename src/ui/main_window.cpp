@@ -121,6 +121,7 @@ MainWindow::MainWindow(Session& a, SerialLink& sl, NetworkLink& nl, UserPrompts&
     polarWindow = new PolarWindow(app, this);
     nmeaDialog = new NmeaDialog(app, this);
     wifiDialog = new WifiDialog(app, network, this);
+    trafficDialog = new TrafficDialog(app.ais, this);
     about = new AboutBox(this);
     help = std::make_unique<HelpView>(surface, QString::fromStdString(app.folders.appDirectory + "/Help"));
     openHelp = [this](const QString& page) { help->Open(page); };
@@ -595,6 +596,10 @@ void MainWindow::buildRight() {
     b_.add([this, sw] {
         if (slideshow && sw->isChecked() != slideshow->switchOn) sw->setChecked(slideshow->switchOn);
     });
+    // The AIS targets, nearest first, in the slideshow's place while there are any.
+    trafficList = new TrafficList(surface);
+    trafficList->setGeometry(diapo->geometry());
+    trafficList->hide();
     auto* legendBox = new QWidget(surface);
     legendBox->setObjectName("LayoutLégende");
     legendBox->setGeometry(1216, 629, 377, 292);
@@ -630,6 +635,11 @@ void MainWindow::buildMenu() {
         paramDialog->raise();
     });
     param->setObjectName("MenuParam");
+    bar->addAction("Trafic", this, [this] {
+        trafficDialog->refresh();
+        trafficDialog->show();
+        trafficDialog->raise();
+    })->setObjectName("MenuTrafic");
     bar->addAction("WiFi", this, [this] {
         if (openHelp) openHelp("VTN_ConnexWifi_p1.html");
     })->setObjectName("AideWifi");
@@ -700,7 +710,18 @@ void MainWindow::refreshMonitor() {
 void MainWindow::followRose() {
     if (app.sim.st.tickCount > 0) UpdateCompass(rose, app.sim.st);
     compass->setBoat(boat_, app.sim.st.headingTrue);
+    compass->setTargets(app.ais.Marks());
     compass->updateRose();
+}
+
+void MainWindow::refreshTraffic() {
+    const bool any = !app.ais.traffic.targets.empty();
+    if (trafficList->isVisible() != any) {
+        trafficList->setVisible(any);
+        if (any) trafficList->raise();
+    }
+    if (any) trafficList->showRows(app.ais.Rows());
+    if (trafficDialog->isVisible()) trafficDialog->refresh();
 }
 
 void MainWindow::refresh() {
@@ -717,6 +738,7 @@ void MainWindow::refresh() {
     if (paramDialog->isVisible()) paramDialog->refresh();
     if (nmeaDialog->isVisible()) nmeaDialog->refresh();
     if (wifiDialog->isVisible()) wifiDialog->refresh();
+    refreshTraffic();
 }
 
 void LegendWidget::paintEvent(QPaintEvent*) {

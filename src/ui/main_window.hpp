@@ -13,6 +13,7 @@
 #include "ui/compass_widget.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/sounder_widget.hpp"
+#include "ui/traffic_view.hpp"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -45,6 +46,8 @@ public:
     PolarWindow* polarWindow = nullptr;
     NmeaDialog* nmeaDialog = nullptr;
     WifiDialog* wifiDialog = nullptr;
+    TrafficDialog* trafficDialog = nullptr; // "Trafic"
+    TrafficList* trafficList = nullptr;     // over the slideshow while there are targets
     AboutBox* about = nullptr;
     std::unique_ptr<Slideshow> slideshow;
     std::unique_ptr<HelpView> help;
@@ -74,6 +77,7 @@ private:
     void buildRight();
     void buildMenu();
     void refreshMonitor();
+    void refreshTraffic();
     void styleInputs();
 
     Bindings b_;

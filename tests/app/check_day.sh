@@ -15,14 +15,20 @@ python3 - "$work/bad.nmea" <<'PY'
 import sys
 path = sys.argv[1]
 lines = open(path, newline='').read().split('\r\n')[:-1]
-def frame(body):
+def frame(body, start='$'):
     c = 0
     for ch in body: c ^= ord(ch)
-    return '$' + body + '*%02X' % c
+    return start + body + '*%02X' % c
 out = []
+armour = False
 for s in lines:
     body = s[1:s.index('*')]
     kind = body[2:5]
+    if s[0] == '!':
+        if not armour and body.split(',')[1] == '1':
+            f = body.split(','); f[5] = f[5][:-1] + 'x'; body = ','.join(f); armour = True   # off the armour
+        out.append(frame(body, '!'))
+        continue
     if kind == 'HDT': body = body.split(',')[0] + ',360.00,T,'                       # out of range
     if kind == 'BWC': body = body.replace('Att_Dover', 'Autre_WP')                     # another ID
     if kind == 'GSV' and body.split(',')[2] == '1': body = body.replace(',0', ',1', 1)  # wrong count
@@ -31,7 +37,8 @@ out[5] = out[5][:-1] + ('0' if out[5][-1] != '0' else '1')                      
 open(path, 'w', newline='').write('\r\n'.join(out) + '\r\n')
 PY
 if "$checker" "$work/bad.nmea" >"$work/bad.txt"; then echo "faults planted but not found"; exit 1; fi
-for what in "somme de contrôle fausse" "cap hors de 0..360" "plusieurs identifiants" "GSV annonce"; do
+for what in "somme de contrôle fausse" "cap hors de 0..360" "plusieurs identifiants" "GSV annonce" \
+  "caractère d'armure AIS invalide"; do
   grep -q "$what" "$work/bad.txt" || { echo "not found: $what"; cat "$work/bad.txt"; exit 1; }
 done
 echo "the planted faults are found"

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <unistd.h>
@@ -266,6 +268,123 @@ TEST(Headless, GpsdReadsOurTcpServer) {
     EXPECT_NEAR(number("speed"), std::stod(f[7]) * 1852 / 3600, 0.6);
     double dtrack = std::fabs(number("track") - std::stod(f[8]));
     EXPECT_LT(std::min(dtrack, 360 - dtrack), 8);
+}
+
+// gpsd, fed by our TCP server, decodes every AIS message we send to the
+// values set: class A (types 1, 3, 5) and B (18, 24), south-west and
+// north-east, names with the characters AIS carries, and the own ship's
+// !AIVDO. The run starts at 0:10, targets come in at 0:12: gpsd is
+// connected by then, and hears every first report.
+TEST(Headless, GpsdReadsOurAisTargets) {
+    QTemporaryDir dir;
+    const QString scenario = dir.filePath("trafic.txt"), config = dir.filePath("trafic.ini");
+    {
+        QFile f(scenario);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0:10 SIMULER\n"
+                "0:12 CIBLE 227006760 NOM \"ABCDEFGHIJKLMNOPQRST\" INDICATIF FQ1234 CLASSE A TYPE 70 "
+                "POSITION 33 30.7407 S 070 15.2593 W ROUTE 225.4 VITESSE 12.3 DIMENSIONS 120 30 10 12\n"
+                "0:12 CIBLE 503123456 NOM \")*+,-./0123456789:;<\" INDICATIF VK1 CLASSE B TYPE 36 "
+                "POSITION 42 53.3333 N 147 20.0000 E ROUTE 10.1 VITESSE 6.8 DIMENSIONS 9 2 2 1\n"
+                "0:16 CIBLE-MODIF 227006760 ROUTE 200.7\n");
+        QFile c(config);
+        ASSERT_TRUE(c.open(QIODevice::WriteOnly));
+        // A scenario's "#" starts a comment: this name comes from the configuration.
+        c.write("[TRAFIC]\niAIVDO=1\niMMSIpropre=227000001\n"
+                "iCible1=316001234\niNom1=UVWXYZ[\\]^_ !\"#$%&'(\niClasse1=B\niLat1=4917.2592\niLong1=-12307.4074\n");
+    }
+    const quint16 port = freePort(), gpsdPort = freePort();
+    QProcess sim;
+    sim.start(VELTRIM_BINARY, {"--headless", "--stdout", "--tcp", QString::number(port), "--speed", "2", "--duration",
+                               "45", "--scenario", scenario, "--config", config});
+    ASSERT_TRUE(sim.waitForStarted());
+    ASSERT_TRUE(waitFor([&] {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        return probe.waitForConnected(200);
+    }, 10000));
+    QProcess gpsd;
+    gpsd.start("gpsd", {"-N", "-n", "-S", QString::number(gpsdPort), "-F", dir.filePath("gpsd.sock"),
+                        "tcp://127.0.0.1:" + QString::number(port)});
+    ASSERT_TRUE(gpsd.waitForStarted()) << "gpsd is needed for this test";
+    ASSERT_TRUE(waitFor([&] {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, gpsdPort);
+        return probe.waitForConnected(200);
+    }, 10000));
+    QProcess pipe;
+    pipe.start("gpspipe", {"-w", "127.0.0.1:" + QString::number(gpsdPort)});
+    ASSERT_TRUE(pipe.waitForStarted());
+    // One JSON report per message: "mmsi/type".
+    std::map<std::string, std::string> reports;
+    std::string out;
+    waitFor([&] {
+        out += pipe.readAllStandardOutput().toStdString();
+        for (const auto& l : lines(out)) {
+            auto at = [&](const char* key) {
+                auto p = l.find(std::string("\"") + key + "\":");
+                return p == std::string::npos ? std::string() : l.substr(p + std::strlen(key) + 3, 10);
+            };
+            if (l.find("\"class\":\"AIS\"") == std::string::npos) continue;
+            reports[std::to_string(std::stoll(at("mmsi"))) + "/" + std::to_string(std::stoi(at("type")))] = l;
+        }
+        return reports.size() >= 9;
+    }, 30000);
+    pipe.kill();
+    gpsd.kill();
+    sim.kill();
+    pipe.waitForFinished();
+    gpsd.waitForFinished();
+    sim.waitForFinished();
+    auto number = [&](const std::string& report, const std::string& key) {
+        auto p = report.find("\"" + key + "\":");
+        return p == std::string::npos ? NAN : std::stod(report.substr(p + key.size() + 3));
+    };
+    auto text = [&](const std::string& report, const std::string& key) {
+        auto p = report.find("\"" + key + "\":\"");
+        if (p == std::string::npos) return std::string("(absent)");
+        std::string v;
+        for (std::size_t i = p + key.size() + 4; i < report.size() && report[i] != '"'; ++i) {
+            if (report[i] == '\\') ++i; // JSON escapes
+            v += report[i];
+        }
+        return v;
+    };
+    for (const char* key : {"227006760/1", "227006760/3", "227006760/5", "503123456/18", "503123456/24",
+                            "316001234/18", "316001234/24", "227000001/18", "227000001/24"})
+        ASSERT_TRUE(reports.count(key)) << key << " missing; gpsd said:\n" << out;
+    // gpsd reports unscaled fields: positions in 1/10000 minute, speed in
+    // tenths of a knot, course in tenths of a degree. The stopped ship is
+    // where it was set to the 1/10000 minute; the others moved a second or two.
+    const std::string still = reports["316001234/18"];
+    EXPECT_EQ(number(still, "lat"), std::round((49 + 17.2592 / 60) * 600000));
+    EXPECT_EQ(number(still, "lon"), std::round(-(123 + 7.4074 / 60) * 600000));
+    EXPECT_EQ(number(still, "speed"), 0);
+    const std::string a1 = reports["227006760/1"], a3 = reports["227006760/3"], b = reports["503123456/18"];
+    EXPECT_NEAR(number(a1, "lat"), -(33 + 30.7407 / 60) * 600000, 120);
+    EXPECT_NEAR(number(a1, "lon"), -(70 + 15.2593 / 60) * 600000, 120);
+    EXPECT_EQ(number(a1, "speed"), 123);
+    EXPECT_EQ(number(a1, "course"), 2254);
+    EXPECT_EQ(number(a1, "heading"), 225);
+    EXPECT_EQ(number(a3, "course"), 2007);
+    EXPECT_EQ(number(a3, "heading"), 201);
+    EXPECT_NEAR(number(b, "lat"), (42 + 53.3333 / 60) * 600000, 80);
+    EXPECT_NEAR(number(b, "lon"), (147 + 20.0 / 60) * 600000, 80);
+    EXPECT_EQ(number(b, "speed"), 68);
+    EXPECT_EQ(number(b, "course"), 101);
+    EXPECT_EQ(number(b, "heading"), 10);
+    const std::string a5 = reports["227006760/5"];
+    EXPECT_EQ(text(a5, "shipname"), "ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(text(a5, "callsign"), "FQ1234");
+    EXPECT_EQ(number(a5, "shiptype"), 70);
+    EXPECT_EQ(number(a5, "to_bow"), 120);
+    EXPECT_EQ(number(a5, "to_starboard"), 12);
+    EXPECT_EQ(text(reports["503123456/24"], "shipname"), ")*+,-./0123456789:;<");
+    EXPECT_EQ(text(reports["503123456/24"], "callsign"), "VK1");
+    EXPECT_EQ(number(reports["503123456/24"], "to_bow"), 9);
+    EXPECT_EQ(text(reports["316001234/24"], "shipname"), "UVWXYZ[\\]^_ !\"#$%&'(");
+    EXPECT_EQ(number(reports["227000001/18"], "mmsi"), 227000001);
+    EXPECT_EQ(text(reports["227000001/24"], "shipname"), "VELTRIM");
 }
 
 TEST(HeadlessOptions, Parsing) {

@@ -3,10 +3,11 @@
 # sentences are compared byte for byte with the *.nmea beside it.
 #   run_golden.sh PROGRAM               compare (the ctest "golden_runs")
 #   run_golden.sh PROGRAM --regenerate  write the *.nmea anew from the program
-# A line "#! OPTIONS" in a scenario adds headless options (--start …).
+# A line "#! OPTIONS" in a scenario adds headless options (--start …, --config
+# FILE with FILE beside the scenario).
 # Runs are made without a settings file, in UTC, from the same start date.
 set -euo pipefail
-program=$1
+program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 mode=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
@@ -18,9 +19,9 @@ for scenario in "$here"/*.scenario; do
   name=$(basename "$scenario" .scenario)
   extra=$(sed -n 's/^#! *//p' "$scenario")
   # shellcheck disable=SC2086
-  if ! env -i PATH="$PATH" TZ=UTC LOCALAPPDATA="$work/appdata" HOME="$work/home" \
+  if ! (cd "$here" && exec env -i PATH="$PATH" TZ=UTC LOCALAPPDATA="$work/appdata" HOME="$work/home" \
       "$program" --headless --speed max --start 2026-06-01T10:00:00 $extra \
-      --scenario "$scenario" --stdout >"$work/$name.nmea" 2>"$work/$name.err"; then
+      --scenario "$scenario" --stdout) >"$work/$name.nmea" 2>"$work/$name.err"; then
     echo "ÉCHEC $name : le programme a échoué"; cat "$work/$name.err"; failed=$((failed + 1)); continue
   fi
   count=$((count + 1))

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <QPainter>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -226,4 +227,79 @@ TEST(WindowSerialList, TheSettingsComMapIsShownAndOpened) {
     emit com->activated(1);
     ASSERT_EQ(a.prompts.messages.size(), 1u);
     EXPECT_EQ(a.prompts.messages[0], "Ce COM n'est pas disponible : " + device + " : périphérique introuvable.");
+}
+
+// "Trafic": a ship typed in the dialog on a collision course shows in the
+// list beside the rose, red, and as a red triangle on the rose; removed, the
+// list gives way to the slideshow again.
+TEST_F(Window, TrafficDialogListAndRose) {
+    a.app.sim.param.ChkB_TWS.setChecked(false); // a steady boat: 0° at the polar's speed
+    a.app.sim.param.ChkB_TWD.setChecked(false);
+    click("BtCalC");
+    seconds(2);
+    EXPECT_FALSE(w->trafficList->isVisible());
+    action("MenuTrafic")->trigger();
+    ASSERT_TRUE(w->trafficDialog->isVisible());
+    // Straight ahead along our track, 1 NM off, coming towards us.
+    const AisTarget own = a.app.ais.OwnShip();
+    TPos_elem ahead;
+    RhumbStep(own.course, 1, own.position, ahead);
+    AisTarget probe;
+    probe.position = ahead;
+    const TrafficEntries where = EntriesOf(probe);
+    auto type = [&](const char* name, const QString& text) {
+        auto* e = w->trafficDialog->findChild<QLineEdit*>(name);
+        ASSERT_NE(e, nullptr) << name;
+        e->setText(text);
+    };
+    type("EdMMSI", "227006760");
+    type("EdNomCible", "CARGO ATLANTIC");
+    type("EdTypeNavire", "70");
+    type("EdLatCible", QString::fromStdString(where.latitude));
+    type("EdLongCible", QString::fromStdString(where.longitude));
+    type("EdRouteCible", QString::number(std::fmod(own.course + 180, 360.0), 'f', 1));
+    type("EdVitesseCible", "10");
+    type("EdGiration", "0");
+    QTest::mouseClick(w->trafficDialog->findChild<QPushButton*>("BtAjoutCible"), Qt::LeftButton);
+    ASSERT_EQ(a.app.ais.traffic.targets.size(), 1u) << w->trafficDialog->findChild<QLabel*>("LabErreurTrafic")
+                                                             ->text()
+                                                             .toStdString();
+    // A bad entry is said in the dialog and changes nothing.
+    type("EdMMSI", "12x");
+    QTest::mouseClick(w->trafficDialog->findChild<QPushButton*>("BtAjoutCible"), Qt::LeftButton);
+    EXPECT_TRUE(w->trafficDialog->findChild<QLabel*>("LabErreurTrafic")->text().startsWith("MMSI"));
+    EXPECT_EQ(a.app.ais.traffic.targets.size(), 1u);
+
+    seconds(1);
+    ASSERT_TRUE(w->trafficList->isVisible());
+    ASSERT_EQ(w->trafficList->rowCount(), 1);
+    EXPECT_EQ(w->trafficList->item(0, 0)->text(), "CARGO ATLANTIC");
+    EXPECT_EQ(w->trafficList->item(0, 3)->text(), "0.00");
+    EXPECT_EQ(w->trafficList->item(0, 0)->foreground().color(), QColor(0xFF, 0, 0));
+
+    // On the rose: red where the target lies, pointing back at us.
+    QImage img(w->compass->size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    w->compass->render(p);
+    p.end();
+    const std::vector<RoseMark> marks = a.app.ais.Marks();
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_TRUE(marks[0].danger);
+    const QPolygonF tri = CompassWidget::TargetTriangle(QPointF(w->rose.CentreXY.x, w->rose.CentreXY.y),
+                                                        std::min(w->compass->width(), w->compass->height()) / 2.0 -
+                                                            w->rose.LongueurGraduationMajeure,
+                                                        marks[0]);
+    const QPointF middle = (tri[0] + tri[1] + tri[2]) / 3;
+    const QRgb c = img.pixel(middle.toPoint());
+    EXPECT_GT(qRed(c), 200) << std::hex << c;
+    EXPECT_LT(qGreen(c), 60) << std::hex << c;
+
+    // Removed: the list hides.
+    w->trafficDialog->findChild<QTableWidget*>("GridCibles")->selectRow(0);
+    w->trafficDialog->findChild<QTableWidget*>("GridCibles")->setCurrentCell(0, 0);
+    QTest::mouseClick(w->trafficDialog->findChild<QPushButton*>("BtRetireCible"), Qt::LeftButton);
+    EXPECT_TRUE(a.app.ais.traffic.targets.empty());
+    w->refresh();
+    EXPECT_FALSE(w->trafficList->isVisible());
 }
