@@ -1,6 +1,7 @@
 #include "app/headless.hpp"
 
 #include "app/application.hpp"
+#include "config/gpx.hpp"
 #include "config/text_file.hpp"
 #include "engine/number_reader.hpp"
 #include "session/scenario_player.hpp"
@@ -227,6 +228,7 @@ const char* const kUsage =
     "Options du mode sans fenêtre :\n"
     "  --config FICHIER        lit une configuration comme « Ouvrir »\n"
     "  --polar FICHIER         fait naviguer le bateau avec cette polaire (fichier .pol)\n"
+    "  --route FICHIER.gpx     suit la route du fichier GPX, waypoint après waypoint\n"
     "  --scenario FICHIER      joue un scénario : une commande datée par ligne (SIMULER, VIRER, VENT 12 220, CIBLE…)\n"
     "  --duration SECONDES     durée simulée ; sans elle, jusqu'à FIN ou à l'arrêt (Ctrl-C)\n"
     "  --speed FACTEUR|max     accélère le temps (0 à 1000), ou aussi vite que possible\n"
@@ -256,6 +258,8 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::strin
             o.toStdout = true;
         } else if (a == "--config") {
             if (!value(o.config)) return std::nullopt;
+        } else if (a == "--route") {
+            if (!value(o.route)) return std::nullopt;
         } else if (a == "--polar") {
             if (!value(o.polar)) return std::nullopt;
         } else if (a == "--scenario") {
@@ -378,6 +382,16 @@ int RunHeadless(const HeadlessOptions& o) {
         pol.polarFilePath = o.polar;
         pol.polarName = NomPolaire(o.polar);
         app.sim.win.StxNomPol.setText(pol.polarName);
+    }
+
+    if (!o.route.empty()) {
+        std::string err;
+        std::optional<Route> route = ReadGpxFile(o.route, err);
+        if (!route) {
+            std::fprintf(stderr, "veltrimnmea : %s\n", err.c_str());
+            return 1;
+        }
+        app.sim.ActivateRoute(std::move(*route));
     }
 
     // Outputs.

@@ -18,6 +18,7 @@ namespace veltrim {
 struct HeadlessOptions {
     std::string config;
     std::string polar;    // a polar file read after the configuration
+    std::string route;    // a GPX route sailed from the start
     double duration = -1; // simulated seconds; < 0 runs until stopped
     bool max = false;     // virtual time, as fast as the machine allows
     double speed = 1;

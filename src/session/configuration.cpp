@@ -8,6 +8,7 @@
 #include "config/links_rates.hpp"
 #include "config/settings.hpp"
 #include "config/setup_file.hpp"
+#include "config/route_section.hpp"
 #include "config/traffic_section.hpp"
 #include "session/ais_traffic.hpp"
 
@@ -67,6 +68,11 @@ void Configuration::LoadConfig(const IniDocument& ini, bool polarKeys, const std
     const SetupFile f = ReadSetupFile(ini);
     Apply(f, polarKeys);
     std::vector<std::string> problems = f.problems;
+    // A route goes after the single waypoint of [NavDATA], which it replaces.
+    if (auto r = ReadRouteSection(ini, &problems)) {
+        sim.st.arrivalRadius = r->arrivalRadius;
+        if (!r->route.points.empty()) sim.ActivateRoute(std::move(r->route));
+    }
     // A file without [TRAFIC] (an older version's) leaves the traffic as it is.
     if (traffic)
         if (auto setup = ReadTrafficSection(ini, &problems)) traffic->Apply(*setup);
@@ -246,6 +252,10 @@ SetupFile Configuration::Current() const {
 
 void Configuration::WriteConfig(IniDocument& ini) const {
     WriteSetupFile(Current(), ini);
+    RouteSection route;
+    route.arrivalRadius = sim.st.arrivalRadius;
+    if (sim.routeLeg >= 0) route.route = sim.route;
+    WriteRouteSection(route, ini);
     if (traffic) WriteTrafficSection(traffic->Setup(), ini);
 }
 

@@ -1,5 +1,8 @@
 #include "session/scenario.hpp"
 
+#include "config/gpx.hpp"
+#include "nmea/sentence_records.hpp"
+
 #include "engine/number_reader.hpp"
 
 #include <algorithm>
@@ -117,15 +120,15 @@ const Keyword kKeywords[] = {
     {"CIBLE", ScenarioAction::TargetAdd, kTargetFieldsExpected},
     {"CIBLE-MODIF", ScenarioAction::TargetChange, kTargetFieldsExpected},
     {"CIBLE-RETIRE", ScenarioAction::TargetRemove, "un MMSI (neuf chiffres au plus)"},
+    {"ROUTE", ScenarioAction::Route, "un fichier GPX (une route <rte> ou des waypoints <wpt>)"},
+    {"SUIVANT", ScenarioAction::NextWaypoint, ""},
+    {"RALLIER", ScenarioAction::SteerToWaypoint, ""},
+    {"ARRIVEE", ScenarioAction::ArrivalCircle, "le rayon du cercle d'arrivée, de 0.01 à 10 milles"},
+    {"PRECEDENT", ScenarioAction::PreviousWaypoint, ""},
 };
 
-const char* const kSentenceNames[] = {"APB", "BWC", "BWR", "DBK", "DBS", "DBT", "DPT", "GGA", "GLL",
-                                      "GSA", "GSV", "HDG", "HDM", "HDT", "MTW", "MWD", "MWV", "RMB",
-                                      "RMC", "VHW", "VTG", "VWR", "WCV", "WNC", "WPL", "ZDA", "ZTG"};
-
 bool knownSentence(const std::string& code) {
-    return std::any_of(std::begin(kSentenceNames), std::end(kSentenceNames),
-                       [&](const char* n) { return code == n; });
+    return std::any_of(kSentenceCodes.begin(), kSentenceCodes.end(), [&](const char* n) { return code == n; });
 }
 
 // The values after the keyword; false when they are not what the command takes.
@@ -195,6 +198,12 @@ bool readArguments(ScenarioCommand& c, const std::string& keyword, const std::ve
         }
         return true;
     }
+    case ScenarioAction::ArrivalCircle:
+        return a.size() == 1 && number(0, 0.01, 10);
+    case ScenarioAction::Route:
+        if (a.size() != 1) return false;
+        c.words.push_back(a[0]);
+        return true;
     case ScenarioAction::TargetAdd:
     case ScenarioAction::TargetChange:
     case ScenarioAction::TargetRemove:
@@ -255,6 +264,15 @@ std::optional<Scenario> ParseScenario(std::string_view text, const std::string& 
         if (!readArguments(c, keyword, args)) {
             if (*k->expected == 0) return fail(std::string(k->word) + " ne prend aucune valeur");
             return fail(std::string(k->word) + " attend " + k->expected);
+        }
+        if (c.action == ScenarioAction::Route) {
+            // Read now: a bad route stops the script before the run, like a bad line.
+            std::filesystem::path gpx(c.words[0]);
+            if (gpx.is_relative()) gpx = std::filesystem::path(fileName).parent_path() / gpx;
+            std::string why;
+            std::optional<Route> route = ReadGpxFile(gpx.string(), why);
+            if (!route) return fail(why);
+            c.route = std::move(*route);
         }
         if (c.action == ScenarioAction::End) sc.endMs = c.atMs;
         sc.commands.push_back(std::move(c));

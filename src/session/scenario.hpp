@@ -20,6 +20,9 @@
 //   POSITION dd mm.mm N|S ddd mm.mm E|W
 //   WAYPOINT nom dd mm.mm N|S ddd mm.mm E|W
 //   POLAIRE 50..100     PHRASES TOUTES|AUCUNE|+XXX|-XXX …     TALKERS EC|GP SD|II DM|II WI|II
+//   ROUTE fichier.gpx   SUIVANT   PRECEDENT      (a route, its next or previous waypoint)
+//   ARRIVEE milles      (the arrival circle's radius)
+//   RALLIER             (the autopilot turns to the heading that makes good the waypoint)
 //   CIBLE mmsi champs…  CIBLE-MODIF mmsi champs…  CIBLE-RETIRE mmsi   (AIS traffic, see target_edit.hpp)
 //
 // The entries (CAP, VENT, COURANT, POSITION) are typed into the window's
@@ -27,6 +30,7 @@
 // again, and while paused at REPRISE.
 #pragma once
 
+#include "engine/route.hpp"
 #include "session/target_edit.hpp"
 
 #include <cstdint>
@@ -61,6 +65,11 @@ enum class ScenarioAction {
     TargetAdd,    // target: a new target (or one replaced whole) from its fields
     TargetChange, // target: the fields to change
     TargetRemove, // target: the MMSI
+    ArrivalCircle, // value[0]: NM
+    SteerToWaypoint,
+    Route,        // route: read from the GPX file named (beside the script when relative)
+    NextWaypoint,
+    PreviousWaypoint,
 };
 
 struct ScenarioCommand {
@@ -70,6 +79,7 @@ struct ScenarioCommand {
     std::vector<double> values;
     std::vector<std::string> words;
     TargetEdit target; // CIBLE, CIBLE-MODIF, CIBLE-RETIRE
+    Route route;       // ROUTE
 };
 
 struct Scenario {

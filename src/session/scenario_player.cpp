@@ -146,6 +146,21 @@ void ScenarioPlayer::apply(const ScenarioCommand& c) {
         else pickOne(w.RadioButtonWPE, w.RadioButtonWPW);
         sim_.Init_WP(); // "Modif"
         break;
+    case ScenarioAction::Route:
+        sim_.ActivateRoute(c.route);
+        break;
+    case ScenarioAction::SteerToWaypoint:
+        sim_.SteerToWaypoint();
+        break;
+    case ScenarioAction::ArrivalCircle:
+        sim_.st.arrivalRadius = c.values[0];
+        break;
+    case ScenarioAction::NextWaypoint:
+        sim_.NextWaypoint();
+        break;
+    case ScenarioAction::PreviousWaypoint:
+        sim_.PreviousWaypoint();
+        break;
     case ScenarioAction::PolarPercent:
         w.SpBPolPerc.value = c.values[0];
         sim_.SpBPolPercChange();

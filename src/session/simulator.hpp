@@ -156,6 +156,9 @@ public:
     void PreviousWaypoint();
     void setLeg(int index);
     void followRoute();
+    // The autopilot turns to the heading that makes good the bearing to the
+    // waypoint, current and leeway allowed for ("RALLIER").
+    void SteerToWaypoint();
     int secondsArrived_ = 0;
     void InitDeclinaison();
     double HdGMagToDest(t_vect Cur) const { return boat.headingToSteerMagnetic(Cur); }

@@ -122,3 +122,33 @@ TEST(Geodesy, AThousandPairsAgreeWithGeographicLib) {
         EXPECT_NEAR(wrap180(q.long_ - wantLon) * std::cos(wantLat * M_PI / 180), 0, 1e-4 * step / 60 + 1e-12) << i;
     }
 }
+
+// Cross-track and along-track distances of a position against a leg, worked
+// by hand on the sphere of 60 NM a degree: near the equator and along a
+// meridian the track is a line of the grid.
+TEST(Geodesy, PositionOnALeg) {
+    auto at = [](double lat, double lon) {
+        TPos_elem p;
+        p.Init("", "", "", lat, lon < 0 ? lon + 360 : lon);
+        return p;
+    };
+    const struct {
+        const char* what;
+        TPos_elem from, to;
+        double lat, lon, cross, along, length;
+    } cases[] = {
+        {"north of an eastbound leg: left", at(0, 0), at(0, 1), 0.1, 0.5, -6, 30, 60},
+        {"south of it: right", at(0, 0), at(0, 1), -0.1, 0.5, 6, 30, 60},
+        {"behind the origin", at(0, 0), at(0, 1), 0, -0.1, 0, -6, 60},
+        {"beyond the waypoint", at(0, 0), at(0, 1), 0, 1.2, 0, 72, 60},
+        {"east of a northbound leg: right", at(0, 0), at(1, 0), 0.5, 0.1, 6 * std::cos(0.5 * M_PI / 180), 30, 60},
+        {"across the date line", at(0, 179.5), at(0, -179.5), 0.05, 180, -3, 30, 60},
+        {"a leg of no length", at(10, 10), at(10, 10), 10.1, 10, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const LegPosition p = PositionOnLeg(c.from, c.to, c.lat, c.lon < 0 ? c.lon + 360 : c.lon);
+        EXPECT_NEAR(p.crossTrack, c.cross, 0.01) << c.what;
+        EXPECT_NEAR(p.alongTrack, c.along, 0.05) << c.what;
+        EXPECT_NEAR(p.legLength, c.length, 1e-6) << c.what;
+    }
+}

@@ -115,3 +115,61 @@ TEST_F(Waypoint, TypedWestOfGreenwichGoesOutAsTyped) {
     EXPECT_EQ(fiveDecimals, 2) << "RMB and WPL";
     EXPECT_EQ(fourDecimals, 2) << "BWR and BWC, a decimal shorter to leave the name its room";
 }
+
+// A route of three marks a few cables apart: the autopilot rallies each in
+// turn; on arrival the next leg starts from the mark reached.
+TEST_F(Waypoint, ARouteIsSailedLegAfterLeg) {
+    sim.win.EdLATDeg.setText("49");
+    sim.win.EdLATMin.setText("40");
+    sim.win.EdLGDEG.setText("1");
+    sim.win.EdLGMin.setText("50");
+    sim.win.RadioButtonE.checked = false;
+    sim.win.RadioButtonW.checked = true;
+    sim.win.EdTWS.setText("14");
+    sim.win.EdTWD.setText("230");
+    sim.win.EdFCourant.setText("1.5");
+    sim.win.EdDirCourant.setText("70");
+    auto mark = [](const char* name, double lat, double lon) {
+        TPos_elem p;
+        p.Init(name, "", "", lat, 360 + lon);
+        return p;
+    };
+    Route r{"Essai", {mark("A", 49.672, -1.8333), mark("B", 49.674, -1.8233), mark("C", 49.668, -1.8200)}};
+    sim.ActivateRoute(r);
+    EXPECT_EQ(sim.win.LabLeg.text, "position → A, 1/3");
+    EXPECT_EQ(sim.win.EdNwpt.text, "A");
+    EXPECT_EQ(sim.win.EdLatWpDeg.text, "49");
+    EXPECT_EQ(sim.win.EDLatWpmin.text, "40.32");
+    EXPECT_TRUE(sim.win.RadioButtonWPW.checked);
+    sim.BtCalCClick();
+    // The first leg starts where the boat was when the run started.
+    EXPECT_NEAR(sim.st.originWaypoint.lat, 49 + 40.0 / 60, 1e-9);
+    std::vector<int> legs;
+    double worstCrossTrackAtArrival = 0;
+    for (int s = 0; s < 1800 && !(sim.routeLeg == 2 && sim.st.arrived); ++s) {
+        if (s % 10 == 0) sim.SteerToWaypoint();
+        const int before = sim.routeLeg;
+        seconds(1);
+        if (sim.st.arrived) worstCrossTrackAtArrival = std::max(worstCrossTrackAtArrival, std::fabs(sim.st.crossTrackError));
+        if (sim.routeLeg != before) legs.push_back(sim.routeLeg);
+    }
+    EXPECT_EQ(legs, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(sim.st.arrived);
+    EXPECT_LT(worstCrossTrackAtArrival, 0.1);
+    EXPECT_EQ(sim.win.LabLeg.text, "B → C, 3/3");
+    // A leg from a mark: its origin is the mark, its first bearing the leg's.
+    EXPECT_EQ(sim.st.originWaypoint.nom, "B");
+    EXPECT_NEAR(sim.st.firstBearingToWaypoint,
+                OrthoBearing(r.points[1].lat, r.points[1].long_, r.points[2].lat, r.points[2].long_), 1e-3);
+    // The last mark stays; back one, forward again; a waypoint typed in ends the route.
+    sim.NextWaypoint();
+    EXPECT_EQ(sim.routeLeg, 2);
+    sim.PreviousWaypoint();
+    EXPECT_EQ(sim.st.waypoint.nom, "B");
+    EXPECT_EQ(sim.win.LabLeg.text, "A → B, 2/3");
+    sim.win.EdNwpt.setText("Ailleurs");
+    sim.Init_WP();
+    EXPECT_EQ(sim.routeLeg, -1);
+    EXPECT_EQ(sim.win.LabLeg.text, "");
+    EXPECT_EQ(sim.st.waypoint.nom, "Ailleurs");
+}

@@ -1,0 +1,65 @@
+#include "config/route_section.hpp"
+
+#include "engine/number_format.hpp"
+#include "engine/number_reader.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace veltrim {
+
+namespace {
+constexpr int kMaxSectionPoints = 1000;
+} // namespace
+
+std::optional<RouteSection> ReadRouteSection(const IniDocument& ini, std::vector<std::string>* problems) {
+    if (!ini.hasSection("ROUTE")) return std::nullopt;
+    RouteSection r;
+    r.route.name = ini.get("ROUTE", "Nom").value_or("Route");
+    auto say = [&](const std::string& key, const std::string& what) {
+        if (problems)
+            problems->push_back("ligne " + std::to_string(ini.lineOf("ROUTE", key).value_or(0)) + " : " + key + what);
+    };
+    if (auto a = ini.get("ROUTE", "Arrivee"); a && !a->empty()) {
+        const std::optional<double> v = StrictToFloat(*a);
+        if (v && *v > 0 && *v <= 10)
+            r.arrivalRadius = *v;
+        else
+            say("Arrivee", "=" + a->substr(0, 40) + " hors de 0 à 10 milles ; 0.1 retenu");
+    }
+    for (int n = 1; n <= kMaxSectionPoints; ++n) {
+        const std::string key = "WP" + std::to_string(n);
+        const std::optional<std::string> v = ini.get("ROUTE", key);
+        if (!v) break;
+        const auto bar1 = v->find('|'), bar2 = v->rfind('|');
+        std::optional<double> lat, lon;
+        if (bar1 != std::string::npos && bar2 > bar1) {
+            lat = StrictToFloat(v->substr(bar1 + 1, bar2 - bar1 - 1));
+            lon = StrictToFloat(v->substr(bar2 + 1));
+        }
+        if (!lat || !lon || std::fabs(*lat) > 90 || std::fabs(*lon) > 180) {
+            say(key, "=" + v->substr(0, 40) + " n'est pas « nom|latitude|longitude » ; waypoint ignoré");
+            continue;
+        }
+        TPos_elem w;
+        w.Init(v->substr(0, bar1), "", "", *lat, *lon < 0 ? *lon + 360 : *lon);
+        r.route.points.push_back(w);
+    }
+    return r;
+}
+
+void WriteRouteSection(const RouteSection& section, IniDocument& ini) {
+    // The waypoints of a longer route saved before go.
+    for (int n = int(section.route.points.size()) + 1; ini.remove("ROUTE", "WP" + std::to_string(n)); ++n) {
+    }
+    if (section.route.points.empty() && !ini.hasSection("ROUTE")) return;
+    ini.set("ROUTE", "Nom", section.route.name);
+    ini.set("ROUTE", "Arrivee", FormatGeneral(section.arrivalRadius));
+    for (std::size_t i = 0; i < section.route.points.size(); ++i) {
+        const TPos_elem& w = section.route.points[i];
+        ini.set("ROUTE", "WP" + std::to_string(i + 1),
+                w.nom + "|" + FormatGeneral(w.lat) + "|" + FormatGeneral(w.long_ > 180 ? w.long_ - 360 : w.long_));
+    }
+}
+
+} // namespace veltrim
