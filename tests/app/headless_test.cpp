@@ -562,3 +562,24 @@ TEST(Headless, APolarFromTheCommandLine) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("Fichier polaire introuvable : /nowhere/absent.pol"), std::string::npos) << r.err;
 }
+
+// --route sails a GPX route: RTE lists it, RMB names its first mark; a bad file
+// is refused with its line before the run.
+TEST(Headless, ARouteFromTheCommandLine) {
+    const QString gpx = QString::fromStdString(std::string(VELTRIM_TEST_DATA) + "/../golden/route.gpx");
+    ProgramRun r = runProgram({"--headless", "--speed", "max", "--duration", "30", "--stdout", "--route", gpx});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    bool rte = false, rmb = false;
+    for (const std::string& s : lines(r.out)) {
+        if (s.compare(3, 3, "RTE") == 0) rte = s.find(",c,Tour de la Hague,Nord,Goury,Est,Sud,Arriv_e*") != std::string::npos;
+        if (s.compare(3, 3, "RMB") == 0) rmb = fields(s)[5] == "Nord";
+    }
+    EXPECT_TRUE(rte);
+    EXPECT_TRUE(rmb);
+    QTemporaryDir dir;
+    const std::string bad = dir.filePath("bad.gpx").toStdString();
+    std::ofstream(bad) << "<gpx>\n<rte>\n<rtept lat=\"49\">\n</rte>\n</gpx>\n";
+    r = runProgram({"--headless", "--duration", "5", "--route", QString::fromStdString(bad)});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(bad + ", ligne 4 : XML invalide"), std::string::npos) << r.err;
+}
