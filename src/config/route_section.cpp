@@ -57,8 +57,11 @@ void WriteRouteSection(const RouteSection& section, IniDocument& ini) {
     ini.set("ROUTE", "Arrivee", FormatGeneral(section.arrivalRadius));
     for (std::size_t i = 0; i < section.route.points.size(); ++i) {
         const TPos_elem& w = section.route.points[i];
+        // To a billionth of a degree (a tenth of a millimetre): the east
+        // longitude taken back to ±180 keeps no binary noise.
+        auto degrees = [](double v) { return FormatGeneral(std::nearbyint(v * 1e9) / 1e9); };
         ini.set("ROUTE", "WP" + std::to_string(i + 1),
-                w.nom + "|" + FormatGeneral(w.lat) + "|" + FormatGeneral(w.long_ > 180 ? w.long_ - 360 : w.long_));
+                w.nom + "|" + degrees(w.lat) + "|" + degrees(w.long_ > 180 ? w.long_ - 360 : w.long_));
     }
 }
 

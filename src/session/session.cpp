@@ -1,5 +1,6 @@
 #include "session/session.hpp"
 
+#include "config/gpx.hpp"
 #include "config/ini_document.hpp"
 #include "config/links_rates.hpp"
 #include "config/settings.hpp"
@@ -70,5 +71,17 @@ void Session::MenuQuitClick() {
 }
 
 std::string Session::OpenConfiguration(const std::string& path) { return config.OpenFile(path); }
+
+void Session::LoadRouteClick() {
+    const std::string file = prompts.chooseOpenFile("Charger une route", "Route GPX|*.gpx", folders.documentsDir);
+    if (file.empty()) return;
+    std::string error;
+    std::optional<Route> route = ReadGpxFile(file, error);
+    if (!route) {
+        prompts.showMessage(error);
+        return;
+    }
+    sim.ActivateRoute(std::move(*route));
+}
 
 } // namespace veltrim

@@ -52,6 +52,9 @@ public:
 
     // Reads a configuration file as "Ouvrir" does (the headless --config).
     std::string OpenConfiguration(const std::string& path);
+    // "Charger une route…": a GPX file chosen by the user becomes the route
+    // sailed; a file that cannot be read is refused with its line.
+    void LoadRouteClick();
 
 protected:
     // What the links add to start-up and to "Quitter".

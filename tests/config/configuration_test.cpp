@@ -410,3 +410,40 @@ TEST_F(Config, ParametersDialog) {
     EXPECT_EQ(a.app.sim.polar.polarDirectory, dirs.folders.documentsDir + "/");
     EXPECT_EQ(a.app.sim.polar.polarName, "");
 }
+
+TEST_F(Config, RoutesFromAGpxFileAndFromTheConfiguration) {
+    AppInstance a(dirs.folders);
+    a.app.Create();
+    const std::string gpx = dirs.folders.documentsDir + "/tour.gpx";
+    writeText(gpx, "<gpx><rte><name>Tour</name><rtept lat=\"49.675\" lon=\"-1.8333\"><name>Nord</name></rtept>"
+                   "<rtept lat=\"49.68\" lon=\"-1.8233\"><name>Goury</name></rtept></rte></gpx>");
+    a.prompts.openPath = gpx;
+    a.app.LoadRouteClick();
+    EXPECT_EQ(a.app.sim.routeLeg, 0);
+    EXPECT_EQ(a.app.sim.win.LabLeg.text, "position → Nord, 1/2");
+    // Saved with the configuration, and sailed again when it is opened.
+    a.app.sim.st.arrivalRadius = 0.2;
+    a.prompts.savePath = file();
+    a.app.config.EnregistrerCFG();
+    const std::string text = readText(file());
+    EXPECT_NE(text.find("[ROUTE]\r\nNom=Tour\r\nArrivee=0.2\r\nWP1=Nord|49.675|-1.8333\r\nWP2=Goury|49.68|-1.8233"),
+              std::string::npos)
+        << text;
+    AppInstance b(dirs.folders);
+    b.app.Create();
+    b.prompts.openPath = file();
+    b.app.config.Ouvrir2Click();
+    EXPECT_EQ(b.app.sim.routeLeg, 0);
+    EXPECT_EQ(b.app.sim.route.points.size(), 2u);
+    EXPECT_DOUBLE_EQ(b.app.sim.st.arrivalRadius, 0.2);
+    EXPECT_EQ(b.app.sim.st.waypoint.nom, "Nord");
+    EXPECT_TRUE(b.prompts.messages.empty());
+    // A bad file: its line named, the route sailed stays.
+    writeText(gpx, "<gpx>\n<rte>\n<rtept lat=\"49\" lon=\"x\"/>\n</rte></gpx>");
+    b.prompts.openPath = gpx;
+    b.app.LoadRouteClick();
+    ASSERT_EQ(b.prompts.messages.size(), 1u);
+    EXPECT_NE(b.prompts.messages[0].find(gpx + ", ligne 3 : <rtept> sans lon valide"), std::string::npos)
+        << b.prompts.messages[0];
+    EXPECT_EQ(b.app.sim.route.points.size(), 2u);
+}
