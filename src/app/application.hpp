@@ -16,6 +16,9 @@ public:
 
     SerialLink serial;
     NetworkLink network;
+    // The serial port's number among the sources of incoming sentences
+    // (TCP clients are 1, 2 …).
+    static constexpr int kSerialSource = 0;
 
 private:
     void createLinks(const std::string& address, const std::string& port) override;

@@ -238,6 +238,8 @@ const char* const kUsage =
     "  --tcp PORT              serveur TCP pour tous les clients (OpenCPN, Signal K, gpsd)\n"
     "  --udp ADRESSE:PORT      envoie chaque phrase en datagramme UDP\n"
     "  --serial PÉRIPHÉRIQUE[:BAUDS]  écrit sur un port série (4800 bauds par défaut)\n"
+    "  --nav                   mode NAV : le pilote suit le cap que le traceur envoie (APB, RMB)\n"
+    "                          sur la connexion TCP (--tcp) ou le port série (--serial)\n"
     "\n"
     "Codes de sortie : 0 terminé, 1 échec pendant la simulation, 2 ligne de commande ou scénario invalide.\n";
 
@@ -256,6 +258,8 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::strin
         std::string v;
         if (a == "--stdout") {
             o.toStdout = true;
+        } else if (a == "--nav") {
+            o.nav = true;
         } else if (a == "--config") {
             if (!value(o.config)) return std::nullopt;
         } else if (a == "--route") {
@@ -322,6 +326,10 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::strin
             error = "option inconnue : " + a;
             return std::nullopt;
         }
+    }
+    if (o.nav && !o.tcpPort && o.serialDevice.empty()) {
+        error = "--nav attend une liaison par laquelle le traceur envoie son cap : --tcp PORT ou --serial";
+        return std::nullopt;
     }
     return o;
 }
@@ -451,6 +459,9 @@ int RunHeadless(const HeadlessOptions& o) {
         };
     }
 
+    // NAV is chosen before the start, as a user presses it before "SIMULER".
+    if (o.nav) app.sim.SpBtNAVClick();
+
     // "SIMULER", or the script's commands at their times.
     std::unique_ptr<ScenarioPlayer> player;
     std::int64_t durationMs = o.duration > 0 ? std::int64_t(o.duration * 1000) : -1;
@@ -492,6 +503,8 @@ int RunHeadless(const HeadlessOptions& o) {
     app.sim.TimerPhNMEA.setEnabled(false);
     app.serial.Quit();
     std::fflush(stdout);
+    if (o.nav || app.sim.incoming.valid || app.sim.incoming.badTotal())
+        std::fprintf(stderr, "veltrimnmea : bilan des phrases reçues : %s\n", app.sim.incoming.text().c_str());
     int status = serialLost ? 1 : 0; // said when it happened
     if (record) {
         record->close();

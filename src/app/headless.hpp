@@ -1,7 +1,7 @@
 // The simulator without a window: for testing plotters on servers and in CI.
 //   veltrimnmea --headless [--config FILE] [--duration SECONDS] [--speed FACTOR|max]
 //               [--start YYYY-MM-DDThh:mm:ss] [--stdout] [--record FILE]
-//               [--tcp PORT] [--udp ADDRESS:PORT] [--serial DEVICE[:BAUD]] [--scenario FILE]
+//               [--tcp PORT] [--udp ADDRESS:PORT] [--serial DEVICE[:BAUD]] [--scenario FILE] [--nav]
 // With a scenario the run starts at its SIMULER line and ends at its FIN line
 // (or after --duration); without one it starts at once.
 // Exit codes: 0 done, 1 failure while running, 2 bad command line.
@@ -31,6 +31,7 @@ struct HeadlessOptions {
     std::string serialDevice;
     int serialBaud = 4800;
     std::string scenario;
+    bool nav = false; // NAV from the start: a plotter on --tcp or --serial steers
 };
 
 // Reads the options that follow "--headless"; on error returns the French

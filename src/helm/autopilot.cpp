@@ -10,6 +10,19 @@ void Autopilot::begin(const HelmBoat& boat, TurnStep& turn) {
     turn.toStarboard = request > 0;
 }
 
+bool Autopilot::steerTo(const HelmBoat& boat, TurnStep& turn, double headingTrue) {
+    base = boat.state().headingTrue;
+    const double change = std::remainder(headingTrue - double(base), 360.0);
+    if (std::fabs(change) < 0.5) {
+        request = 0;
+        return false;
+    }
+    request = static_cast<float>(change);
+    turn.step = 0.5f;
+    turn.toStarboard = request > 0;
+    return true;
+}
+
 bool Autopilot::advance(HelmBoat& boat, TurnStep& turn) {
     // A press during the turn may change the request's sign: turn towards it.
     if (request != 0) turn.toStarboard = request > 0;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -105,6 +106,8 @@ void NetworkLink::RadioButtonUDPChange() {
     protocolMode = 1;
     if (server_.isListening()) {
         server_.close();
+        for (const auto& c : clients_)
+            if (onClientGone) onClientGone(c->id);
         clients_.clear();
         clientConnected = false;
         EdStatus.setText("-*-*-*-*-*-");
@@ -183,6 +186,7 @@ void NetworkLink::accept(qintptr descriptor) {
     dropped_.clear();
     auto c = std::make_unique<Client>();
     c->fd = int(descriptor);
+    c->id = nextClientId_++;
     sockaddr_storage addr{};
     socklen_t len = sizeof addr;
     char text[INET6_ADDRSTRLEN] = "?";
@@ -193,6 +197,10 @@ void NetworkLink::accept(qintptr descriptor) {
             ::inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&addr)->sin6_addr, text, sizeof text);
     }
     c->peer = text;
+    // Each sentence leaves at once: a plotter steering from our RMC must not
+    // wait for the acknowledgement of the sentence before.
+    const int noDelay = 1;
+    ::setsockopt(c->fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     Client* raw = c.get();
     c->readable = std::make_unique<QSocketNotifier>(c->fd, QSocketNotifier::Read);
     connect(c->readable.get(), &QSocketNotifier::activated, this, [this, raw] { readFrom(raw); });
@@ -206,13 +214,18 @@ void NetworkLink::accept(qintptr descriptor) {
     showClients();
 }
 
-// What clients send is read and thrown away, a chunk at a time. The end of
-// their sending side is not the end of the client.
+// What clients send goes to `onReceived` a chunk at a time; at most 64 KiB
+// per wake-up, so that a client that floods the link leaves the event loop
+// time for the others. The end of their sending side is not the end of the
+// client.
 void NetworkLink::readFrom(Client* c) {
     char buf[4096];
-    for (;;) {
+    for (int chunk = 0; chunk < 16; ++chunk) {
         const ssize_t n = ::recv(c->fd, buf, sizeof buf, MSG_DONTWAIT);
-        if (n > 0) continue;
+        if (n > 0) {
+            if (onReceived) onReceived(c->id, std::string_view(buf, std::size_t(n)));
+            continue;
+        }
         if (n == 0) {
             c->readClosed = true;
             c->readable->setEnabled(false);
@@ -253,14 +266,18 @@ void NetworkLink::dropClient(Client* c, bool announce) {
     // Its notifiers may be the ones calling: it is deleted later, quiet.
     (*it)->readable->setEnabled(false);
     (*it)->writable->setEnabled(false);
+    const int id = (*it)->id;
     dropped_.push_back(std::move(*it));
     clients_.erase(it);
+    if (onClientGone) onClientGone(id);
     clientConnected = !clients_.empty();
     if (announce) showClients();
 }
 
 void NetworkLink::IdTCPServerNMEADisConnect() {
     if (clients_.empty()) return;
+    for (const auto& c : clients_)
+        if (onClientGone) onClientGone(c->id);
     clients_.clear();
     EdConnex.setText("Client déconnecté : ");
     clientConnected = false;

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace veltrim {
@@ -71,6 +72,12 @@ public:
     bool listening() const { return server_.isListening(); }
     quint16 serverPort() const { return server_.serverPort(); }
 
+    // What clients send, as it comes, with a number for each client (1, 2 …,
+    // never reused); `onClientGone` when that client is gone. A client that
+    // sends without end is read a chunk at a time and never buffered here.
+    std::function<void(int client, std::string_view bytes)> onReceived;
+    std::function<void(int client)> onClientGone;
+
     // Tells the user once for a lasting fault, again after the link worked.
     void reportError(const std::string& text);
 
@@ -80,6 +87,7 @@ private:
     // more (`nc -N`, shutdown(SHUT_WR)) still reads what we send.
     struct Client {
         int fd = -1;
+        int id = 0;
         std::string peer;
         std::string pending; // what the kernel did not take yet
         bool readClosed = false;
@@ -108,6 +116,7 @@ private:
     std::vector<std::unique_ptr<Client>> clients_, dropped_;
     UserPrompts& prompts_;
     bool errorShown_ = false;
+    int nextClientId_ = 1;
 };
 
 } // namespace veltrim

@@ -86,7 +86,9 @@ bool SerialLink::OpenComPort(const std::string& name, int rate) {
     }
     p.setPortName(QString::fromStdString(dev));
     opening_ = true;
-    const bool opened = p.open(QIODevice::WriteOnly);
+    p.setReadBufferSize(kReadBuffer);
+    connect(&p, &QSerialPort::readyRead, this, [this, &p] { readFrom(p); });
+    const bool opened = p.open(QIODevice::ReadWrite);
     opening_ = false;
     if (!opened) {
         switch (p.error()) {
@@ -139,6 +141,15 @@ bool SerialLink::WriteComText(const std::string& text) {
     bytes.reserve(int(text.size()));
     for (char c : text) bytes.append(char(static_cast<unsigned char>(c) & 0xFF));
     return p->write(bytes) == bytes.size();
+}
+
+void SerialLink::readFrom(QSerialPort& port) {
+    char buf[1024];
+    for (;;) {
+        const qint64 n = port.read(buf, sizeof buf);
+        if (n <= 0) return;
+        if (onReceived) onReceived(std::string_view(buf, std::size_t(n)));
+    }
 }
 
 void SerialLink::onError(QSerialPort::SerialPortError e) {

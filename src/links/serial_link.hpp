@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace veltrim {
@@ -80,11 +81,17 @@ public:
     std::function<void()> onLost;
     int charactersPerSecond() const override;
 
+    // What the port receives (a plotter's autopilot output), as it comes.
+    // Qt keeps at most kReadBuffer bytes unread.
+    std::function<void(std::string_view bytes)> onReceived;
+    static constexpr qint64 kReadBuffer = 4096;
+
     // Bytes queued for the port beyond which a sentence is refused.
     static constexpr qint64 kMaxQueuedBytes = 4096;
 
 private:
     void onError(QSerialPort::SerialPortError e);
+    void readFrom(QSerialPort& port);
     std::string openFailure_; // why the last port could not be opened
     bool opening_ = false;    // errors while opening belong to the open's own message
     std::array<std::string, kComPorts> listed_; // device of each unmapped number, "" for none

@@ -100,6 +100,7 @@ const Keyword kKeywords[] = {
     {"FIN", ScenarioAction::End, ""},
     {"AUTO", ScenarioAction::Auto, ""},
     {"STDBY", ScenarioAction::Standby, ""},
+    {"NAV", ScenarioAction::Nav, ""},
     {"+1", ScenarioAction::HeadingStep, ""},
     {"-1", ScenarioAction::HeadingStep, ""},
     {"+10", ScenarioAction::HeadingStep, ""},

@@ -14,7 +14,7 @@
 // case-insensitive. The commands:
 //
 //   SIMULER  PAUSE  REPRISE  FIN
-//   AUTO  STDBY  +1  -1  +10  -10  BARRE 0..30 (15 = barre droite)
+//   AUTO  STDBY  NAV (the plotter steers)  +1  -1  +10  -10  BARRE 0..30 (15 = barre droite)
 //   VIRER  EMPANNER  MEILLEUR-PRES
 //   CAP degrés          VENT nœuds degrés         COURANT nœuds degrés [CONSTANT|ALTERNE]
 //   POSITION dd mm.mm N|S ddd mm.mm E|W
@@ -48,6 +48,7 @@ enum class ScenarioAction {
     End,
     Auto,
     Standby,
+    Nav,
     HeadingStep,  // value[0]: +1, -1, +10 or -10
     Tiller,       // value[0]: track bar position 0..30
     Tack,

@@ -86,6 +86,9 @@ void ScenarioPlayer::apply(const ScenarioCommand& c) {
     case ScenarioAction::Standby:
         click(w.SpBtStdBY, &Simulator::SpBtStdBYClick, "STDBY");
         break;
+    case ScenarioAction::Nav:
+        click(w.SpBtNAV, &Simulator::SpBtNAVClick, "NAV");
+        break;
     case ScenarioAction::HeadingStep: {
         const double v = c.values[0];
         if (v == 1) click(w.SpBtR, &Simulator::SpBtRClick, "+1");

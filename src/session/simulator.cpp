@@ -36,7 +36,8 @@ Simulator::Simulator(Scheduler& s)
       Timer60(s, "Timer60", 60000), TimerSondeur(s, "TimerSondeur", 200),
       TimerRestStatusCFVDV(s, "TimerRestStatusCFVDV", 10000), TimerPhNMEA(s, "TimerPhNMEA", 1000),
       TimerDelaiModCap(s, "TimerDelaiModCap", 2000), TimerCHGHDG(s, "TimerCHGHDG", 50),
-      TimerZeroBarre(s, "TimerZeroBarre", 200) {
+      TimerZeroBarre(s, "TimerZeroBarre", 200), TimerNAV(s, "TimerNAV", 10000) {
+    TimerNAV.onTimer = [this] { TimerNAVTimer(); };
     TimerAT.onTimer = [this] { TimerATTimer(); };
     TimerB.onTimer = [this] { TimerBTimer(); };
     TimerC.onTimer = [this] { TimerCTimer(); };
@@ -233,6 +234,12 @@ void Simulator::startSequence() {
     TimerPhNMEA.setEnabled(true);
     st.simulationIdle = false;
     if (nmea && nmea->SerialLinkOpen()) win.EdMouch.setText("Com tjrs valide");
+    if (st.navMode) {
+        // The plotter has ten seconds from the start to be heard.
+        showNavControls();
+        TimerNAV.setEnabled(false);
+        TimerNAV.setEnabled(true);
+    }
     sanitize();
     reportCorrections();
 }
@@ -310,6 +317,8 @@ void Simulator::showReadOuts(bool S, bool tack) {
         win.BtBestHaul.caption = "Utiliser la barre";
     else if (st.atBestCloseHauled)
         win.BtBestHaul.caption = "AU PRES";
+    else if (st.navMode)
+        win.BtBestHaul.caption = "Cap donné par le traceur";
     else if (AutopilotSteady())
         win.BtBestHaul.caption = "Venir au meilleur près";
     else if (st.tackInProgress)
@@ -376,6 +385,7 @@ void Simulator::SpBtPauseResClick() {
         TimerAT.setEnabled(false);
         TimerB.setEnabled(false);
         TimerPhNMEA.setEnabled(false);
+        TimerNAV.setEnabled(false);
         InhibCmdPilot();
         if (nmea) nmea->DesActiveNMEA();
         (st.tillerMode ? win.Glyph_STDBY : win.Glyph_AUTO).imageIndex = 2;
@@ -386,7 +396,7 @@ void Simulator::SpBtPauseResClick() {
         win.SwWIFI.enabled = true;
         st.paused = true;
         st.simulationIdle = true;
-        win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = false;
+        win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = win.SpBtNAV.enabled = false;
         if (!st.tillerMode) {
             win.TrackBarre.value = 15;
         } else {
@@ -403,7 +413,7 @@ void Simulator::SpBtPauseResClick() {
         st.paused = false;
         win.SwWIFI.enabled = false;
         RdBtCourConstChange();
-        win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = true;
+        win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = win.SpBtNAV.enabled = true;
         if (st.tillerMode) win.SpBtR.enabled = win.SpBtL.enabled = true;
     }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "nmea/emission.hpp"
+#include "nmea/incoming.hpp"
 #include "session/parameters.hpp"
 #include "engine/angles.hpp"
 #include "engine/boat.hpp"
@@ -22,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -34,6 +36,7 @@ struct SimulationState : BoatState {
 
     bool tackInProgress = false, gybeInProgress = false, bestHaulInProgress = false;
     bool tillerMode = false, paused = false, simulationIdle = true;
+    bool navMode = false; // NAV: the plotter gives the heading to steer
     int currentTurnStep = 0;
 
     bool sounderPing = true;
@@ -77,11 +80,12 @@ struct MainWindowModel {
     // Commands.
     Button BtCalC{"SIMULER"}, SpBtPauseRes, BtBestHaul{"Venir au meilleur près"};
     Button SBtVire{"VIRER"}, SBtEmp{"EMPANNER"};
-    Button SpBTAUTO, SpBtStdBY, SpBt10R{"+10"}, SpBtR{"+ 1"}, SpBtL{"- 1"}, SpBT10L{"-10"};
+    Button SpBTAUTO, SpBtStdBY, SpBtNAV{"NAV"}, SpBt10R{"+10"}, SpBtR{"+ 1"}, SpBtL{"- 1"}, SpBT10L{"-10"};
     Button BtModWp{"Modif"};
     TextField EdModCap{"On vire à "};
     TrackBar TrackBarre;
-    Glyph Glyph_AUTO{0}, Glyph_STDBY{2}, GlyphResPause{0};
+    Glyph Glyph_AUTO{0}, Glyph_STDBY{2}, Glyph_NAV{1}, GlyphResPause{0};
+    TextField LabNav{"NAV : rien reçu"}; // what came from the plotter: valid and refused sentences
     Button MenuParam{"Paramètres"}, MenuOpenCFG{"Ouvrir"};
     Control SwWIFI;
 };
@@ -113,6 +117,8 @@ public:
     Scheduler& scheduler;
     Timer TimerAT, TimerB, TimerPres, TimerV, TimerE, TimerC, Timer60, TimerSondeur,
         TimerRestStatusCFVDV, TimerPhNMEA, TimerDelaiModCap, TimerCHGHDG, TimerZeroBarre;
+    // NAV: ten seconds without an order to steer by bring AUTO back.
+    Timer TimerNAV;
 
     // Run.
     void FormCreate();
@@ -178,6 +184,18 @@ public:
     void SpBtAUTOClick();
     void SpBtStdBYClick();
     void ZeroTrackBarre();
+
+    // NAV: the autopilot turns to the heading that the plotter sends (APB's
+    // heading to steer, or RMB's bearing corrected for cross-track when only
+    // RMB comes), through the same turn as a heading change.
+    void SpBtNAVClick();
+    void TimerNAVTimer();
+    // Bytes from one source (a TCP client, the serial port), cut into lines
+    // per source; lines that are not valid sentences are counted, never used.
+    void IncomingBytes(int source, std::string_view bytes);
+    void SourceClosed(int source) { assemblers_.erase(source); }
+    void IncomingLine(std::string_view line);
+    IncomingCounts incoming;
     void TimerZeroBarreTimer();
     void FigeHDG();
     void SpBtRClick() { headingButton(1); }
@@ -261,6 +279,11 @@ private:
     void tick() override { TimerATTimer(); }
     void endManoeuvre(Timer& driver);
     void endHeadingChange();
+    void showNavControls();
+    void showIncoming();
+    void steerTo(double headingTrue);
+    std::map<int, LineAssembler> assemblers_;
+    std::int64_t lastApbTick_ = -1; // when APB last steered; RMB steers only without it
     bool ticking_ = false;
 };
 

@@ -16,8 +16,8 @@ void Simulator::INhibModHDG() {
     win.SpBtL.enabled = win.SpBtR.enabled = win.SpBT10L.enabled = win.SpBt10R.enabled = false;
 }
 
-void Simulator::EnabCmdPilot() { win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = true; }
-void Simulator::InhibCmdPilot() { win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = false; }
+void Simulator::EnabCmdPilot() { win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = win.SpBtNAV.enabled = true; }
+void Simulator::InhibCmdPilot() { win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = win.SpBtNAV.enabled = false; }
 
 // A turn step of the helm: the heading moves, the apparent wind follows.
 void Simulator::turn(float step, bool toStarboard) {
@@ -28,7 +28,10 @@ void Simulator::turn(float step, bool toStarboard) {
 void Simulator::SpBtStdBYClick() {
     win.Glyph_AUTO.imageIndex = 1;
     win.Glyph_STDBY.imageIndex = 0;
+    win.Glyph_NAV.imageIndex = 1;
     st.tillerMode = true;
+    st.navMode = false;
+    TimerNAV.setEnabled(false);
     FigeHDG();
     win.TrackBarre.enabled = true;
     InhibVire();
@@ -44,7 +47,10 @@ void Simulator::SpBtStdBYClick() {
 void Simulator::SpBtAUTOClick() {
     win.Glyph_AUTO.imageIndex = 0;
     win.Glyph_STDBY.imageIndex = 1;
+    win.Glyph_NAV.imageIndex = 1;
     st.tillerMode = false;
+    st.navMode = false;
+    TimerNAV.setEnabled(false);
     win.TrackBarre.enabled = false;
     ZeroTrackBarre();
     autopilot.clear();
@@ -94,7 +100,7 @@ void Simulator::FigeHDG() {
 
 void Simulator::headingButton(float amount) {
     // A manoeuvre steers the boat itself: the heading buttons wait for its end.
-    if (st.tillerMode || st.paused || ManoeuvreInProgress()) return;
+    if (st.tillerMode || st.navMode || st.paused || ManoeuvreInProgress()) return;
     autopilot.turnBy(amount);
     RelanceTimerDelaiModCap();
 }

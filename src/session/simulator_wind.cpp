@@ -16,7 +16,7 @@ void Simulator::MajAW_SWA() {
 
 // Steady under autopilot, VIRER upwind and EMPANNER downwind.
 void Simulator::enableTackOrGybe() {
-    if (!AutopilotSteady()) return;
+    if (!AutopilotSteady() || st.navMode) return;
     if (st.apparentWindAngle > 90) {
         InhibVire();
         EnabEmp();

@@ -477,6 +477,18 @@ void MainWindow::buildCompass() {
                 &pictures::AutoGlyph, "SpBTAUTO");
     glyphButton(compass, w.SpBtStdBY, QRect(474, 513, 57, 41), [&sim] { sim.SpBtStdBYClick(); }, w.Glyph_STDBY,
                 &pictures::StdbyGlyph, "SpBtStdBY");
+    // NAV: the plotter steers. Green while it is the helm's mode.
+    auto* nav = b_.button(compass, w.SpBtNAV, QRect(8, 476, 57, 33), [&sim] { sim.SpBtNAVClick(); });
+    nav->setObjectName("SpBtNAV");
+    nav->setToolTip("Le pilote suit le cap envoyé par le traceur (APB, RMB) sur le réseau ou le port série");
+    b_.add([nav, &w] {
+        const bool active = w.Glyph_NAV.imageIndex == 0;
+        if (nav->property("active").toBool() != active || !nav->property("active").isValid()) {
+            nav->setProperty("active", active);
+            nav->setStyleSheet(active ? "background-color: #2E8B57; color: white; font-weight: bold;" : "");
+        }
+    });
+    b_.label(layout, w.LabNav, QRect(8, 592, 420, 18), Qt::AlignLeft | Qt::AlignVCenter)->setObjectName("LabNav");
     b_.button(compass, w.SpBt10R, QRect(73, 522, 41, 33), [&sim] { sim.SpBt10RClick(); })->setObjectName("SpBt10R");
     b_.button(compass, w.SpBtR, QRect(122, 522, 41, 33), [&sim] { sim.SpBtRClick(); })->setObjectName("SpBtR");
     b_.button(compass, w.SpBtL, QRect(376, 522, 41, 33), [&sim] { sim.SpBtLClick(); })->setObjectName("SpBtL");

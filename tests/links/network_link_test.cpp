@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -167,12 +170,28 @@ TEST_F(Network, AClientThatOnlyShutsItsSendingSideKeepsReceiving) {
     }));
 }
 
-TEST_F(Network, WhatAClientSendsIsReadAndForgotten) {
+TEST_F(Network, WhatClientsSendGoesToTheReceiverClientByClient) {
+    std::map<int, std::size_t> bytes;
+    std::vector<int> gone;
+    link.onReceived = [&](int client, std::string_view b) { bytes[client] += b.size(); };
+    link.onClientGone = [&](int client) { gone.push_back(client); };
     startTcp();
-    auto c = client();
-    c->write(QByteArray(1 << 20, 'x')); // a megabyte without a line end
-    EXPECT_TRUE(waitFor([&] { return c->bytesToWrite() == 0; }, 10000));
-    EXPECT_TRUE(receives(*c, "$SDMTW,13.00,C*36"));
+    auto a = client();
+    auto b = client();
+    a->write(QByteArray(1 << 20, 'x')); // a megabyte without a line end
+    b->write("$ECAPB\r\n");
+    EXPECT_TRUE(waitFor([&] { return bytes.size() == 2 && bytes.begin()->second == (1u << 20); }, 10000));
+    EXPECT_EQ(bytes.rbegin()->second, 8u);
+    EXPECT_NE(bytes.begin()->first, bytes.rbegin()->first);
+    EXPECT_TRUE(receives(*a, "$SDMTW,13.00,C*36"));
+    // A client gone is said with its number.
+    const int second = bytes.rbegin()->first;
+    b->abort();
+    EXPECT_TRUE(waitFor([&] {
+        link.TransmitSentence("$SDMTW,13.00,C*36");
+        return !gone.empty();
+    }));
+    EXPECT_EQ(gone, std::vector<int>{second});
 }
 
 TEST_F(Network, PortInUseIsReportedOnce) {

@@ -34,7 +34,7 @@ struct PtyPair {
         if (!socat.waitForStarted(5000)) return false;
         if (!waitFor([&] { return access(ours.c_str(), F_OK) == 0 && access(peer.c_str(), F_OK) == 0; }))
             return false;
-        peerFd = ::open(peer.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        peerFd = ::open(peer.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         return peerFd >= 0;
     }
     void stop() {
@@ -100,6 +100,20 @@ TEST_F(Serial, SelectingTheMappedComSendsEverySentence) {
     }
     EXPECT_TRUE(waitFor([&] { return pty.read().size() >= want.size(); }));
     EXPECT_EQ(pty.received, want);
+}
+
+TEST_F(Serial, WhatThePortReceivesGoesToTheReceiver) {
+    std::string got;
+    link.onReceived = [&](std::string_view b) { got += b; };
+    link.CBComSelect(0);
+    ASSERT_TRUE(link.portValid);
+    const std::string apb = "$ECAPB,A,A,0.00,L,N,V,V,231.5,T,DOVER,232.8,T,229.4,T*22\r\n";
+    ASSERT_EQ(::write(pty.peerFd, apb.data(), apb.size()), ssize_t(apb.size()));
+    EXPECT_TRUE(waitFor([&] { return got.size() >= apb.size(); }));
+    EXPECT_EQ(got, apb);
+    // Sending still works on the same port.
+    EXPECT_TRUE(link.WriteComText("\r\n$SDDPT,12.34,0.30*60"));
+    EXPECT_TRUE(waitFor([&] { return pty.read().find("$SDDPT,12.34,0.30*60") != std::string::npos; }));
 }
 
 TEST_F(Serial, MissingDeviceAndReset) {
