@@ -82,6 +82,7 @@ TEST(Headless, CommandLineErrors) {
         {{"--headless", "--tcp", "70000"}, "port TCP invalide"},
         {{"--headless", "--udp", "bateau:10110"}, "destination UDP invalide"},
         {{"--headless", "--serial", "/dev/ttyS0:1234"}, "vitesse série invalide"},
+        {{"--headless", "--nav", "--udp", "127.0.0.1:10110"}, "--nav attend une liaison"},
         {{"--verbose"}, "option inconnue"},
     };
     for (const auto& c : cases) {
@@ -95,7 +96,7 @@ TEST(Headless, CommandLineErrors) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.err.empty()) << help.err;
     for (const char* option : {"--headless", "--config", "--scenario", "--duration", "--speed", "--start", "--stdout",
-                               "--record", "--tcp", "--udp", "--serial", "--check-files", "Codes de sortie"})
+                               "--record", "--tcp", "--udp", "--serial", "--nav", "--check-files", "Codes de sortie"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(runProgram({"--headless", "--tcp", "10110", "--help"}).exitCode, 0); // asked anywhere
 }
@@ -205,6 +206,48 @@ TEST(Headless, StdoutUdpAndStopOnSignal) {
     auto recorded = lines(text);
     EXPECT_EQ(recorded, printed);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+}
+
+// --nav: a plotter connected as a TCP client steers; when it falls silent
+// the run goes back to AUTO and says so; the counts are given at the end.
+TEST(Headless, NavFromAPlotterOnTcp) {
+    const quint16 port = freePort();
+    QProcess p;
+    p.start(VELTRIM_BINARY, {"--headless", "--nav", "--tcp", QString::number(port), "--speed", "10"});
+    ASSERT_TRUE(p.waitForStarted());
+    QTcpSocket plotter;
+    ASSERT_TRUE(waitFor([&] {
+        if (plotter.state() == QAbstractSocket::UnconnectedState) plotter.connectToHost(QHostAddress::LocalHost, port);
+        return plotter.waitForConnected(200);
+    }, 10000));
+    // Heading 090 true, once for every RMC, until HDT says the boat is on it.
+    const std::string apb = "$ECAPB,A,A,0.00,L,N,V,V,90.0,T,EAST,90.0,T,90.0,T*09\r\n";
+    std::string received, lastHdt;
+    int orders = 0;
+    ASSERT_TRUE(waitFor([&] {
+        received += plotter.readAll().toStdString();
+        for (std::size_t eol; (eol = received.find("\r\n")) != std::string::npos; received.erase(0, eol + 2)) {
+            const std::string line = received.substr(0, eol);
+            if (line.compare(3, 4, "RMC,") == 0) {
+                plotter.write(apb.data(), qint64(apb.size()));
+                ++orders;
+            }
+            if (line.compare(3, 4, "HDT,") == 0) lastHdt = line;
+        }
+        return !lastHdt.empty() && std::fabs(std::stod(fields(lastHdt)[1]) - 90) < 0.6;
+    }, 30000)) << lastHdt;
+    // Silence: back to AUTO within ten simulated seconds (one at this speed).
+    std::string err;
+    EXPECT_TRUE(waitFor([&] {
+        err += p.readAllStandardError().toStdString();
+        return err.find("retour en mode AUTO") != std::string::npos;
+    }, 20000)) << err;
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 0);
+    err += p.readAllStandardError().toStdString();
+    EXPECT_NE(err.find("bilan des phrases reçues : " + std::to_string(orders) + " valide"), std::string::npos)
+        << err;
 }
 
 TEST(Headless, GpsdReadsOurTcpServer) {

@@ -170,6 +170,27 @@ TEST_F(PlayerFixture, HelmCommandsSteerTheBoat) {
     EXPECT_NEAR(std::remainder(double(before) - sim.st.headingTrue, 360.0), 25, 6);
 }
 
+TEST_F(PlayerFixture, NavHandsTheHelmToThePlotterUntilItFallsSilent) {
+    std::vector<std::string> messages;
+    sim.showMessage = [&](const std::string& m) { messages.push_back(m); };
+    play("0 SIMULER\n0:02 nav\n0:05 +10\n0:15 NAV\n0:16 STDBY\n");
+    until(2);
+    EXPECT_TRUE(sim.st.navMode);
+    until(5);
+    ASSERT_EQ(notes.size(), 1u); // the plotter steers: the heading buttons rest
+    EXPECT_NE(notes[0].find("ligne 3 : +10 ignoré"), std::string::npos) << notes[0];
+    until(11.9);
+    EXPECT_TRUE(sim.st.navMode);
+    until(12.1); // nothing heard for ten seconds
+    EXPECT_FALSE(sim.st.navMode);
+    EXPECT_EQ(messages.size(), 1u);
+    until(15);
+    EXPECT_TRUE(sim.st.navMode);
+    until(16);
+    EXPECT_TRUE(sim.st.tillerMode);
+    EXPECT_FALSE(sim.st.navMode);
+}
+
 TEST_F(PlayerFixture, EntriesTakeEffectAtOnceDuringARun) {
     play("0 SIMULER\n0:10 VENT 15 200\n0:10 COURANT 0 0\n0:20 POSITION 46 42.50 N 002 21.00 W\n"
          "0:20 WAYPOINT Pornic 47 06.50 N 002 06.60 W\n0:20 POLAIRE 80\n");
