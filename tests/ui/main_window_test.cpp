@@ -4,6 +4,7 @@
 #include "ui/main_window.hpp"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
 #include <QTcpSocket>
@@ -144,6 +145,21 @@ TEST_F(Window, PauseHelmAndManoeuvres) {
     EXPECT_FALSE(a.app.sim.st.tackInProgress);
     EXPECT_GT(std::fabs(std::remainder(a.app.sim.st.headingTrue - before, 360.0)), 60);
     EXPECT_TRUE(a.app.sim.TimerAT.enabled());
+}
+
+TEST_F(Window, NavButtonAndWhatThePlotterSent) {
+    click("BtCalC");
+    click("SpBtNAV");
+    EXPECT_TRUE(a.app.sim.st.navMode);
+    EXPECT_FALSE(find<QPushButton>("SpBt10R")->isEnabled());
+    EXPECT_FALSE(find<QPushButton>("SBtVire")->isEnabled());
+    EXPECT_FALSE(find<QPushButton>("BtBestHaul")->isEnabled());
+    a.app.sim.IncomingBytes(1, "$ECAPB,A,A,0.00,L,N,V,V,90.0,T,EAST,90.0,T,90.0,T*09\r\n$ECAPB,A*00\r\n");
+    w->refresh();
+    EXPECT_EQ(find<QLabel>("LabNav")->text().toStdString(), "NAV : 1 valide, 1 rejetée (somme de contrôle 1)");
+    click("SpBTAUTO");
+    EXPECT_FALSE(a.app.sim.st.navMode);
+    EXPECT_TRUE(find<QPushButton>("SpBt10R")->isEnabled());
 }
 
 TEST_F(Window, DialogsOpenChangeTheirModelsAndHide) {
