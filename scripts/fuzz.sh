@@ -23,7 +23,7 @@ for s in "${sources[@]}"; do
   [ -f "$o" ] || clang++ "${flags[@]}" -fsanitize=fuzzer-no-link -c "$s" -o "$o"
   objects+=("$o") # only the objects of today's sources: a moved file leaves its old object behind
 done
-for target in number polar config gpx; do
+for target in number polar config gpx incoming; do
   clang++ "${flags[@]}" -fsanitize=fuzzer "fuzz/${target}_fuzz.cpp" "${objects[@]}" -lpugixml -o "$out/${target}_fuzz"
   mkdir -p "$out/corpus-$target"
   "$out/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
