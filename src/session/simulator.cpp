@@ -388,7 +388,7 @@ void Simulator::SpBtPauseResClick() {
         TimerNAV.setEnabled(false);
         InhibCmdPilot();
         if (nmea) nmea->DesActiveNMEA();
-        (st.tillerMode ? win.Glyph_STDBY : win.Glyph_AUTO).imageIndex = 2;
+        (st.tillerMode ? win.Glyph_STDBY : st.navMode ? win.Glyph_NAV : win.Glyph_AUTO).imageIndex = 2;
         win.GlyphResPause.imageIndex = 5;
         win.MenuParam.enabled = true;
         win.MenuOpenCFG.enabled = true;
@@ -409,7 +409,7 @@ void Simulator::SpBtPauseResClick() {
         EnabCmdPilot();
         if (nmea) nmea->ActiveNMEA();
         win.GlyphResPause.imageIndex = 0;
-        (st.tillerMode ? win.Glyph_STDBY : win.Glyph_AUTO).imageIndex = 0;
+        (st.tillerMode ? win.Glyph_STDBY : st.navMode ? win.Glyph_NAV : win.Glyph_AUTO).imageIndex = 0;
         st.paused = false;
         win.SwWIFI.enabled = false;
         RdBtCourConstChange();

@@ -145,9 +145,13 @@ TEST_F(Nav, APauseStopsTheWatch) {
     sim.IncomingBytes(1, apb(sim.st.headingTrue));
     seconds(5);
     sim.SpBtPauseResClick();
+    EXPECT_EQ(sim.win.Glyph_NAV.imageIndex, 2); // greyed while paused
+    EXPECT_EQ(sim.win.Glyph_AUTO.imageIndex, 1);
     seconds(60);
     sim.SpBtPauseResClick();
     EXPECT_TRUE(sim.st.navMode);
+    EXPECT_EQ(sim.win.Glyph_NAV.imageIndex, 0);
+    EXPECT_EQ(sim.win.Glyph_AUTO.imageIndex, 1);
     seconds(9);
     EXPECT_TRUE(sim.st.navMode); // a fresh ten seconds from the resume
     seconds(1.5);
