@@ -123,7 +123,9 @@ void Simulator::InitDeclinaison() {
 }
 
 void Simulator::SteerToWaypoint() {
-    if (!st.waypointDefined || st.simulationIdle || st.tillerMode || st.paused || ManoeuvreInProgress()) return;
+    // In NAV the plotter steers: the two would fight.
+    if (!st.waypointDefined || st.simulationIdle || st.tillerMode || st.navMode || st.paused || ManoeuvreInProgress())
+        return;
     const double wanted = HdGMagToDest(st.current()) + st.magneticDeclination;
     const double turn = std::nearbyint(std::fmod(wanted - double(st.headingTrue) + 540.0, 360.0) - 180);
     if (turn == 0 || !std::isfinite(turn)) return;

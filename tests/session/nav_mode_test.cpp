@@ -66,6 +66,8 @@ TEST_F(Nav, TheAutopilotTurnsToThePlottersHeading) {
     const double before = sim.st.headingTrue;
     sim.SBtVireClick();
     sim.SpBt10RClick();
+    sim.SteerToWaypoint();
+    EXPECT_FALSE(sim.win.EdModCap.visible);
     seconds(4);
     EXPECT_FALSE(sim.st.tackInProgress);
     EXPECT_LT(gap(sim.st.headingTrue, before), 0.6);
