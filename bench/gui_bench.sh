@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Measures the window under Xvfb: start-up to the first painted window, CPU
-# used while simulating (compass and sounder repainting) over 60 s (median of
+# used at rest before SIMULER (slideshow on; goal under 0.3 % of a core) and
+# while simulating (compass and sounder repainting), each over 60 s (median of
 # three runs), and memory after an hour of simulation (the window's timers
 # sped up 60 times).
 # Usage: bench/gui_bench.sh [BUILD_DIR]
@@ -21,9 +22,13 @@ printf '%s\n' "${startups[@]}" | sort -n | awk '{a[NR]=$1} END {printf "start-up
 cpu_of() { # utime + stime in clock ticks
   awk '{print $14 + $15}' "/proc/$1/stat"
 }
-measure() { # seconds speed -> prints "cpu_percent rss_kb"
-  local secs=$1 speed=$2
-  VELTRIM_AUTOSTART=1 VELTRIM_SPEED=$speed run "$bin" >/dev/null 2>&1 &
+measure() { # seconds speed [idle] -> prints "cpu_percent rss_kb"
+  local secs=$1 speed=$2 mode=${3:-simulating}
+  if [ "$mode" = idle ]; then
+    VELTRIM_SPEED=$speed run "$bin" >/dev/null 2>&1 &
+  else
+    VELTRIM_AUTOSTART=1 VELTRIM_SPEED=$speed run "$bin" >/dev/null 2>&1 &
+  fi
   local runner=$!
   local pid=""
   for _ in $(seq 100); do
@@ -41,6 +46,13 @@ measure() { # seconds speed -> prints "cpu_percent rss_kb"
   echo "$c0 $c1 $t0 $t1 $(getconf CLK_TCK) $rss" | awk '{printf "%.2f %d\n", 100 * ($2 - $1) / $5 / ($4 - $3), $6}'
 }
 # Three runs of 60 s: on a shared machine one run can be a point off.
+idles=()
+for i in 1 2 3; do
+  read -r cpu rss <<<"$(measure 60 1 idle)"
+  idles+=("$cpu")
+done
+median=$(printf '%s\n' "${idles[@]}" | sort -n | sed -n 2p)
+echo "CPU at rest before SIMULER, 60 s: median ${median} % of one core (runs: ${idles[*]}; goal < 0.3)"
 cpus=()
 for i in 1 2 3; do
   read -r cpu rss <<<"$(measure 60 1)"

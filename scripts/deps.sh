@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-serialport-dev
           libpugixml-dev     # GPX routes
+          qt6-translations-l10n # Qt's own French: file dialogs and standard buttons
           libgeographiclib-dev) # GeographicLib checks the engine's geodesy in the tests
 if [ "${1:-}" = "--tests" ]; then
   # node runs the independent NMEA decoder of the tests.

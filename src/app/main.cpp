@@ -1,5 +1,6 @@
 // VeltrimNMEA: the window with no option, the headless simulator with --headless.
 #include "app/application.hpp"
+#include "app/display.hpp"
 #include "app/headless.hpp"
 #include "app/qt_scheduler.hpp"
 #include "config/settings.hpp"
@@ -76,9 +77,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "veltrimnmea : option inconnue : %s\n\n%s", args[0].c_str(), veltrim::kUsage);
         return 2;
     }
+    // Without a display Qt could only abort: the simulator serves its
+    // sentences without a window instead.
+    if (!veltrim::DisplayAvailable(veltrim::DisplayEnvironment::FromSystem(), [](const std::string& path) {
+            std::error_code ec;
+            return std::filesystem::exists(path, ec);
+        })) {
+        veltrim::HeadlessOptions options;
+        options.tcpPort = veltrim::FallbackTcpPort(veltrim::LocalAppDataDir());
+        std::fputs(veltrim::NoDisplayNotice(options.tcpPort).c_str(), stderr);
+        std::fflush(stderr);
+        return veltrim::RunHeadless(options);
+    }
     QElapsedTimer sinceStart;
     sinceStart.start();
     VeltrimApplication qapp(argc, argv);
+    if (!veltrim::InstallQtFrench(qapp))
+        std::fputs("veltrimnmea : traductions françaises de Qt absentes (paquet qt6-translations-l10n) : "
+                   "les boîtes de dialogue standard restent en anglais.\n",
+                   stderr);
     // VELTRIM_SPEED speeds the window's timers up (measurements of long runs).
     const char* speed = std::getenv("VELTRIM_SPEED");
     veltrim::QtScheduler scheduler(speed ? std::max(0.01, std::atof(speed)) : 1.0);

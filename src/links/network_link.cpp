@@ -81,10 +81,12 @@ std::string NetworkLink::BroadcastForm(const std::string& address, bool* ok) {
 }
 
 bool NetworkLink::FormatAdIPUDPBroadcast() {
+    // The entry keeps its read-only state: an address being typed stays editable.
+    const bool readOnly = EdAdIPReadOnly;
     bool ok = false;
     std::string b = BroadcastForm(EdAdIP.text, &ok);
     if (ok) EdAdIP.setText(b);
-    EdAdIPReadOnly = true;
+    EdAdIPReadOnly = readOnly;
     return ok;
 }
 

@@ -2,10 +2,13 @@
 
 #include "engine/number_format.hpp"
 #include "nmea/selection.hpp"
+#include "ui/host_addresses.hpp"
 #include "ui/pictures.hpp"
 
 #include <QGroupBox>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace veltrim {
 
@@ -33,8 +36,10 @@ ParamDialog::ParamDialog(Session& app, QWidget* parent) : QDialog(parent), app_(
     })->setObjectName("BtDirSel");
     b_.text(polars, "Polaire sélectionnée", QRect(16, 82, 300, 20));
     b_.edit(polars, p.EdPolSel, QRect(16, 104, 220, 26))->setObjectName("EdPolSel");
-    auto* polarButton = b_.button(polars, "", QRect(250, 96, 201, 41), [this, &d] {
+    auto* polarButton = b_.button(polars, "", QRect(250, 96, 201, 41), [this, &d, &app] {
         d.SpeedBtModPolClick();
+        // The polar sails from now on: the main window names it at once.
+        app.sim.win.StxNomPol.setText(app.sim.polar.polarName);
         refresh();
     });
     polarButton->setObjectName("SpeedBtModPol");
@@ -102,16 +107,18 @@ ParamDialog::ParamDialog(Session& app, QWidget* parent) : QDialog(parent), app_(
     b_.button(this, "Paramètres NMEA", QRect(16, 610, 180, 40), [this] {
         if (showNmeaDialog) showNmeaDialog();
     })->setObjectName("BtParNMEA");
+    // The warning has a line of its own under the buttons, the whole width of the dialog.
     auto* warning = new QLabel("Sélectionner une catégorie avant d'enregistrer", this);
     warning->setObjectName("LabWarningCat");
-    warning->setGeometry(200, 620, 280, 24);
+    warning->setGeometry(16, 654, 637, 24);
     warning->setAlignment(Qt::AlignCenter);
     warning->setStyleSheet("color: yellow; font-weight: bold;");
     b_.add([warning, &p] { warning->setVisible(p.LabWarningCat.visible); });
     b_.button(this, "Enregistrer", QRect(500, 610, 150, 40), [this, &d, &p] {
         d.BtOK_enregistrerClick();
         refresh();
-        if (!p.visible) hide();
+        // Without a category the dialog stays open over its warning.
+        if (!p.LabWarningCat.visible) hide();
     })->setObjectName("BtOK_enregistrer");
 }
 
@@ -207,7 +214,7 @@ WifiDialog::WifiDialog(Session& app, NetworkLink& network, QWidget* parent)
     : QDialog(parent), app_(app), network_(network) {
     setObjectName("TFParamWIFI");
     setWindowTitle("PARAMETRES WIFI  pour TRANSMISSION NMEA");
-    setFixedSize(560, 420);
+    setFixedSize(560, 512);
     NetworkLink& n = network_;
     b_.text(this, "Protocole ", QRect(20, 16, 90, 24));
     auto* tcp = new QRadioButton("TCP", this);
@@ -231,55 +238,72 @@ WifiDialog::WifiDialog(Session& app, NetworkLink& network, QWidget* parent)
         udp->setChecked(n.RadioButtonUDP);
     });
     auto* lab3 = b_.text(this,
-                         "pour mémoire - il faut se connecter manuellement.  Lancer d'abord sous windows le point "
-                         "d'accés mobile et récupérer ensuite l'adresse sur la carte réseau par ipconfig.  Modifier "
-                         "ci-dessous l'adresse si elle est différente.",
+                         "Le serveur écoute sur toutes les adresses de cette machine. Sur le récepteur (traceur, "
+                         "tablette, autre ordinateur du réseau), se connecter en TCP à l'une des adresses ci-dessous, "
+                         "au port indiqué. Dans un terminal, « ip -4 address » les montre aussi.",
                          QRect(20, 48, 520, 60), {}, Qt::AlignLeft | Qt::AlignTop);
+    lab3->setObjectName("Lab3TCP");
     lab3->setWordWrap(true);
     auto* lab4 = b_.text(this, "L'adresse et le port ci-dessous sont à entrer sur le récepteur distant",
                          QRect(20, 110, 520, 22));
-    auto* lab2 = b_.text(this,
-                         "Adresse IP de cette unité -                                                              "
-                         "Carte réseau sans fil Connexion au réseau local",
-                         QRect(20, 136, 520, 40), {}, Qt::AlignLeft | Qt::AlignTop);
-    lab2->setWordWrap(true);
+    lab4->setObjectName("Lab4TCP");
+    auto* lab2 = b_.text(this, "Adresses IP de cette machine :", QRect(20, 136, 520, 22));
+    lab2->setObjectName("Lab2TCP");
     tcpLabels_ = {lab3, lab4, lab2};
-    udpLabel_ = b_.text(this,
-                        "Adresse IP de BROADCAST adaptée de  -                                                    "
-                        "          Carte réseau sans fil Connexion au réseau local",
-                        QRect(20, 136, 520, 40), {}, Qt::AlignLeft | Qt::AlignTop);
-    static_cast<QLabel*>(udpLabel_)->setWordWrap(true);
-    address_ = b_.edit(this, n.EdAdIP, QRect(20, 182, 200, 28));
+    udpLabel_ = b_.text(this, "Adresse IP de BROADCAST adaptée de l'adresse de cette machine sur le réseau du récepteur :",
+                        QRect(20, 136, 520, 22));
+    udpLabel_->setObjectName("Lab2UDP");
+    addresses_ = b_.text(this, "", QRect(40, 160, 500, 92), {}, Qt::AlignLeft | Qt::AlignTop);
+    addresses_->setObjectName("LabAdresses");
+    addresses_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // An address that this machine does not have is no use to a receiver.
+    const std::vector<HostAddress> mine = MachineAddresses();
+    const bool known = std::any_of(mine.begin(), mine.end(), [&n](const HostAddress& a) {
+        return a.address.toStdString() == n.EdAdIP.text;
+    });
+    if (!known && n.EdAdIP.text == kDefaultIpAddress && n.savedIpAddress == kDefaultIpAddress) {
+        n.EdAdIP.setText(SuggestedAddress(mine).toStdString());
+        n.savedIpAddress = n.EdAdIP.text;
+    }
+    constexpr int y = 92; // below the list of addresses
+    address_ = b_.edit(this, n.EdAdIP, QRect(20, 182 + y, 200, 28));
     address_->setObjectName("EdAdIP");
     b_.add([this, &n] { address_->setReadOnly(n.EdAdIPReadOnly); });
-    b_.button(this, n.BtModAdIP, QRect(236, 180, 200, 32), [this, &n] {
+    b_.button(this, n.BtModAdIP, QRect(236, 180 + y, 220, 32), [this, &n] {
         n.BtModAdIPClick();
         refresh();
     })->setObjectName("BtModAdIP");
-    b_.text(this, "Port", QRect(20, 224, 60, 24));
-    auto* port = b_.edit(this, n.EdPort, QRect(80, 222, 100, 28));
+    b_.text(this, "Port", QRect(20, 224 + y, 60, 24));
+    auto* port = b_.edit(this, n.EdPort, QRect(80, 222 + y, 100, 28));
     port->setObjectName("EdPort");
     connect(port, &QLineEdit::editingFinished, this, [&n] { n.EdPortExit(); });
-    b_.button(this, "LANCER LE SERVEUR", QRect(20, 270, 220, 40), [this, &n] {
+    b_.button(this, "LANCER LE SERVEUR", QRect(20, 270 + y, 220, 40), [this, &n] {
         n.BtLanceServeurClick();
         refresh();
     })->setObjectName("BtLanceServeur");
-    b_.text(this, "Statut", QRect(260, 278, 60, 24));
-    b_.edit(this, n.EdStatus, QRect(320, 276, 220, 28), Qt::AlignCenter, true)->setObjectName("EdStatus");
-    b_.button(this, "OK", QRect(20, 350, 120, 40), [this, &n] {
+    b_.text(this, "Statut", QRect(260, 278 + y, 60, 24));
+    b_.edit(this, n.EdStatus, QRect(320, 276 + y, 220, 28), Qt::AlignCenter, true)->setObjectName("EdStatus");
+    b_.button(this, "OK", QRect(20, 350 + y, 120, 40), [this, &n] {
         n.ParamWIFIOkClick();
         hide();
     })->setObjectName("ParamWIFIOk");
-    b_.button(this, "AIDE", QRect(420, 350, 120, 40), [this] {
+    b_.button(this, "AIDE", QRect(420, 350 + y, 120, 40), [this] {
         if (help) help();
     })->setObjectName("BtUtilWIFI");
+}
+
+void WifiDialog::showEvent(QShowEvent* e) {
+    // A card may have come up (or gone) since the dialog was last open.
+    addresses_->setText(AddressLines(MachineAddresses()).join('\n'));
+    QDialog::showEvent(e);
 }
 
 void WifiDialog::refresh() {
     NetworkLink& n = network_;
     for (QWidget* w : tcpLabels_) w->setVisible(n.protocolMode == 0);
     udpLabel_->setVisible(n.protocolMode == 1);
-    if (n.protocolMode == 1) n.FormatAdIPUDPBroadcast();
+    // The broadcast form is shown once the address is confirmed, not under the typing hand.
+    if (n.protocolMode == 1 && n.EdAdIPReadOnly) n.FormatAdIPUDPBroadcast();
     b_.refresh();
 }
 

@@ -43,12 +43,16 @@ public:
     void refresh();
     std::function<void()> help; // "AIDE"
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     Session& app_;
     NetworkLink& network_;
     Bindings b_;
     QList<QWidget*> tcpLabels_;
-    QWidget* udpLabel_ = nullptr;
+    QLabel* udpLabel_ = nullptr;
+    QLabel* addresses_ = nullptr;
     QLineEdit* address_ = nullptr;
 };
 

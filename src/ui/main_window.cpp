@@ -7,6 +7,7 @@
 #include "ui/pictures.hpp"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QMenuBar>
@@ -25,9 +26,10 @@ namespace {
 const QString kBlueViolet = "color: #8A2BE2; font-weight: bold;";
 const QString kFuchsia = "color: #FF00FF; font-weight: bold;";
 const QString kBold = "font-weight: bold;";
-// While the simulation runs the window follows its ticks; this timer only
-// fires when nothing ticked for longer than a tick.
-constexpr int kFallbackMs = 75;
+// While the simulation runs the window follows its ticks, and a click is
+// followed at once; this timer only catches what neither brings (a client
+// of the TCP server): at rest the window wakes twice a second.
+constexpr int kFallbackMs = 500;
 
 // The surface paints the window's background picture.
 class Surface : public QWidget {
@@ -143,6 +145,8 @@ MainWindow::MainWindow(Session& a, SerialLink& sl, NetworkLink& nl, UserPrompts&
 
     connect(&refreshTimer, &QTimer::timeout, this, &MainWindow::follow);
     refreshTimer.start(kFallbackMs);
+    // Clicks and keys, in this window and its dialogs, are followed at once.
+    qApp->installEventFilter(this);
     sinceFollow_.start();
     refresh();
 }
@@ -166,6 +170,7 @@ void MainWindow::timersFired() {
 void MainWindow::follow() {
     sinceFollow_.restart();
     refreshTimer.start(kFallbackMs); // counts again from now
+    if (!isVisible() || isMinimized()) return;
     if (++refreshCount_ % 2 == 0) {
         refresh();
     } else {
@@ -173,9 +178,58 @@ void MainWindow::follow() {
     }
 }
 
-MainWindow::~MainWindow() { app.closeWindow = nullptr; }
+MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
+    app.closeWindow = nullptr;
+}
 
 void MainWindow::closeEvent(QCloseEvent* e) { e->accept(); }
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    switch (e->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+        if (!followPosted_) {
+            followPosted_ = true;
+            // Queued: the click's own handler runs first.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    followPosted_ = false;
+                    sinceFollow_.restart();
+                    refresh();
+                },
+                Qt::QueuedConnection);
+        }
+        break;
+    default: break;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void MainWindow::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) followOnScreen();
+}
+
+void MainWindow::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    followOnScreen();
+}
+
+void MainWindow::hideEvent(QHideEvent* e) {
+    QMainWindow::hideEvent(e);
+    followOnScreen();
+}
+
+// Minimised or hidden, the window draws nothing and the slideshow holds
+// still; the simulation and the links go on. Shown again, it catches up.
+void MainWindow::followOnScreen() {
+    const bool shown = isVisible() && !isMinimized();
+    if (slideshow) slideshow->setOnScreen(shown);
+    if (shown) refresh();
+}
 
 void MainWindow::styleInputs() {
     // White text on dark slate blue for the six input edits.

@@ -67,6 +67,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildConditions();
@@ -87,6 +91,7 @@ private:
     bool wifiSwitch_ = false;
     void follow();
     void followRose();
+    void followOnScreen();
     unsigned refreshCount_ = 0;
     bool followPosted_ = false;
     QElapsedTimer sinceFollow_;

@@ -1,14 +1,32 @@
 #include "ui/qt_prompts.hpp"
 
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace veltrim {
 
+// Every message the program shows reports something that went wrong (a file,
+// a port, a polar): the warning icon, never the information one.
 void QtPrompts::showMessage(const std::string& text) {
-    QMessageBox box(QMessageBox::Information, "VeltrimNMEA", QString::fromStdString(text), QMessageBox::Ok, parent_);
+    QMessageBox box(QMessageBox::Warning, "VeltrimNMEA", QString::fromStdString(text), QMessageBox::Ok, parent_);
     box.exec();
+}
+
+bool InstallQtFrench(QCoreApplication& app) {
+    auto* qt = new QTranslator(&app);
+    for (const QString& dir : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                               QStringLiteral("/usr/share/qt6/translations")})
+        if (qt->load(QLocale(QLocale::French, QLocale::France), "qtbase", "_", dir)) {
+            QCoreApplication::installTranslator(qt);
+            return true;
+        }
+    delete qt;
+    return false;
 }
 
 std::string QtPrompts::GetConfirmation(const std::string& question) {

@@ -3,9 +3,15 @@
 
 #include "config/user_prompts.hpp"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 namespace veltrim {
+
+// Loads Qt's own French (Debian's qt6-translations-l10n), so that the file
+// dialogs and standard buttons speak the program's language; false when the
+// translations are not installed.
+bool InstallQtFrench(QCoreApplication& app);
 
 class QtPrompts : public UserPrompts {
 public:

@@ -4,14 +4,14 @@
 
 #include "session/timer.hpp"
 
-#include <QGraphicsOpacityEffect>
+#include <QImage>
 #include <QLabel>
 #include <QStringList>
 #include <QTimer>
 
 namespace veltrim {
 
-class Slideshow {
+class Slideshow : public QObject {
 public:
     Slideshow(Scheduler& scheduler, QLabel* image, const QString& folder);
 
@@ -30,17 +30,32 @@ public:
     void StopDiapo();
     void SwitchDiaposSwitch(bool on);
     void TimerDiapoTimer();
+    // While the window is minimised or hidden nobody sees the pictures: the
+    // slideshow holds still and takes up again, a whole period later, when
+    // the window is shown.
+    void setOnScreen(bool shown);
+    bool fading() const { return fadeTimer_.isActive(); }
     QString current() const { return pictureCount ? pictures[pictureIndex] : QString(); }
+    const QImage& picture() const { return picture_; } // as shown, scaled to the control
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     QLabel* image_;
     QString folder_;
-    // A fade in ten steps a second: smooth enough for a picture, light on the CPU.
+    // A fade in eight steps a second: smooth enough for a picture, light on
+    // the CPU. The control paints the picture over its blue ground itself, at the
+    // opacity of the moment: no effect renders it again into a buffer.
+    static constexpr int kFadeStepMs = 125;
     void fade(double from, double to, int ms);
-    QGraphicsOpacityEffect* opacity_;
+    void showBlend(double opacity);
+    QImage picture_; // the current picture, scaled to the control
+    double opacity_ = 1;
     QTimer fadeTimer_;
     double fadeFrom_ = 1, fadeTo_ = 1;
     int fadeSteps_ = 0, fadeStep_ = 0;
+    bool onScreen_ = true;
 };
 
 } // namespace veltrim

@@ -294,4 +294,16 @@ TEST(NetworkAddress, ModifyingTheAddress) {
     EXPECT_EQ(saved, 1);
     link.EdPortExit();
     EXPECT_EQ(saved, 2);
+    // In UDP mode the address is typed the same way: the broadcast form
+    // leaves the entry as editable as it was, and comes with the confirmation.
+    link.RadioButtonUDPChange();
+    EXPECT_EQ(link.EdAdIP.text, "192.168.1.255");
+    link.BtModAdIPClick();
+    link.EdAdIP.setText("10.0.0.7");
+    link.FormatAdIPUDPBroadcast();
+    EXPECT_FALSE(link.EdAdIPReadOnly);
+    link.BtModAdIPClick();
+    EXPECT_TRUE(link.EdAdIPReadOnly);
+    link.FormatAdIPUDPBroadcast();
+    EXPECT_EQ(link.EdAdIP.text, "10.0.0.255");
 }

@@ -80,7 +80,7 @@ TEST_F(Extras, NoPicturesLeaveTheSlideshowIdle) {
     EXPECT_EQ(w->slideshow->pictureCount, 0);
     EXPECT_FALSE(w->slideshow->slideshowRunning);
     seconds(30);
-    EXPECT_TRUE(w->findChild<QLabel*>("ImgDiapo")->pixmap().isNull());
+    EXPECT_TRUE(w->slideshow->picture().isNull());
     std::filesystem::create_directories(dirs.folders.appDirectory + "/ImgShips"); // empty
     Slideshow empty(a->scheduler, w->findChild<QLabel*>("ImgDiapo"),
                     QString::fromStdString(dirs.folders.appDirectory + "/ImgShips"));
