@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QTest>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 using namespace veltrim;
@@ -155,4 +157,61 @@ TEST_F(Extras, AboutBox) {
     EXPECT_TRUE(memo->toPlainText().contains("* diffusant les mêmes phrases en WIFI - TCP ou UDP"));
     QTest::mouseClick(w->about->findChild<QPushButton*>("BtAboutOK"), Qt::LeftButton);
     EXPECT_FALSE(w->about->isVisible());
+}
+
+// Minimised or hidden, nobody sees the pictures: the slideshow holds still,
+// and takes up again a whole period after the window comes back.
+TEST_F(Extras, SlideshowHoldsStillOffScreen) {
+    open();
+    Slideshow& s = *w->slideshow;
+    seconds(5);
+    w->showMinimized();
+    EXPECT_FALSE(s.TimerDiapo.enabled());
+    seconds(60);
+    EXPECT_EQ(s.current(), "a.png");
+    w->showNormal();
+    EXPECT_TRUE(s.slideshowRunning);
+    seconds(11.9);
+    EXPECT_EQ(s.current(), "a.png");
+    seconds(0.1);
+    EXPECT_EQ(s.current(), "b.png");
+    w->hide();
+    seconds(30);
+    EXPECT_EQ(s.current(), "b.png");
+    // A fade cut short by hiding ends on the full picture.
+    w->show();
+    seconds(12);
+    EXPECT_TRUE(s.fading());
+    w->hide();
+    EXPECT_FALSE(s.fading());
+}
+
+// Before SIMULER nothing moves and nothing is painted, whatever the window's
+// own refresh does; only a fade of the slideshow repaints, and only its picture.
+TEST_F(Extras, AtRestNothingRepaints) {
+    open();
+    struct PaintCounter : QObject {
+        std::map<QString, int> painted;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                ++painted[o->objectName().isEmpty() ? o->metaObject()->className() : o->objectName()];
+            return false;
+        }
+    } counter;
+    seconds(1);                // the tiller bar settles at its centre
+    w->refreshTimer.start(50); // faster than in use: any repaint it caused would show
+    QTest::qWait(300);         // the first paints settle
+    qApp->installEventFilter(&counter);
+    QTest::qWait(1500);
+    EXPECT_TRUE(counter.painted.empty()) << counter.painted.begin()->first.toStdString();
+    seconds(12); // the next picture fades in
+    ASSERT_TRUE(w->slideshow->fading());
+    EXPECT_TRUE(waitFor([&] { return !w->slideshow->fading(); }, 5000));
+    EXPECT_GE(counter.painted["ImgDiapo"], 5);
+    counter.painted.erase("ImgDiapo");
+    for (const auto& [name, n] : counter.painted) ADD_FAILURE() << name.toStdString() << " painted " << n << " times";
+    counter.painted.clear();
+    QTest::qWait(800);
+    EXPECT_TRUE(counter.painted.empty()) << counter.painted.begin()->first.toStdString();
+    qApp->removeEventFilter(&counter);
 }
