@@ -1,7 +1,8 @@
 // Renders the main window while it simulates and saves it as a PNG:
-//   veltrim_screenshot OUT.png [SECONDS] [what] [CONFIG]   (what: window, help, about, trafic)
+//   veltrim_screenshot OUT.png [SECONDS] [what] [CONFIG]   (what: window, screen, help, about, trafic)
 // A configuration, when given, is opened before the start (AIS targets with it);
 // "trafic" also saves the "Trafic" dialog beside OUT, as OUT-trafic.png.
+// "screen" takes the whole screen as the user sees it, the window centred on it.
 // Run it under xvfb-run to see the window as a desktop shows it.
 #include "app/application.hpp"
 #include "app/qt_scheduler.hpp"
@@ -9,6 +10,7 @@
 #include "ui/qt_prompts.hpp"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -17,6 +19,7 @@
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     if (argc < 2) return 2;
+    veltrim::InstallQtFrench(qapp);
     const QString out = argv[1];
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 8;
     const QString what = argc > 3 ? argv[3] : "window";
@@ -27,6 +30,7 @@ int main(int argc, char** argv) {
     app.Create();
     veltrim::MainWindow window(app, app.serial, app.network, prompts);
     prompts.setParent(&window);
+    window.placeOnScreen();
     window.show();
     if (argc > 4) {
         const std::string error = app.OpenConfiguration(argv[4]);
@@ -41,7 +45,10 @@ int main(int argc, char** argv) {
             if (what == "about")
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (w->objectName() == "TFAbout" && w->isVisible()) target = w;
-            target->grab().save(out);
+            if (what == "screen")
+                QGuiApplication::primaryScreen()->grabWindow(0).save(out);
+            else
+                target->grab().save(out);
             if (what == "trafic") {
                 window.trafficDialog->refresh();
                 window.trafficDialog->show();

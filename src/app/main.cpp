@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
             QTimer::singleShot(0, qApp, &QApplication::quit);
         };
     if (std::getenv("VELTRIM_AUTOSTART")) app.sim.BtCalCClick();
+    window.placeOnScreen();
     window.show();
     return qapp.exec();
 }

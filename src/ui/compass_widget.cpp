@@ -1,6 +1,8 @@
 #include "ui/compass_widget.hpp"
 
 #include "engine/angles.hpp"
+#include "ui/screen_fit.hpp"
+
 #include "ui/blit.hpp"
 
 #include <QPaintEvent>
@@ -77,6 +79,19 @@ std::optional<ArrowShape> ShapeOf(const TArrow& in, QPointF c) {
 
 CompassWidget::CompassWidget(const CompassModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setAttribute(Qt::WA_TranslucentBackground);
+    // The model's arrows are in the design's pixels: the rose draws them
+    // through its own zoom when the window scales the layout.
+    setProperty("drawsScaled", true);
+}
+
+double CompassWidget::zoom() const {
+    const QVariant z = property("zoom");
+    return z.isValid() ? z.toDouble() : 1.0;
+}
+
+QSize CompassWidget::designSize() const {
+    const double z = zoom();
+    return QSize(int(std::lround(width() / z)), int(std::lround(height() / z)));
 }
 
 void CompassWidget::setBackdrop(const QImage& backdrop) {
@@ -163,12 +178,13 @@ QRegion CompassWidget::updateRose() {
     // was: the rest of the rose does not change between two ticks.
     const CompassModel& m = model_;
     const bool shown = m.FactConvers != 0;
-    QRegion dirty;
+    QRegion dirty; // in the design's pixels
+    bool all = false;
     if (cellsSize_ != size()) { // cells of another size: all afresh
         cellsSize_ = size();
         cells_ = {};
         arrowKeys_ = {};
-        dirty = QRegion(rect());
+        all = true;
     }
     const auto arrows = movingArrows();
     for (std::size_t i = 0; i < arrows.size(); ++i) {
@@ -177,7 +193,7 @@ QRegion CompassWidget::updateRose() {
         arrowKeys_[i] = key;
         drawn_.arrows[i] = *arrows[i];
         dirty |= cells_[i];
-        cells_[i] = shown ? ArrowCells(*arrows[i], QPointF(m.CentreXY.x, m.CentreXY.y), size()) : QRegion();
+        cells_[i] = shown ? ArrowCells(*arrows[i], QPointF(m.CentreXY.x, m.CentreXY.y), designSize()) : QRegion();
         dirty |= cells_[i];
     }
     drawn_.shown = shown;
@@ -208,7 +224,14 @@ QRegion CompassWidget::updateRose() {
     // The rose itself changes with the scale and the waypoint arrow: all of it.
     const bool small = m.etalon <= 5;
     if (waypointKey() != wpKey_ || shown != wpShown_ || m.FactConvers != cachedScale_ || small != cachedSmall_)
+        all = true;
+    if (all) {
         dirty = QRegion(rect());
+    } else if (const double z = zoom(); z != 1 && !dirty.isEmpty()) {
+        QRegion onScreen; // each cell at the zoom, a pixel wider for the smoothing
+        for (const QRect& r : dirty) onScreen |= ScaledRect(r, z).adjusted(-1, -1, 1, 1);
+        dirty = onScreen & rect();
+    }
     if (dirty.isEmpty()) return dirty;
     // Nor the widgets laid over it (the heading read-out), which would be
     // redrawn with it.
@@ -265,6 +288,7 @@ void CompassWidget::paintEvent(QPaintEvent* e) {
     // then the boat and the arrows over it, within the dirty region only.
     BlitRegion(p, e->region(), stillPicture());
     p.setClipRegion(e->region());
+    p.scale(zoom(), zoom());
     // The arrows as last asked for: an arrow that moved by less than a pixel
     // is drawn where it was, so that a repaint of a part of it joins
     // the rest on the screen.
@@ -352,8 +376,9 @@ void CompassWidget::DrawArrow(QPainter& p, const TArrow& a, QPointF c) {
 }
 
 const QImage& CompassWidget::stillPicture() {
-    const double R = std::min(width(), height()) / 2.0;
-    const QPointF c(width() / 2.0, height() / 2.0);
+    const QSize design = designSize();
+    const double R = std::min(design.width(), design.height()) / 2.0;
+    const QPointF c(design.width() / 2.0, design.height() / 2.0);
     // The rose only changes with the size: drawn once into a picture.
     const qreal dpr = devicePixelRatioF();
     // The speed rings change with the speed class only: drawn with the rose.
@@ -369,6 +394,7 @@ const QImage& CompassWidget::stillPicture() {
         rose_.fill(backdrop_.isNull() ? QColor(Qt::transparent) : QColor(Qt::white));
         QPainter rp(&rose_);
         if (!backdrop_.isNull()) rp.drawImage(0, 0, backdrop_);
+        rp.scale(zoom(), zoom());
         rp.setRenderHint(QPainter::Antialiasing);
         rp.setRenderHint(QPainter::TextAntialiasing);
         rp.setFont(font());
@@ -386,6 +412,7 @@ const QImage& CompassWidget::stillPicture() {
         withWaypoint_ = rose_.copy();
         if (showWp) {
             QPainter wpPainter(&withWaypoint_);
+            wpPainter.scale(zoom(), zoom());
             wpPainter.setRenderHint(QPainter::Antialiasing);
             DrawArrow(wpPainter, wp, QPointF(model_.CentreXY.x, model_.CentreXY.y));
         }
@@ -406,6 +433,7 @@ CompassWidget::Moving CompassWidget::liveMoving() const {
 
 void CompassWidget::drawMoving(QPainter& p, const Moving& what) {
     p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, zoom() != 1);
     if (!boat_.isNull()) {
         // Turned once per half degree of heading, then copied upright: a
         // transformed draw at every frame costs more than the whole rose.
@@ -428,7 +456,10 @@ void CompassWidget::drawMoving(QPainter& p, const Moving& what) {
 
 void CompassWidget::render(QPainter& p) {
     p.drawImage(0, 0, stillPicture());
+    p.save();
+    p.scale(zoom(), zoom());
     drawMoving(p, liveMoving());
+    p.restore();
 }
 
 } // namespace veltrim

@@ -34,6 +34,8 @@ public:
     void render(QPainter& p);
 
     static void DrawArrow(QPainter& p, const TArrow& a, QPointF centre);
+    double zoom() const;       // the window's scale of the layout
+    QSize designSize() const;  // the size in the design's pixels
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -5,6 +5,7 @@
 #include "ui/compass_arrows.hpp"
 #include "ui/blit.hpp"
 #include "ui/pictures.hpp"
+#include "ui/screen_fit.hpp"
 
 #include <QAction>
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -35,10 +38,24 @@ constexpr int kFallbackMs = 500;
 class Surface : public QWidget {
 public:
     explicit Surface(QWidget* parent)
-        : QWidget(parent), background_(pictures::Background().convertToFormat(QImage::Format_RGB32)) {
+        : QWidget(parent), design_(pictures::Background().convertToFormat(QImage::Format_RGB32)),
+          background_(design_) {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
     std::function<void()>* firstPaint = nullptr;
+    // The background at the window's scale, made once per change of scale.
+    void setZoom(double z) {
+        const qreal dpr = devicePixelRatioF();
+        if (z == 1 && dpr == 1) {
+            background_ = design_;
+        } else {
+            const QSize want(int(std::lround(design_.width() * z * dpr)), int(std::lround(design_.height() * z * dpr)));
+            background_ = design_.scaled(want, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            background_.setDevicePixelRatio(dpr);
+        }
+        update();
+    }
+    const QImage& background() const { return background_; }
 
 protected:
     void paintEvent(QPaintEvent* e) override {
@@ -52,7 +69,7 @@ protected:
     }
 
 private:
-    QImage background_;
+    QImage design_, background_;
 };
 
 QGroupBox* group(QWidget* parent, const QString& title, QRect r, const QString& style = kBold) {
@@ -100,8 +117,8 @@ MainWindow::MainWindow(Session& a, SerialLink& sl, NetworkLink& nl, UserPrompts&
     surface = s;
     surface->setFixedSize(1600, 940);
     scroll->setWidget(surface);
+    scroll->setAlignment(Qt::AlignCenter); // a window of another shape keeps the surface in its middle
     setCentralWidget(scroll);
-    resize(1600 + 4, 940 + 4 + 30);
 
     // The boat picture: the program's file, or its own drawing when missing.
     const std::string iconFile = app.folders.appDirectory + "/iconbatTRANS.png";
@@ -117,6 +134,8 @@ MainWindow::MainWindow(Session& a, SerialLink& sl, NetworkLink& nl, UserPrompts&
     buildRight();
     buildMenu();
     styleInputs();
+    scaler_ = std::make_unique<LayoutScaler>(surface);
+    resize(kSurface + chrome()); // the design's size; placeOnScreen fits it to a screen
 
     // The dialogs, created once in their order and then shown or hidden.
     paramDialog = new ParamDialog(app, this);
@@ -150,6 +169,44 @@ MainWindow::MainWindow(Session& a, SerialLink& sl, NetworkLink& nl, UserPrompts&
     sinceFollow_.start();
     refresh();
 }
+
+QSize MainWindow::chrome() const {
+    // The scroll box's border and the menu bar.
+    menuBar()->ensurePolished();
+    const int border = 2 * static_cast<QScrollArea*>(centralWidget())->frameWidth();
+    return QSize(border, border + menuBar()->sizeHint().height());
+}
+
+void MainWindow::placeOnScreen() {
+    if (const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen())
+        setGeometry(WindowPlacement(where->availableGeometry(), kSurface, chrome()));
+}
+
+void MainWindow::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    if (!scaler_) return;
+    auto* scroll = static_cast<QScrollArea*>(centralWidget());
+    const QSize room = scroll->size() - QSize(2, 2) * scroll->frameWidth();
+    // Rounded down a little: the scaled surface never needs a scroll bar.
+    const double s = std::floor(LayoutScale(room, kSurface) * 1000) / 1000;
+    if (s > 0.2 && std::abs(s - scaler_->scale()) >= 0.001) setLayoutScale(s);
+}
+
+void MainWindow::setLayoutScale(double s) {
+    scaler_->setScale(s);
+    auto* background = static_cast<Surface*>(surface);
+    background->setZoom(s);
+    // What lies behind the rose, cut from the background at the same scale.
+    const qreal dpr = background->background().devicePixelRatio();
+    const QRect at(compass->mapTo(surface, QPoint()) * dpr, compass->size() * dpr);
+    QImage backdrop = background->background().copy(at);
+    backdrop.setDevicePixelRatio(dpr);
+    compass->setBackdrop(backdrop);
+    if (slideshow) slideshow->ShowDiapo(); // the picture at the new size
+    compass->updateRose();
+}
+
+double MainWindow::layoutScale() const { return scaler_ ? scaler_->scale() : 1.0; }
 
 void MainWindow::timersFired() {
     // A sped-up run ticks far more often than a screen needs.
@@ -428,9 +485,14 @@ void MainWindow::buildCentre() {
     });
     auto* haul = b_.button(surface, w.BtBestHaul, QRect(422, 230, 177, 36), [&sim] { sim.BtBestHaulClick(); });
     haul->setObjectName("BtBestHaul");
+    // The size in the font, not in the style that follows the colour: the
+    // window's scale changes the one, the colour the other.
+    QFont haulFont = haul->font();
+    haulFont.setPointSizeF(9);
+    haul->setFont(haulFont);
     b_.add([haul, &w] {
         const QColor c = w.BtBestHaul.color ? ToQColor(w.BtBestHaul.color) : QColor(0xFF, 0xA0, 0x7A);
-        const QString style = QString("QPushButton { background-color: %1; border-radius: 14px; font-size: 9pt;"
+        const QString style = QString("QPushButton { background-color: %1; border-radius: 14px;"
                                       " font-weight: bold; border: 1px solid #8B4513; }"
                                       " QPushButton:disabled { color: #707070; }")
                                   .arg(c.name());
@@ -482,6 +544,7 @@ void MainWindow::buildCentre() {
     strip->setObjectName("ImageVoilierProf");
     strip->setGeometry(424, 744, 177, 33);
     strip->setPixmap(QPixmap::fromImage(pictures::SailboatStrip()));
+    strip->setScaledContents(true); // follows the window's scale
     sounder = new SounderWidget(app.sim.st, surface);
     sounder->setObjectName("ImageProf");
     sounder->setGeometry(424, 776, 175, 129);
@@ -740,13 +803,10 @@ void MainWindow::BtParamWIFIClick() {
 void MainWindow::SpBtZoomNMEAClick() {
     app.nmea.SpBtZoomNMEAClick();
     const bool big = app.nmea.zoomed;
-    if (big) {
-        transmiss_->setGeometry(629, 10, 580, surface->height() - 10);
-        transmiss_->raise();
-    } else {
-        transmiss_->setGeometry(629, 630, 574, 273);
-    }
-    monitor->setGeometry(8, 88, big ? 580 - 16 : 555, transmiss_->height() - 88);
+    const QRect panel = big ? QRect(629, 10, 580, kSurface.height() - 10) : QRect(629, 630, 574, 273);
+    scaler_->place(transmiss_, panel);
+    if (big) transmiss_->raise();
+    scaler_->place(monitor, QRect(8, 88, big ? 580 - 16 : 555, panel.height() - 88));
     monitor->setVerticalScrollBarPolicy(big ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     monitor->setHorizontalScrollBarPolicy(big ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     for (const char* name : {"EdCAP", "SBtVire", "SBtEmp", "FMXCompass1"})
@@ -809,8 +869,12 @@ void MainWindow::refresh() {
 
 void LegendWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    // Drawn in the design's pixels, through the window's zoom.
+    const QVariant z = property("zoom");
+    if (z.isValid()) p.scale(z.toDouble(), z.toDouble());
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), QColor(0xFF, 0xFF, 0xF0));
+    const double zoom = z.isValid() ? z.toDouble() : 1.0;
+    p.fillRect(QRectF(0, 0, width() / zoom, height() / zoom), QColor(0xFF, 0xFF, 0xF0));
     struct Item {
         const char* text;
         void (CompassModel::*set)(const TArrow&);

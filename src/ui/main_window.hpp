@@ -9,6 +9,7 @@
 #include "ui/about_box.hpp"
 #include "ui/bindings.hpp"
 #include "ui/help_view.hpp"
+#include "ui/layout_scaler.hpp"
 #include "ui/slideshow.hpp"
 #include "ui/compass_widget.hpp"
 #include "ui/dialogs.hpp"
@@ -29,6 +30,12 @@ class MainWindow : public QMainWindow {
 public:
     MainWindow(Session& app, SerialLink& serial, NetworkLink& network, UserPrompts& prompts);
     ~MainWindow() override;
+
+    // The surface's fixed layout; the window scales it whole, proportions kept.
+    static constexpr QSize kSurface{1600, 940};
+    // Centred on its screen, as large as the screen allows.
+    void placeOnScreen();
+    double layoutScale() const;
 
     // Copies the models into the widgets; runs every 50 ms.
     void refresh();
@@ -67,6 +74,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
@@ -84,6 +92,9 @@ private:
     void refreshTraffic();
     void styleInputs();
 
+    QSize chrome() const;
+    void setLayoutScale(double s);
+    std::unique_ptr<LayoutScaler> scaler_;
     Bindings b_;
     QWidget* transmiss_ = nullptr;
     std::uint64_t monitorAppended_ = 0, monitorClears_ = 0;
@@ -100,7 +111,7 @@ private:
 // A legend of the compass arrows, drawn with the arrows' own pens.
 class LegendWidget : public QWidget {
 public:
-    explicit LegendWidget(QWidget* parent = nullptr) : QWidget(parent) {}
+    explicit LegendWidget(QWidget* parent = nullptr) : QWidget(parent) { setProperty("drawsScaled", true); }
 
 protected:
     void paintEvent(QPaintEvent*) override;

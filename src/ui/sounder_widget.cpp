@@ -8,16 +8,23 @@
 
 namespace veltrim {
 
-SounderWidget::SounderWidget(const SimulationState& st, QWidget* parent) : QWidget(parent), st_(st) {}
+SounderWidget::SounderWidget(const SimulationState& st, QWidget* parent) : QWidget(parent), st_(st) {
+    // The profile is kept in the design's pixels: drawn through the zoom.
+    setProperty("drawsScaled", true);
+}
 
 void SounderWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    const QVariant z = property("zoom");
+    if (z.isValid()) p.scale(z.toDouble(), z.toDouble());
     render(p);
 }
 
 void SounderWidget::render(QPainter& p) {
-    const int w = width(), h = height();
-    p.fillRect(rect(), QColor(0, 0, 0xFF));
+    const QVariant z = property("zoom");
+    const double zoom = z.isValid() ? z.toDouble() : 1.0;
+    const int w = int(std::lround(width() / zoom)), h = int(std::lround(height() / zoom));
+    p.fillRect(QRect(0, 0, w, h), QColor(0, 0, 0xFF));
     for (int a = 0; a <= 34; ++a) {
         const double y = st_.depthProfile[a];
         if (y < h) p.fillRect(QRectF(5 * a, y, 5, h - y), QColor(0x80, 0x80, 0x00));
