@@ -130,7 +130,7 @@ void ParamDialog::refresh() {
 NmeaDialog::NmeaDialog(Session& app, QWidget* parent) : QDialog(parent), app_(app) {
     setObjectName("TFParNMEA");
     setWindowTitle("Sélection des phrases NMEA à générer");
-    setFixedSize(760, 640);
+    setFixedSize(842, 640);
     SentenceSelection& sel = app.nmea.sel;
     list_ = new QListWidget(this);
     list_->setObjectName("ChkLBNMEA");
@@ -146,7 +146,8 @@ NmeaDialog::NmeaDialog(Session& app, QWidget* parent) : QDialog(parent), app_(ap
     auto* memo = new QPlainTextEdit(this);
     memo->setObjectName("MemoPNMEA");
     memo->setReadOnly(true);
-    memo->setGeometry(136, 16, 380, 540);
+    memo->setGeometry(136, 16, 440, 540);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap); // one sentence a line
     QStringList lines;
     for (const auto& l : SentenceSelection::MemoPNMEA()) lines << QString::fromStdString(l);
     memo->setPlainText(lines.join('\n'));
@@ -169,7 +170,7 @@ NmeaDialog::NmeaDialog(Session& app, QWidget* parent) : QDialog(parent), app_(ap
     };
     for (int i = 0; i < 4; ++i) {
         auto* g = new QGroupBox(rows[i].title, this);
-        g->setGeometry(530, 16 + 108 * i, 214, 96);
+        g->setGeometry(590, 16 + 108 * i, 236, 96);
         bool* first = rows[i].first;
         bool* second = rows[i].second;
         auto* r1 = new QRadioButton(rows[i].t1, g);
@@ -178,8 +179,8 @@ NmeaDialog::NmeaDialog(Session& app, QWidget* parent) : QDialog(parent), app_(ap
         r2->setObjectName(rows[i].n2);
         r1->setAutoExclusive(false);
         r2->setAutoExclusive(false);
-        r1->setGeometry(10, 26, 200, 24);
-        r2->setGeometry(10, 56, 200, 24);
+        r1->setGeometry(10, 26, 222, 24);
+        r2->setGeometry(10, 56, 222, 24);
         connect(r1, &QRadioButton::clicked, this, [first, second] { *first = true, *second = false; });
         connect(r2, &QRadioButton::clicked, this, [first, second] { *first = false, *second = true; });
         b_.add([r1, r2, first, second] {
@@ -187,15 +188,15 @@ NmeaDialog::NmeaDialog(Session& app, QWidget* parent) : QDialog(parent), app_(ap
             r2->setChecked(*second);
         });
     }
-    b_.button(this, "Sélectionner tout", QRect(530, 456, 214, 32), [this, &sel] {
+    b_.button(this, "Sélectionner tout", QRect(590, 456, 236, 32), [this, &sel] {
         sel.BtSelAllClick();
         refresh();
     })->setObjectName("BtSelAll");
-    b_.button(this, "Déselectionner tout", QRect(530, 496, 214, 32), [this, &sel] {
+    b_.button(this, "Déselectionner tout", QRect(590, 496, 236, 32), [this, &sel] {
         sel.BtDeselAllClick();
         refresh();
     })->setObjectName("BtDeselAll");
-    b_.button(this, "VALIDER", QRect(530, 560, 214, 44), [this, &sel, &app] {
+    b_.button(this, "VALIDER", QRect(590, 560, 236, 44), [this, &sel, &app] {
         sel.BtParNMEA_VALIDEClick(app.nmea.gen);
         hide();
     })->setObjectName("BtParNMEA_VALIDE");
@@ -250,7 +251,7 @@ WifiDialog::WifiDialog(Session& app, NetworkLink& network, QWidget* parent)
     auto* lab2 = b_.text(this, "Adresses IP de cette machine :", QRect(20, 136, 520, 22));
     lab2->setObjectName("Lab2TCP");
     tcpLabels_ = {lab3, lab4, lab2};
-    udpLabel_ = b_.text(this, "Adresse IP de BROADCAST adaptée de l'adresse de cette machine sur le réseau du récepteur :",
+    udpLabel_ = b_.text(this, "Adresse IP de BROADCAST, adaptée d'une adresse de cette machine :",
                         QRect(20, 136, 520, 22));
     udpLabel_->setObjectName("Lab2UDP");
     addresses_ = b_.text(this, "", QRect(40, 160, 500, 92), {}, Qt::AlignLeft | Qt::AlignTop);

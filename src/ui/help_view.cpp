@@ -20,8 +20,8 @@ QPushButton* helpButton(QWidget* parent, const QString& text, const char* name, 
 HelpView::HelpView(QWidget* surface, const QString& helpFolder) : surface_(surface), folder_(helpFolder) {
     close_ = helpButton(surface, "Fermer\nl'aide", "BtCloseHelp", QRect(1450, 31, 120, 90));
     // Beside the page, on the slideshow's side.
-    back_ = helpButton(surface, "RETOUR", "BtGoBackHELP", QRect(1460, 150, 120, 90));
-    forward_ = helpButton(surface, "AVANCE", "BtAvanceHelp", QRect(1460, 260, 120, 90));
+    back_ = helpButton(surface, "RETOUR", "BtGoBackHELP", QRect(1450, 150, 132, 90));
+    forward_ = helpButton(surface, "AVANCE", "BtAvanceHelp", QRect(1450, 260, 132, 90));
     QObject::connect(close_, &QPushButton::clicked, close_, [this] { BtCloseHelpClick(); });
     QObject::connect(back_, &QPushButton::clicked, back_, [this] { BtGoBackHELPClick(); });
     QObject::connect(forward_, &QPushButton::clicked, forward_, [this] { BtAvanceHelpClick(); });

@@ -303,7 +303,7 @@ void MainWindow::buildConditions() {
     Simulator& sim = app.sim;
     auto* cond = new QWidget(surface);
     cond->setObjectName("LayoutCOND");
-    cond->setGeometry(24, 8, 377, 570);
+    cond->setGeometry(24, 8, 390, 570);
     b_.text(cond, "Conditions", QRect(0, 0, 200, 24), kBlueViolet + "font-size: 15px;");
     auto* top = new QWidget(cond);
     top->setObjectName("LayoutCapPolaire");
@@ -378,7 +378,7 @@ void MainWindow::buildConditions() {
         b_.text(parent, "deg", QRect(70, y, 70, 18), kBold, Qt::AlignCenter);
         b_.text(parent, "min", QRect(146, y, 90, 18), kBold, Qt::AlignCenter);
     };
-    auto* pos = group(cond, "Position géographique  - degrés et minutes décimales", QRect(0, 284, 377, 100));
+    auto* pos = group(cond, "Position géographique  - degrés et minutes décimales", QRect(0, 284, 390, 100));
     pos->setObjectName("GroupBox4");
     columns(pos, 20);
     const char* lat[4] = {"EdLATDeg", "EdLATMin", "RadioButtonN", "RadioButtonS"};
@@ -386,7 +386,7 @@ void MainWindow::buildConditions() {
     coordinate(pos, 40, "LAT", w.EdLATDeg, w.EdLATMin, w.RadioButtonN, w.RadioButtonS, lat, "NS");
     coordinate(pos, 70, "LG", w.EdLGDEG, w.EdLGMin, w.RadioButtonE, w.RadioButtonW, lon, "EW");
 
-    auto* wp = group(cond, "Waypoint (opt)  - degrés et minutes décimales", QRect(0, 388, 377, 180));
+    auto* wp = group(cond, "Waypoint (opt)  - degrés et minutes décimales", QRect(0, 388, 390, 180));
     wp->setObjectName("GroupBox5");
     b_.edit(wp, w.EdNwpt, QRect(12, 24, 224, 26))->setObjectName("EdNwpt");
     b_.button(wp, w.BtModWp, QRect(256, 22, 100, 30), [this] {
@@ -421,7 +421,7 @@ void MainWindow::buildComputed() {
     b_.edit(g, w.EdVMGVent, QRect(282, 64, 50, 26), Qt::AlignCenter, true)->setObjectName("EdVMGVent");
     b_.text(g, "Nds", QRect(334, 64, 26, 26), kBold);
     b_.text(g, "Vent apparent", QRect(90, 100, 110, 20), kBold + "color: red;", Qt::AlignCenter);
-    b_.label(g, w.LabTypVent, QRect(200, 100, 110, 20))->setStyleSheet(kBold);
+    b_.label(g, w.LabTypVent, QRect(200, 100, 140, 20))->setStyleSheet(kBold);
     const char* rows[] = {"Force", "Direction", "Angle"};
     const char* units[] = {"nœuds", "degrés", "degrés"};
     TextField* apparent[] = {&w.EdAWS, &w.EdAWD, &w.EdAWA};
@@ -574,7 +574,7 @@ void MainWindow::buildCompass() {
     tack->setObjectName("SBtVire");
     auto* gybe = b_.button(compass, w.SBtEmp, QRect(450, 15, 81, 33), [&sim] { sim.SBtEmpClick(); });
     gybe->setObjectName("SBtEmp");
-    auto* modCap = b_.edit(compass, w.EdModCap, QRect(160, 400, 209, 33), Qt::AlignCenter, true);
+    auto* modCap = b_.edit(compass, w.EdModCap, QRect(140, 400, 250, 33), Qt::AlignCenter, true);
     modCap->setObjectName("EdModCap");
     modCap->setStyleSheet("color: white; background-color: #00008B; font-weight: bold;");
     auto glyphButton = [this](QWidget* parent, Button& b, QRect r, std::function<void()> click, const Glyph& g,
@@ -628,9 +628,11 @@ void MainWindow::buildCompass() {
     zero->setGeometry(432, 574, 17, 17);
     zero->setToolTip("Ramène la barre à zéro en mode STDBY");
     connect(zero, &QPushButton::clicked, this, [&sim] { sim.ZeroTrackBarre(); });
-    auto* cap = b_.edit(layout, w.EdCAP, QRect(244, 544, 57, 32), Qt::AlignCenter, true);
+    // The heading read-out sits in the corner left clear by the rose, above
+    // the autopilot, where it hides no bearing.
+    auto* cap = b_.edit(layout, w.EdCAP, QRect(6, 494, 66, 30), Qt::AlignCenter, true);
     cap->setObjectName("EdCAP");
-    cap->setStyleSheet("color: #5F9EA0; background-color: white; font-size: 20px; font-weight: bold;");
+    cap->setStyleSheet("color: #5F9EA0; background-color: white; font-size: 18px; font-weight: bold;");
 }
 
 void MainWindow::buildTransmission() {
@@ -693,8 +695,8 @@ void MainWindow::buildTransmission() {
     param->setObjectName("BtParamWIFI");
     param->setToolTip("Mettre en pause avant d'accéder aux paramètres");
     b_.add([param, this] { param->setEnabled(wifiSwitch_); });
-    b_.text(transmiss_, "Stat", QRect(272, 56, 34, 26), kBold);
-    b_.edit(transmiss_, net.EdConnex, QRect(308, 56, 200, 26), Qt::AlignCenter, true)->setObjectName("EdConnex");
+    b_.text(transmiss_, "Stat", QRect(266, 56, 30, 26), kBold);
+    b_.edit(transmiss_, net.EdConnex, QRect(296, 56, 222, 26), Qt::AlignCenter, true)->setObjectName("EdConnex");
     auto* zoom = b_.button(transmiss_, "+", QRect(520, 26, 40, 40), [this] { SpBtZoomNMEAClick(); });
     zoom->setObjectName("SpBtZoomNMEA");
     zoom->setToolTip("Dérouler la liste des messages sur la page");

@@ -4,7 +4,9 @@
 #include "ui/layout_scaler.hpp"
 #include "ui/main_window.hpp"
 #include "ui/screen_fit.hpp"
+#include "ui/text_fit.hpp"
 
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -93,4 +95,59 @@ TEST_F(Layout, ASmallWindowShowsTheWholeSurfaceScaled) {
     w->resize(MainWindow::kSurface + (w->size() - w->centralWidget()->size()) + QSize(border, border));
     EXPECT_EQ(w->layoutScale(), 1.0);
     EXPECT_EQ(onWindow(find("ImageControl1")), design);
+}
+
+namespace {
+
+std::string Report(const std::vector<ClippedText>& clipped) {
+    std::string r;
+    for (const ClippedText& c : clipped)
+        r += "  " + c.control.toStdString() + ": \"" + c.text.toStdString() + "\" needs " + std::to_string(c.needed) +
+             " px, has " + std::to_string(c.available) + "\n";
+    return r;
+}
+
+} // namespace
+
+// Every text fits its control, in its longest form, at the design's scale and
+// at a small screen's, in the window and in each dialog.
+TEST_F(Layout, EveryTextFitsItsControl) {
+    MainWindowModel& m = a.app.sim.win;
+    // The longest texts the controls take while sailing.
+    m.EdModCap.setText("ON VIRE A TRIBORD DE 19 deg.");
+    m.EdModCap.visible = true;
+    m.LabTypVent.setText(" Vent surface SW");
+    m.EdCAP.setText("200.0");
+    m.EdAM.setText("TRIBORD AMURE");
+    a.app.network.EdConnex.setText("Client connecté : 192.168.100.200");
+    a.app.sim.param.LabWarningCat.visible = true;
+    w->refresh();
+    w->paramDialog->refresh();
+    w->nmeaDialog->refresh();
+    w->wifiDialog->refresh();
+    for (QWidget* d : std::initializer_list<QWidget*>{w->paramDialog, w->nmeaDialog, w->wifiDialog, w->about}) {
+        const auto clipped = ClippedTexts(d);
+        EXPECT_TRUE(clipped.empty()) << d->objectName().toStdString() << ":\n" << Report(clipped);
+    }
+    // The sentence list shows each sentence on one line, whole.
+    w->nmeaDialog->show();
+    auto* memo = w->nmeaDialog->findChild<QPlainTextEdit*>("MemoPNMEA");
+    EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0);
+    w->nmeaDialog->hide();
+    for (QSize size : {QSize(), QSize(1200, 720)}) {
+        if (size.isValid()) w->resize(size);
+        const auto clipped = ClippedTexts(w->surface);
+        EXPECT_TRUE(clipped.empty()) << "at scale " << w->layoutScale() << ":\n" << Report(clipped);
+    }
+}
+
+// The heading read-out lies off the rose: no bearing label under it.
+TEST_F(Layout, TheHeadingReadOutLeavesTheRoseClear) {
+    QWidget* rose = find("FMXCompass1");
+    const QRect cap(find("EdCAP")->mapTo(w.get(), QPoint()) - rose->mapTo(w.get(), QPoint()), find("EdCAP")->size());
+    const QPointF c(rose->width() / 2.0, rose->height() / 2.0);
+    const double R = std::min(rose->width(), rose->height()) / 2.0;
+    for (QPointF corner : {cap.topLeft(), cap.topRight(), cap.bottomLeft(), cap.bottomRight()})
+        EXPECT_GT(std::hypot(corner.x() - c.x(), corner.y() - c.y()), R) << corner.x() << "," << corner.y();
 }
