@@ -20,8 +20,11 @@ ParamDialog::ParamDialog(Session& app, QWidget* parent) : QDialog(parent), app_(
     setObjectName("TFParam");
     setWindowTitle("Paramètres de simulation");
     setFixedSize(669, 681);
+    // White texts on navy. The boxes and radio buttons take white for their
+    // texts only (their palette's window text): their ticks and dots keep
+    // the dark ink of the white field they are drawn in.
     setStyleSheet("QDialog#TFParam { background-color: navy; } QGroupBox { color: white; font-weight: bold; }"
-                  "QLabel, QCheckBox, QRadioButton { color: white; }");
+                  "QLabel { color: white; }");
     ParametersModel& p = app.sim.param;
     ParametersDialog& d = app.params;
 
@@ -107,6 +110,14 @@ ParamDialog::ParamDialog(Session& app, QWidget* parent) : QDialog(parent), app_(
     b_.button(this, "Paramètres NMEA", QRect(16, 610, 180, 40), [this] {
         if (showNmeaDialog) showNmeaDialog();
     })->setObjectName("BtParNMEA");
+    for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
+        if (!qobject_cast<QCheckBox*>(b) && !qobject_cast<QRadioButton*>(b)) continue;
+        QPalette pal = b->palette();
+        pal.setColor(QPalette::WindowText, Qt::white);
+        pal.setColor(QPalette::Base, Qt::white);
+        pal.setColor(QPalette::Text, QColor(0x10, 0x10, 0x10));
+        b->setPalette(pal);
+    }
     // The warning has a line of its own under the buttons, the whole width of the dialog.
     auto* warning = new QLabel("Sélectionner une catégorie avant d'enregistrer", this);
     warning->setObjectName("LabWarningCat");

@@ -3,6 +3,7 @@
 #include "config/settings.hpp"
 #include "session/monitor_files.hpp"
 #include "ui/compass_arrows.hpp"
+#include "ui/contrast.hpp"
 #include "ui/blit.hpp"
 #include "ui/pictures.hpp"
 #include "ui/screen_fit.hpp"
@@ -26,8 +27,11 @@ namespace veltrim {
 
 namespace {
 
-const QString kBlueViolet = "color: #8A2BE2; font-weight: bold;";
-const QString kFuchsia = "color: #FF00FF; font-weight: bold;";
+// Blue-violet, fuchsia and red in shades deep enough to read at 4.5:1 on
+// the light background (the pure colours stay on the rose's arrows).
+const QString kBlueViolet = "color: #6A1BB2; font-weight: bold;";
+const QString kFuchsia = "color: #A000A0; font-weight: bold;";
+const QString kRed = "color: #B00000; font-weight: bold;";
 const QString kBold = "font-weight: bold;";
 // While the simulation runs the window follows its ticks, and a click is
 // followed at once; this timer only catches what neither brings (a client
@@ -420,7 +424,7 @@ void MainWindow::buildComputed() {
     b_.text(g, "VMG au vent", QRect(194, 64, 86, 26), "font-size: 11px;");
     b_.edit(g, w.EdVMGVent, QRect(282, 64, 50, 26), Qt::AlignCenter, true)->setObjectName("EdVMGVent");
     b_.text(g, "Nds", QRect(334, 64, 26, 26), kBold);
-    b_.text(g, "Vent apparent", QRect(90, 100, 110, 20), kBold + "color: red;", Qt::AlignCenter);
+    b_.text(g, "Vent apparent", QRect(90, 100, 110, 20), kRed, Qt::AlignCenter);
     b_.label(g, w.LabTypVent, QRect(200, 100, 140, 20))->setStyleSheet(kBold);
     const char* rows[] = {"Force", "Direction", "Angle"};
     const char* units[] = {"nœuds", "degrés", "degrés"};
@@ -432,13 +436,14 @@ void MainWindow::buildComputed() {
         b_.text(g, rows[i], QRect(8, 124 + 36 * i, 80, 28), kBold);
         auto* e = b_.edit(g, *apparent[i], QRect(100, 124 + 36 * i, 90, 28), Qt::AlignCenter, true);
         e->setObjectName(an[i]);
-        e->setStyleSheet("color: red; font-weight: bold;");
+        e->setStyleSheet(kRed);
         auto* s = b_.edit(g, *surfaceWind[i], QRect(206, 124 + 36 * i, 90, 28), Qt::AlignCenter, true);
         s->setObjectName(sn[i]);
         TextField* f = surfaceWind[i];
         b_.add([s, f] {
             const QString style = QString("color: %1; font-weight: bold; font-style: %2;")
-                                      .arg(ToQColor(f->color).name(), f->italic ? "italic" : "normal");
+                                      .arg(ReadableShade(ToQColor(f->color), Qt::white).name(),
+                                           f->italic ? "italic" : "normal");
             if (s->styleSheet() != style) s->setStyleSheet(style);
         });
         b_.text(g, units[i], QRect(300, 124 + 36 * i, 58, 28), kBold);
@@ -502,7 +507,9 @@ void MainWindow::buildCentre() {
     am->setObjectName("EdAM");
     b_.add([am, &w] {
         const QColor c = w.EdAM.background ? ToQColor(w.EdAM.background) : QColor(0xF0, 0xFF, 0xFF);
-        const QString style = QString("background-color: %1; color: white; font-weight: bold;").arg(c.name());
+        // The tack's colour stays; the text takes whichever of white or black reads on it.
+        const QString style =
+            QString("background-color: %1; color: %2; font-weight: bold;").arg(c.name(), ReadableTextOn(c).name());
         if (am->styleSheet() != style) am->setStyleSheet(style);
     });
 
@@ -632,7 +639,7 @@ void MainWindow::buildCompass() {
     // the autopilot, where it hides no bearing.
     auto* cap = b_.edit(layout, w.EdCAP, QRect(6, 494, 66, 30), Qt::AlignCenter, true);
     cap->setObjectName("EdCAP");
-    cap->setStyleSheet("color: #5F9EA0; background-color: white; font-size: 18px; font-weight: bold;");
+    cap->setStyleSheet("color: #3B6E70; background-color: white; font-size: 18px; font-weight: bold;"); // deep cadet blue
 }
 
 void MainWindow::buildTransmission() {

@@ -1,11 +1,13 @@
 // The window's layout on screens of every size, and texts that fit and can
 // be read.
 #include "app_fixture.hpp"
+#include "ui/contrast.hpp"
 #include "ui/layout_scaler.hpp"
 #include "ui/main_window.hpp"
 #include "ui/screen_fit.hpp"
 #include "ui/text_fit.hpp"
 
+#include <QGroupBox>
 #include <QScrollBar>
 #include <QTest>
 
@@ -150,4 +152,97 @@ TEST_F(Layout, TheHeadingReadOutLeavesTheRoseClear) {
     const double R = std::min(rose->width(), rose->height()) / 2.0;
     for (QPointF corner : {cap.topLeft(), cap.topRight(), cap.bottomLeft(), cap.bottomRight()})
         EXPECT_GT(std::hypot(corner.x() - c.x(), corner.y() - c.y()), R) << corner.x() << "," << corner.y();
+}
+
+TEST(Contrast, RatiosOfTheAccessibilityRules) {
+    EXPECT_NEAR(ContrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(Qt::white, Qt::white), 1.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(QColor(0x77, 0x77, 0x77), Qt::white), 4.48, 0.01); // the grey just below AA
+    EXPECT_EQ(ReadableTextOn(QColor(0xF0, 0xFF, 0xFF)), QColor(0x10, 0x10, 0x10)); // azure: dark text
+    EXPECT_EQ(ReadableTextOn(QColor(0x00, 0x80, 0x00)), QColor(Qt::white));        // green: white
+    EXPECT_EQ(ReadableShade(QColor(Qt::black), Qt::white), QColor(Qt::black));       // already readable
+    const QColor grey = ReadableShade(QColor(0x80, 0x80, 0x80), Qt::white);        // a grey, deepened
+    EXPECT_GE(ContrastRatio(grey, Qt::white), kTextContrast);
+    EXPECT_LT(ContrastRatio(grey, Qt::white), 5.0);
+    EXPECT_EQ(grey.red(), grey.blue());
+    for (QColor ground : {QColor(Qt::red), QColor(Qt::yellow), QColor(0x48, 0x3D, 0x8B), QColor(Qt::gray)})
+        EXPECT_GE(ContrastRatio(ReadableTextOn(ground), ground), kTextContrast) << ground.name().toStdString();
+    QImage text(40, 20, QImage::Format_RGB32);
+    text.fill(QColor(0xF0, 0xFF, 0xFF));
+    text.setPixel(3, 3, QColor(Qt::white).rgb());
+    text.setPixel(4, 3, QColor(0x80, 0x80, 0x80).rgb());
+    const DrawnContrast d = MeasureDrawnText(text);
+    EXPECT_EQ(d.ground, QColor(0xF0, 0xFF, 0xFF));
+    EXPECT_EQ(d.ink, QColor(0x80, 0x80, 0x80));
+}
+
+namespace {
+
+// Each enabled control's text, as drawn, against its own ground.
+std::string UnreadableTexts(QWidget* top) {
+    const QImage shot = top->grab().toImage();
+    std::string r;
+    for (QWidget* c : top->findChildren<QWidget*>()) {
+        if (!c->isVisible() || !c->isEnabled()) continue;
+        QString text;
+        QRect area(c->mapTo(top, QPoint()), c->size());
+        if (auto* l = qobject_cast<QLabel*>(c)) text = l->pixmap().isNull() ? l->text() : QString();
+        else if (auto* e = qobject_cast<QLineEdit*>(c)) text = e->text(), area = area.adjusted(3, 3, -3, -3);
+        else if (auto* b = qobject_cast<QPushButton*>(c)) text = b->text(), area = area.adjusted(3, 3, -3, -3);
+        else if (auto* b = qobject_cast<QAbstractButton*>(c)) text = b->text(), area = area.adjusted(22, 0, 0, 0);
+        else if (auto* g = qobject_cast<QGroupBox*>(c))
+            text = g->title(), area.setHeight(g->fontMetrics().height() + 1), area.setWidth(g->fontMetrics().horizontalAdvance(text) + 10);
+        if (text.trimmed().isEmpty() || area.isEmpty()) continue;
+        const DrawnContrast d = MeasureDrawnText(shot.copy(area));
+        if (d.ratio < kTextContrast)
+            r += "  " + c->objectName().toStdString() + " \"" + text.toStdString() + "\": " + d.ink.name().toStdString() +
+                 " on " + d.ground.name().toStdString() + " = " + std::to_string(d.ratio) + "\n";
+    }
+    return r;
+}
+
+// The mark of a ticked box or a chosen radio button against the field it is
+// drawn in: the pixels that ticking changes.
+double MarkContrast(QAbstractButton* b) {
+    const bool was = b->isChecked();
+    b->setChecked(false);
+    const QImage off = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    b->setChecked(true);
+    const QImage on = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    b->setChecked(was);
+    double best = 1;
+    for (int y = 0; y < on.height(); ++y)
+        for (int x = 0; x < std::min(on.width(), 20); ++x)
+            if (on.pixel(x, y) != off.pixel(x, y))
+                best = std::max(best, ContrastRatio(QColor(on.pixel(x, y)), QColor(off.pixel(x, y))));
+    return best;
+}
+
+} // namespace
+
+// Texts read at 4.5:1 and ticks at 3:1, in the window before the first start
+// and while sailing, and in the dialogs.
+TEST_F(Layout, TextsAndMarksAreReadable) {
+    w->refresh();
+    EXPECT_EQ(UnreadableTexts(w.get()), "") << "before SIMULER";
+    QTest::mouseClick(find<QPushButton>("BtCalC"), Qt::LeftButton);
+    a.scheduler.advance(2000);
+    w->refresh();
+    EXPECT_EQ(UnreadableTexts(w.get()), "") << "sailing";
+    for (const char* state : {"TRIBORD AMURE", "BABORD AMURE"}) {
+        // Both tacks' colours under their texts.
+        a.app.sim.win.EdAM.setText(state);
+        a.app.sim.win.EdAM.background = std::string(state) == "TRIBORD AMURE" ? 0xFF008000 : 0xFFFF0000;
+        w->refresh();
+        const QImage am = find("EdAM")->grab().toImage();
+        EXPECT_GE(MeasureDrawnText(am.copy(am.rect().adjusted(3, 3, -3, -3))).ratio, kTextContrast) << state;
+    }
+    for (QDialog* d : std::initializer_list<QDialog*>{w->paramDialog, w->nmeaDialog, w->wifiDialog}) {
+        d->show();
+        EXPECT_EQ(UnreadableTexts(d), "") << d->objectName().toStdString();
+        for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+            if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
+                EXPECT_GE(MarkContrast(b), kMarkContrast) << b->objectName().toStdString();
+        d->hide();
+    }
 }
