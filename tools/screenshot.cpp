@@ -1,5 +1,6 @@
 // Renders the main window while it simulates and saves it as a PNG:
-//   veltrim_screenshot OUT.png [SECONDS] [what] [CONFIG]   (what: window, screen, help, about, trafic)
+//   veltrim_screenshot OUT.png [SECONDS] [what] [CONFIG]
+//   (what: window, screen, help, about, trafic, or a dialog: param, nmea, wifi)
 // A configuration, when given, is opened before the start (AIS targets with it);
 // "trafic" also saves the "Trafic" dialog beside OUT, as OUT-trafic.png.
 // "screen" takes the whole screen as the user sees it, the window centred on it.
@@ -30,7 +31,9 @@ int main(int argc, char** argv) {
     app.Create();
     veltrim::MainWindow window(app, app.serial, app.network, prompts);
     prompts.setParent(&window);
-    window.placeOnScreen();
+    // The whole screen shows the window as it opens; alone, it is drawn at
+    // the design's size.
+    if (what == "screen") window.placeOnScreen();
     window.show();
     if (argc > 4) {
         const std::string error = app.OpenConfiguration(argv[4]);
@@ -40,8 +43,16 @@ int main(int argc, char** argv) {
     QTimer::singleShot(seconds * 1000, &qapp, [&] {
         if (what == "help" && window.openHelp) window.openHelp("VTN_generalites.html");
         if (what == "about" && window.showAbout) window.showAbout();
-        QTimer::singleShot(1500, &qapp, [&] {
-            QWidget* target = &window;
+        QDialog* dialog = what == "param"  ? static_cast<QDialog*>(window.paramDialog)
+                          : what == "nmea" ? static_cast<QDialog*>(window.nmeaDialog)
+                          : what == "wifi" ? static_cast<QDialog*>(window.wifiDialog)
+                                           : nullptr;
+        if (dialog) {
+            window.refresh();
+            dialog->show();
+        }
+        QTimer::singleShot(1500, &qapp, [&, dialog] {
+            QWidget* target = dialog ? static_cast<QWidget*>(dialog) : &window;
             if (what == "about")
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (w->objectName() == "TFAbout" && w->isVisible()) target = w;
