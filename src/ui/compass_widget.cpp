@@ -248,7 +248,8 @@ QRegion CompassWidget::updateRose() {
 void CompassWidget::setTargets(std::vector<RoseMark> marks) { marks_ = std::move(marks); }
 
 double CompassWidget::targetRadius() const {
-    return std::min(width(), height()) / 2.0 - model_.LongueurGraduationMajeure;
+    const QSize design = designSize(); // the targets are drawn in the design's pixels, as the arrows
+    return std::min(design.width(), design.height()) / 2.0 - model_.LongueurGraduationMajeure;
 }
 
 QPolygonF CompassWidget::TargetTriangle(QPointF c, double radius, const RoseMark& m) {

@@ -82,9 +82,24 @@ void Slideshow::LoadDiapo() {
 
 void Slideshow::ShowDiapo() {
     if (!pictureCount) return;
-    QImage pic(folder_ + "/" + pictures[pictureIndex]);
-    if (!pic.isNull()) pic = pic.scaled(image_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    picture_ = pic.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Each picture is read and scaled once for the control's size, as long as
+    // the pictures together stay within the cache.
+    if (cacheSize_ != image_->size()) {
+        cache_.clear();
+        cacheBytes_ = 0;
+        cacheSize_ = image_->size();
+    }
+    if (auto hit = cache_.find(pictureIndex); hit != cache_.end()) {
+        picture_ = hit->second;
+    } else {
+        QImage pic(folder_ + "/" + pictures[pictureIndex]);
+        if (!pic.isNull()) pic = pic.scaled(image_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        picture_ = pic.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (cacheBytes_ + picture_.sizeInBytes() <= kCacheBytes) {
+            cache_[pictureIndex] = picture_;
+            cacheBytes_ += picture_.sizeInBytes();
+        }
+    }
     image_->setProperty("picture", pictures[pictureIndex]);
     showBlend(opacity_);
 }

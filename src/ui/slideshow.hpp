@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <map>
+
 namespace veltrim {
 
 class Slideshow : public QObject {
@@ -51,6 +53,10 @@ private:
     void fade(double from, double to, int ms);
     void showBlend(double opacity);
     QImage picture_; // the current picture, scaled to the control
+    static constexpr qsizetype kCacheBytes = 24 << 20;
+    std::map<int, QImage> cache_;
+    QSize cacheSize_;
+    qsizetype cacheBytes_ = 0;
     double opacity_ = 1;
     QTimer fadeTimer_;
     double fadeFrom_ = 1, fadeTo_ = 1;

@@ -127,8 +127,12 @@ TEST_F(Layout, EveryTextFitsItsControl) {
     w->paramDialog->refresh();
     w->nmeaDialog->refresh();
     w->wifiDialog->refresh();
-    for (QWidget* d : std::initializer_list<QWidget*>{w->paramDialog, w->nmeaDialog, w->wifiDialog, w->about}) {
+    w->trafficDialog->refresh();
+    for (QWidget* d : std::initializer_list<QWidget*>{w->paramDialog, w->nmeaDialog, w->wifiDialog, w->about,
+                                                      w->trafficDialog}) {
+        d->show(); // a dialog laid out by Qt takes its sizes when shown
         const auto clipped = ClippedTexts(d);
+        d->hide();
         EXPECT_TRUE(clipped.empty()) << d->objectName().toStdString() << ":\n" << Report(clipped);
     }
     // The sentence list shows each sentence on one line, whole.
@@ -237,7 +241,7 @@ TEST_F(Layout, TextsAndMarksAreReadable) {
         const QImage am = find("EdAM")->grab().toImage();
         EXPECT_GE(MeasureDrawnText(am.copy(am.rect().adjusted(3, 3, -3, -3))).ratio, kTextContrast) << state;
     }
-    for (QDialog* d : std::initializer_list<QDialog*>{w->paramDialog, w->nmeaDialog, w->wifiDialog}) {
+    for (QDialog* d : std::initializer_list<QDialog*>{w->paramDialog, w->nmeaDialog, w->wifiDialog, w->trafficDialog}) {
         d->show();
         EXPECT_EQ(UnreadableTexts(d), "") << d->objectName().toStdString();
         for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
