@@ -46,10 +46,10 @@ protected:
 private:
     QLabel* image_;
     QString folder_;
-    // A fade in eight steps a second: smooth enough for a picture, light on
+    // A fade in six steps a second: smooth enough for a slow fade, light on
     // the CPU. The control paints the picture over its blue ground itself, at the
     // opacity of the moment: no effect renders it again into a buffer.
-    static constexpr int kFadeStepMs = 125;
+    static constexpr int kFadeStepMs = 166;
     void fade(double from, double to, int ms);
     void showBlend(double opacity);
     QImage picture_; // the current picture, scaled to the control
