@@ -392,6 +392,13 @@ void MainWindow::buildConditions() {
 
     auto* wp = group(cond, "Waypoint (opt)  - degrés et minutes décimales", QRect(0, 388, 390, 180));
     wp->setObjectName("GroupBox5");
+    // With a route the title names the leg sailed, cut to the box if it must.
+    b_.add([wp, &w] {
+        const QString title = w.LabLeg.text.empty() ? QString("Waypoint (opt)  - degrés et minutes décimales")
+                                                    : "Route : " + QString::fromStdString(w.LabLeg.text);
+        const QString shown = wp->fontMetrics().elidedText(title, Qt::ElideRight, wp->width() - 16);
+        if (wp->title() != shown) wp->setTitle(shown);
+    });
     b_.edit(wp, w.EdNwpt, QRect(12, 24, 224, 26))->setObjectName("EdNwpt");
     b_.button(wp, w.BtModWp, QRect(256, 22, 100, 30), [this] {
         app.sim.Init_WP();
@@ -767,6 +774,28 @@ void MainWindow::buildMenu() {
     automatic->setObjectName("Automatique1");
     automatic->setCheckable(true);
     connect(automatic, &QAction::toggled, this, [this](bool on) { app.config.SetAutomatique(on); });
+    // Routes: a GPX file from a plotter, then its waypoints one after the other.
+    QMenu* route = bar->addMenu("Route");
+    route->setObjectName("MenuRoute");
+    route->addAction("Charger une route (GPX)…", this, [this] {
+        app.LoadRouteClick();
+        refresh();
+    })->setObjectName("MenuLoadRoute");
+    QAction* next = route->addAction("Waypoint suivant", this, [this] {
+        app.sim.NextWaypoint();
+        refresh();
+    });
+    next->setObjectName("MenuNextWaypoint");
+    QAction* previous = route->addAction("Waypoint précédent", this, [this] {
+        app.sim.PreviousWaypoint();
+        refresh();
+    });
+    previous->setObjectName("MenuPreviousWaypoint");
+    b_.add([this, next, previous] {
+        const Simulator& sim = app.sim;
+        next->setEnabled(sim.routeLeg >= 0 && sim.routeLeg + 1 < int(sim.route.points.size()));
+        previous->setEnabled(sim.routeLeg > 0);
+    });
     QAction* param = bar->addAction("Paramètres", this, [this] {
         paramDialog->refresh();
         paramDialog->show();

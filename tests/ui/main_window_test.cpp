@@ -3,6 +3,7 @@
 #include "qt_test_support.hpp"
 #include "ui/main_window.hpp"
 
+#include <QGroupBox>
 #include <QAction>
 #include <QLabel>
 #include <QMenuBar>
@@ -318,4 +319,26 @@ TEST_F(Window, TrafficDialogListAndRose) {
     EXPECT_TRUE(a.app.ais.traffic.targets.empty());
     w->refresh();
     EXPECT_FALSE(w->trafficList->isVisible());
+}
+
+TEST_F(Window, ARouteFromTheMenuAndItsLegInTheWaypointBox) {
+    const std::string gpx = dirs.folders.documentsDir + "/tour.gpx";
+    writeText(gpx, "<gpx><rte><rtept lat=\"49.675\" lon=\"-1.8333\"><name>Nord</name></rtept>"
+                   "<rtept lat=\"49.68\" lon=\"-1.8233\"><name>Goury</name></rtept></rte></gpx>");
+    auto* box = find<QGroupBox>("GroupBox5");
+    EXPECT_EQ(box->title(), "Waypoint (opt)  - degrés et minutes décimales");
+    EXPECT_FALSE(action("MenuNextWaypoint")->isEnabled());
+    a.prompts.openPath = gpx;
+    action("MenuLoadRoute")->trigger();
+    EXPECT_EQ(box->title(), "Route : position → Nord, 1/2");
+    EXPECT_EQ(text("EdNwpt"), "Nord");
+    EXPECT_TRUE(action("MenuNextWaypoint")->isEnabled());
+    EXPECT_FALSE(action("MenuPreviousWaypoint")->isEnabled());
+    action("MenuNextWaypoint")->trigger();
+    EXPECT_EQ(box->title(), "Route : Nord → Goury, 2/2");
+    EXPECT_EQ(text("EdNwpt"), "Goury");
+    EXPECT_FALSE(action("MenuNextWaypoint")->isEnabled());
+    action("MenuPreviousWaypoint")->trigger();
+    EXPECT_EQ(text("EdNwpt"), "Nord");
+    EXPECT_TRUE(a.prompts.messages.empty());
 }
