@@ -414,6 +414,9 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
         }));
     }
     const bool route = s.routePoints && !s.routePoints->empty();
+    // A route waypoint has one ID in RTE and WPL: its name, to 40 characters,
+    // which both sentences always have room for.
+    auto routeId = [](const TPos_elem& w) { return SafeNmeaName(w.nom).substr(0, 40); };
     // $--RTE,x,x,c,c--c,c--c,...*hh  the route and its waypoints, in as many
     // sentences as the names need
     if (route && rec.RTE.switch_ == t_switch::ON) {
@@ -423,7 +426,7 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
         // "$", talker, "RTE", two counts of at most two digits, "c", the name, "*hh".
         auto base = [&] { return 1 + P.size() + 3 + 3 + 3 + 2 + routeName.size() + 3; };
         for (const TPos_elem& w : *s.routePoints) {
-            const std::string id = SafeNmeaName(w.nom).substr(0, 30);
+            const std::string id = routeId(w);
             if (!parts.back().empty() && base() + length + id.size() + 1 > kMaxSentenceLength) {
                 parts.emplace_back();
                 length = 0;
@@ -448,7 +451,7 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
         r.WpLG = w.long_;
         r.EorW = LongLetter(w.long_);
         r.WpID = w.nom;
-        const std::string wpName = route ? SafeNmeaName(w.nom) : name;
+        const std::string wpName = route ? routeId(w) : name;
         const std::string wLat = FormatLat(w.lat), wN = C(LatLetter(w.lat));
         const std::string wLon = FormatLong(w.long_), wE = C(LongLetter(w.long_));
         send(withName(wpName, [&](const std::string& n) { return FrameSentence(P, "WPL", {wLat, wN, wLon, wE, n}); }));

@@ -144,3 +144,35 @@ TEST(Builders, AwkwardWaypointNamesGiveValidSentences) {
     for (const auto& s : d.all())
         if (s.find("Att_Dov") != std::string::npos) EXPECT_NE(s.find("Att_Dover"), std::string::npos) << s;
 }
+
+// A route of long names: RTE splits the list over as many sentences as it
+// needs, and every waypoint keeps one ID, the same in RTE and in WPL.
+TEST(Builders, RouteSentencesKeepOneIdPerWaypoint) {
+    GoldenState g;
+    std::vector<TPos_elem> points(12);
+    for (int i = 0; i < 12; ++i)
+        points[i].Init("Waypoint_au_nom_tres_long_numero_" + std::to_string(i) + "_et_plus_encore", "", "",
+                       49 + i * 0.01, 358.2);
+    g.s.routeName = "Une route au nom vraiment très long";
+    g.s.routePoints = &points;
+    std::vector<std::string> rteIds, wplIds;
+    for (int cycle = 0; cycle < 12; ++cycle)
+        for (const std::string& s : g.all()) {
+            ASSERT_LE(s.size() + 2, kMaxSentenceLength + 2) << s;
+            ASSERT_EQ(s.substr(s.size() - 2), ChecksumText(s)) << s;
+            const std::string body = s.substr(0, s.find('*'));
+            if (s.compare(3, 3, "WPL") == 0) wplIds.push_back(body.substr(body.rfind(',') + 1));
+            if (s.compare(3, 3, "RTE") == 0 && cycle == 0) {
+                std::size_t at = 0;
+                for (int field = 0; field < 5; ++field) at = body.find(',', at) + 1;
+                for (std::size_t next; at != 0; at = next == std::string::npos ? 0 : next + 1) {
+                    next = body.find(',', at);
+                    rteIds.push_back(body.substr(at, next == std::string::npos ? std::string::npos : next - at));
+                }
+            }
+        }
+    ASSERT_EQ(rteIds.size(), 12u);
+    EXPECT_EQ(wplIds, rteIds); // one WPL a cycle, in the route's order
+    EXPECT_EQ(std::set<std::string>(rteIds.begin(), rteIds.end()).size(), 12u);
+    EXPECT_EQ(rteIds[10], "Waypoint_au_nom_tres_long_numero_10_et_p");
+}
