@@ -511,8 +511,9 @@ int RunHeadless(const HeadlessOptions& o) {
         if (record->failed()) status = 1;
     }
     if (app.nmea.serialRefused)
-        std::fprintf(stderr, "veltrimnmea : bilan : %llu phrases perdues sur le port série %s (file pleine)\n",
-                     static_cast<unsigned long long>(app.nmea.serialRefused), o.serialDevice.c_str());
+        std::fprintf(stderr, "veltrimnmea : bilan : %llu %s sur le port série %s (file pleine)\n",
+                     static_cast<unsigned long long>(app.nmea.serialRefused),
+                     app.nmea.serialRefused == 1 ? "phrase perdue" : "phrases perdues", o.serialDevice.c_str());
     return status;
 }
 

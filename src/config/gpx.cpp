@@ -20,6 +20,32 @@ std::size_t lineAt(std::string_view text, std::ptrdiff_t offset) {
     return std::size_t(std::count(text.begin(), end, '\n')) + 1;
 }
 
+// What pugixml found wrong, in French.
+const char* frenchXmlError(pugi::xml_parse_status status) {
+    switch (status) {
+    case pugi::status_end_element_mismatch: return "balise fermante qui ne correspond pas à l'ouvrante";
+    case pugi::status_unrecognized_tag: return "balise illisible";
+    case pugi::status_bad_start_element: return "balise ouvrante mal formée";
+    case pugi::status_bad_end_element: return "balise fermante mal formée";
+    case pugi::status_bad_attribute: return "attribut mal formé";
+    case pugi::status_bad_comment: return "commentaire mal formé";
+    case pugi::status_bad_cdata: return "section CDATA mal formée";
+    case pugi::status_bad_doctype: return "déclaration DOCTYPE mal formée";
+    case pugi::status_bad_pcdata: return "texte mal formé";
+    case pugi::status_bad_pi: return "instruction de traitement mal formée";
+    case pugi::status_no_document_element: return "document vide";
+    case pugi::status_out_of_memory: return "mémoire insuffisante";
+    default: return "document XML mal formé";
+    }
+}
+
+// A name as a line of text: control characters (line breaks) become blanks.
+std::string oneLine(std::string s) {
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    return s;
+}
+
 std::string trimmed(const char* s) {
     std::string t(s);
     const auto b = t.find_first_not_of(" \t\r\n");
@@ -34,7 +60,7 @@ std::optional<Route> ParseGpx(std::string_view text, const std::string& source, 
     const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
     if (!parsed) {
         error = source + ", ligne " + std::to_string(lineAt(text, parsed.offset)) + " : XML invalide (" +
-                parsed.description() + ").";
+                frenchXmlError(parsed.status) + ").";
         return std::nullopt;
     }
     const pugi::xml_node gpx = doc.child("gpx");
@@ -46,7 +72,7 @@ std::optional<Route> ParseGpx(std::string_view text, const std::string& source, 
     pugi::xml_node list = gpx.child("rte");
     const char* pointTag = "rtept";
     if (list) {
-        route.name = trimmed(list.child_value("name"));
+        route.name = oneLine(trimmed(list.child_value("name")));
     } else {
         list = gpx;
         pointTag = "wpt";
@@ -71,7 +97,7 @@ std::optional<Route> ParseGpx(std::string_view text, const std::string& source, 
                     " waypoints.";
             return std::nullopt;
         }
-        std::string name = trimmed(p.child_value("name"));
+        std::string name = oneLine(trimmed(p.child_value("name")));
         if (name.empty()) name = "WP" + std::to_string(route.points.size() + 1);
         TPos_elem w;
         w.Init(name, "", "", lat, lon < 0 ? lon + 360 : lon);

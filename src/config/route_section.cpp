@@ -31,9 +31,11 @@ std::optional<RouteSection> ReadRouteSection(const IniDocument& ini, std::vector
         const std::string key = "WP" + std::to_string(n);
         const std::optional<std::string> v = ini.get("ROUTE", key);
         if (!v) break;
-        const auto bar1 = v->find('|'), bar2 = v->rfind('|');
+        // The position is the last two fields: a name may hold a "|".
+        const auto bar2 = v->rfind('|');
+        const auto bar1 = bar2 == std::string::npos || bar2 == 0 ? std::string::npos : v->rfind('|', bar2 - 1);
         std::optional<double> lat, lon;
-        if (bar1 != std::string::npos && bar2 > bar1) {
+        if (bar1 != std::string::npos) {
             lat = StrictToFloat(v->substr(bar1 + 1, bar2 - bar1 - 1));
             lon = StrictToFloat(v->substr(bar2 + 1));
         }
@@ -60,8 +62,12 @@ void WriteRouteSection(const RouteSection& section, IniDocument& ini) {
         // To a billionth of a degree (a tenth of a millimetre): the east
         // longitude taken back to ±180 keeps no binary noise.
         auto degrees = [](double v) { return FormatGeneral(std::nearbyint(v * 1e9) / 1e9); };
+        // A line break in a name would end the line, and the section with it.
+        std::string name = w.nom;
+        for (char& c : name)
+            if (static_cast<unsigned char>(c) < 0x20) c = ' ';
         ini.set("ROUTE", "WP" + std::to_string(i + 1),
-                w.nom + "|" + degrees(w.lat) + "|" + degrees(w.long_ > 180 ? w.long_ - 360 : w.long_));
+                name + "|" + degrees(w.lat) + "|" + degrees(w.long_ > 180 ? w.long_ - 360 : w.long_));
     }
 }
 

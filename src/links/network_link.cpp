@@ -3,6 +3,7 @@
 #include "engine/number_reader.hpp"
 
 #include <QAbstractSocket>
+#include <QTimer>
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -44,6 +45,12 @@ std::string frenchSocketError(QAbstractSocket::SocketError e, const QString& qtT
 
 NetworkLink::NetworkLink(UserPrompts& prompts, QObject* parent) : QObject(parent), prompts_(prompts) {
     server_.onIncoming = [this](qintptr fd) { accept(fd); };
+    connect(&server_, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError e) {
+        reportError("Le serveur TCP ne peut plus accepter de connexion : " +
+                    frenchSocketError(e, server_.errorString()) + ".");
+        // Qt stops accepting after such an error: try again in a second.
+        QTimer::singleShot(1000, this, [this] { server_.resumeAccepting(); });
+    });
     savedIpAddress = EdAdIP.text;
 }
 
@@ -145,7 +152,8 @@ void NetworkLink::BtLanceServeurClick() {
     if (protocolMode == 0) {
         server_.close();
         if (!server_.listen(QHostAddress::AnyIPv4, port)) {
-            EdStatus.setText("Port occupé");
+            EdStatus.setText(server_.serverError() == QAbstractSocket::AddressInUseError ? "Port occupé"
+                                                                                         : "Serveur non lancé");
             reportError("Impossible de lancer le serveur TCP sur le port " + std::to_string(port) + " : " +
                         frenchSocketError(server_.serverError(), server_.errorString()) + ".");
             return;
@@ -186,6 +194,20 @@ void NetworkLink::StartUdpTo(const std::string& host, quint16 port) {
 
 void NetworkLink::accept(qintptr descriptor) {
     dropped_.clear();
+    // Clients that closed are only known when a sentence meets their reset:
+    // while nothing is sent, a plotter reconnecting in a loop must not use up
+    // the descriptors. The oldest client that stopped sending gives way;
+    // when every one is live, the newcomer is refused.
+    if (clients_.size() >= kMaxClients) {
+        auto quiet = std::find_if(clients_.begin(), clients_.end(), [](const auto& c) { return c->readClosed; });
+        if (quiet == clients_.end()) {
+            ::close(int(descriptor));
+            reportError("Trop de clients TCP (" + std::to_string(kMaxClients) +
+                        ") : une nouvelle connexion est refusée.");
+            return;
+        }
+        dropClient(quiet->get(), false);
+    }
     auto c = std::make_unique<Client>();
     c->fd = int(descriptor);
     c->id = nextClientId_++;

@@ -68,6 +68,8 @@ public:
     // A client whose unsent output passes this is dropped. A client that has
     // closed its connection is known at the next sentence sent to it.
     static constexpr qint64 kMaxClientBacklog = 64 * 1024;
+    // At most this many clients at once.
+    static constexpr std::size_t kMaxClients = 32;
     int clientCount() const { return int(clients_.size()); }
     bool listening() const { return server_.isListening(); }
     quint16 serverPort() const { return server_.serverPort(); }

@@ -409,37 +409,44 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
         r.DunitK = 'K';
         r.WpToID = s.waypoint.nom;
         r.WpFromID = s.originWaypoint.nom;
-        send(withName(name, [&](const std::string& n) {
-            return FrameSentence(P, "WNC", {F(r.Dist, 6, 2), "N", F(r.DistK, 6, 2), "K", n, from});
-        }));
+        // As in RMB, the origin's ID gives way before the waypoint's.
+        std::string origin = from;
+        auto wnc = [&](const std::string& n) {
+            return FrameSentence(P, "WNC", {F(r.Dist, 6, 2), "N", F(r.DistK, 6, 2), "K", n, origin});
+        };
+        const std::size_t length = wnc(name).size();
+        if (length > kMaxSentenceLength) origin.resize(origin.size() - std::min(origin.size(), length - kMaxSentenceLength));
+        send(withName(name, wnc));
     }
     const bool route = s.routePoints && !s.routePoints->empty();
     // A route waypoint has one ID in RTE and WPL: its name, to 40 characters,
     // which both sentences always have room for.
     auto routeId = [](const TPos_elem& w) { return SafeNmeaName(w.nom).substr(0, 40); };
     // $--RTE,x,x,c,c--c,c--c,...*hh  the route and its waypoints, in as many
-    // sentences as the names need
+    // sentences as the names need, one of them each cycle, in turn (a long
+    // route would otherwise fill a slow serial line)
     if (route && rec.RTE.switch_ == t_switch::ON) {
         const std::string routeName = SafeNmeaName(s.routeName).substr(0, 20);
+        // "$", talker, "RTE", ",", the two counts with their commas (four
+        // digits each at most: a route holds at most 1,000 waypoints), ",c,",
+        // the name, "*hh".
+        const std::size_t base = 1 + P.size() + 3 + 1 + (4 + 1) * 2 + 2 + routeName.size() + 3;
         std::vector<std::vector<std::string>> parts(1);
         std::size_t length = 0;
-        // "$", talker, "RTE", two counts of at most two digits, "c", the name, "*hh".
-        auto base = [&] { return 1 + P.size() + 3 + 3 + 3 + 2 + routeName.size() + 3; };
         for (const TPos_elem& w : *s.routePoints) {
             const std::string id = routeId(w);
-            if (!parts.back().empty() && base() + length + id.size() + 1 > kMaxSentenceLength) {
+            if (!parts.back().empty() && base + length + 1 + id.size() > kMaxSentenceLength) {
                 parts.emplace_back();
                 length = 0;
             }
             parts.back().push_back(id);
-            length += id.size() + 1;
+            length += 1 + id.size();
         }
         rec.RTE.sentences = int(parts.size());
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            std::vector<std::string> fields = {std::to_string(parts.size()), std::to_string(i + 1), "c", routeName};
-            fields.insert(fields.end(), parts[i].begin(), parts[i].end());
-            send(FrameSentence(P, "RTE", fields));
-        }
+        const std::size_t i = rteTurn_++ % parts.size();
+        std::vector<std::string> fields = {std::to_string(parts.size()), std::to_string(i + 1), "c", routeName};
+        fields.insert(fields.end(), parts[i].begin(), parts[i].end());
+        send(FrameSentence(P, "RTE", fields));
     }
     // $--WPL,llll.ll,a,yyyyy.yy,a,c--c*hh  waypoint location: the waypoint, or
     // with a route each of its waypoints in turn, one a cycle

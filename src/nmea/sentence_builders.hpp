@@ -38,6 +38,7 @@ private:
     LocalTime utcDate_; // the calendar date that goes with utcTimeText
     LocalTime utcNow_;  // the UTC instant of the sentences being built
     std::size_t wplTurn_ = 0; // the route waypoint the next WPL describes
+    std::size_t rteTurn_ = 0; // the RTE sentence of the route sent next
 };
 
 } // namespace veltrim

@@ -69,7 +69,8 @@ void Simulator::SpBtAUTOClick() {
     EnabModHDG();
     // The origin-to-destination bearing starts over from the present bearing;
     // before any bearing is known, from the next one computed.
-    st.firstBearingToWaypoint = st.waypointBearingKnown ? st.bearingToWaypoint : 65535;
+    // A route's leg from a waypoint keeps the bearing of the leg itself.
+    if (routeLeg <= 0) st.firstBearingToWaypoint = st.waypointBearingKnown ? st.bearingToWaypoint : 65535;
     st.headingVariationOn = st.headingVariationSaved;
     param.ChkB_HDG.setChecked(st.headingVariationSaved);
     // During a run the autopilot takes the tick over at once.

@@ -31,7 +31,12 @@ QString LayoutScaler::ScaledStyleSheet(const QString& sheet, double s) {
 // taken at their present place, brought back to the design's pixels.
 void LayoutScaler::recordNew() {
     for (QWidget* w : root_->findChildren<QWidget*>()) {
-        if (designs_.count(w)) continue;
+        // A control deleted and another made at the same address (a help
+        // page closed and opened again) is a new control.
+        if (auto it = designs_.find(w); it != designs_.end()) {
+            if (it->second.widget) continue;
+            designs_.erase(it);
+        }
         Design d;
         d.widget = w;
         d.geometry = ScaledRect(w->geometry(), 1 / scale_);

@@ -40,7 +40,8 @@ TEST(Gpx, BadFilesAreRefusedWithTheirLine) {
         const char* text;
         const char* said;
     } cases[] = {
-        {"<gpx>\n<rte>\n<rtept lat=\"49\" lon=\"2\">\n</rte>\n</gpx>", "r.gpx, ligne 4 : XML invalide"},
+        {"<gpx>\n<rte>\n<rtept lat=\"49\" lon=\"2\">\n</rte>\n</gpx>",
+         "r.gpx, ligne 4 : XML invalide (balise fermante qui ne correspond pas à l'ouvrante)"},
         {"<gpx>\n<rte>\n<rtept lat=\"91\" lon=\"2\"/>\n</rte></gpx>", "r.gpx, ligne 3 : <rtept> sans lat valide"},
         {"<gpx>\n<wpt lat=\"45\"/>\n</gpx>", "r.gpx, ligne 2 : <wpt> sans lon valide"},
         {"<gpx>\n<rte>\n<rtept lat=\"4x\" lon=\"2\"/>\n</rte></gpx>", "ligne 3 : <rtept> sans lat valide"},
@@ -77,6 +78,22 @@ TEST(RouteSection, RoundTripAndOlderFiles) {
     ASSERT_EQ(back->route.points.size(), 2u); // WP9 stands after a gap: not part of it
     EXPECT_EQ(back->route.points[1].nom, "Île Vierge");
     EXPECT_NEAR(back->route.points[0].long_, 358.3667, 1e-9);
+    // Names holding "|" or a line break come back whole, in their own line.
+    RouteSection odd;
+    TPos_elem c, d;
+    c.Init("Cardinale N|Raz", "", "", 48.05, 355.3);
+    d.Init("Le Four\n[NMEA]\niGGA=0", "", "", 48.52, 355.2);
+    odd.route.points = {c, d};
+    IniDocument oddIni;
+    WriteRouteSection(odd, oddIni);
+    const IniDocument reread = IniDocument::Parse(oddIni.text());
+    EXPECT_FALSE(reread.hasSection("NMEA"));
+    const std::optional<RouteSection> oddBack = ReadRouteSection(reread, &problems);
+    ASSERT_TRUE(oddBack);
+    ASSERT_EQ(oddBack->route.points.size(), 2u);
+    EXPECT_EQ(oddBack->route.points[0].nom, "Cardinale N|Raz");
+    EXPECT_EQ(oddBack->route.points[1].nom, "Le Four [NMEA] iGGA=0");
+    EXPECT_TRUE(problems.empty());
     // An older file has no section: nothing; a bad line is named and left out.
     EXPECT_FALSE(ReadRouteSection(IniDocument::Parse("[NavDATA]\niTWS=10\n"), &problems));
     const std::optional<RouteSection> bad =

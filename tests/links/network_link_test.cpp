@@ -307,3 +307,26 @@ TEST(NetworkAddress, ModifyingTheAddress) {
     link.FormatAdIPUDPBroadcast();
     EXPECT_EQ(link.EdAdIP.text, "10.0.0.255");
 }
+
+// A plotter that reconnects in a loop while nothing is sent (before SIMULER,
+// or paused): the clients that closed give way, descriptors are not used up,
+// and a new client is still served.
+TEST_F(Network, ClientsThatCloseWhileNothingIsSentDoNotPileUp) {
+    startTcp();
+    int most = 0;
+    for (int i = 0; i < 60; ++i) {
+        QTcpSocket c;
+        c.connectToHost(QHostAddress::LocalHost, port);
+        ASSERT_TRUE(c.waitForConnected(5000));
+        c.disconnectFromHost();
+        for (int k = 0; k < 20; ++k) QCoreApplication::processEvents(); // the server sees both
+        most = std::max(most, link.clientCount());
+    }
+    EXPECT_LE(most, int(NetworkLink::kMaxClients));
+    QTcpSocket last;
+    last.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(last.waitForConnected(5000));
+    for (int k = 0; k < 20; ++k) QCoreApplication::processEvents();
+    EXPECT_TRUE(receives(last, "$SDMTW,13.00,C*36"));
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages[0];
+}

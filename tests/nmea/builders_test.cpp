@@ -156,23 +156,42 @@ TEST(Builders, RouteSentencesKeepOneIdPerWaypoint) {
     g.s.routeName = "Une route au nom vraiment très long";
     g.s.routePoints = &points;
     std::vector<std::string> rteIds, wplIds;
+    std::vector<std::string> rteNumbers; // "total,number" of the RTE sentences, cycle after cycle
     for (int cycle = 0; cycle < 12; ++cycle)
         for (const std::string& s : g.all()) {
             ASSERT_LE(s.size() + 2, kMaxSentenceLength + 2) << s;
             ASSERT_EQ(s.substr(s.size() - 2), ChecksumText(s)) << s;
             const std::string body = s.substr(0, s.find('*'));
             if (s.compare(3, 3, "WPL") == 0) wplIds.push_back(body.substr(body.rfind(',') + 1));
-            if (s.compare(3, 3, "RTE") == 0 && cycle == 0) {
+            if (s.compare(3, 3, "RTE") == 0) {
                 std::size_t at = 0;
                 for (int field = 0; field < 5; ++field) at = body.find(',', at) + 1;
+                rteNumbers.push_back(body.substr(7, body.find(",c,") - 7));
+                if (rteNumbers.size() > 1 && rteNumbers.back() == rteNumbers.front()) continue; // a new round
+                if (rteIds.size() == 12) continue;
                 for (std::size_t next; at != 0; at = next == std::string::npos ? 0 : next + 1) {
                     next = body.find(',', at);
                     rteIds.push_back(body.substr(at, next == std::string::npos ? std::string::npos : next - at));
                 }
             }
         }
+    // One RTE sentence a cycle, in turn: a long route does not flood a slow line.
+    ASSERT_GE(rteNumbers.size(), 2u);
+    EXPECT_EQ(rteNumbers[0].substr(rteNumbers[0].find(',')), ",1");
+    EXPECT_EQ(rteNumbers[1].substr(rteNumbers[1].find(',')), ",2");
     ASSERT_EQ(rteIds.size(), 12u);
     EXPECT_EQ(wplIds, rteIds); // one WPL a cycle, in the route's order
     EXPECT_EQ(std::set<std::string>(rteIds.begin(), rteIds.end()).size(), 12u);
     EXPECT_EQ(rteIds[10], "Waypoint_au_nom_tres_long_numero_10_et_p");
+}
+
+// A leg from a waypoint with a long name: WNC stays within 82 characters and
+// keeps the waypoint's ID, the origin's giving way.
+TEST(Builders, WncWithALongOrigin) {
+    GoldenState g;
+    g.s.originWaypoint.nom = std::string(70, 'O');
+    for (const std::string& s : g.all()) {
+        ASSERT_LE(s.size(), kMaxSentenceLength) << s;
+        if (s.compare(3, 3, "WNC") == 0) EXPECT_NE(s.find(",K,Att_Dover,OOO"), std::string::npos) << s;
+    }
 }

@@ -161,6 +161,10 @@ TEST_F(Waypoint, ARouteIsSailedLegAfterLeg) {
     EXPECT_EQ(sim.st.originWaypoint.nom, "B");
     EXPECT_NEAR(sim.st.firstBearingToWaypoint,
                 OrthoBearing(r.points[1].lat, r.points[1].long_, r.points[2].lat, r.points[2].long_), 1e-3);
+    // Pressing AUTO on a leg from a mark keeps the leg's bearing (APB's origin field).
+    sim.SpBtAUTOClick();
+    EXPECT_NEAR(sim.st.firstBearingToWaypoint,
+                OrthoBearing(r.points[1].lat, r.points[1].long_, r.points[2].lat, r.points[2].long_), 1e-3);
     // The last mark stays; back one, forward again; a waypoint typed in ends the route.
     sim.NextWaypoint();
     EXPECT_EQ(sim.routeLeg, 2);

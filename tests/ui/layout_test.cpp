@@ -8,6 +8,7 @@
 #include "ui/text_fit.hpp"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTest>
 
@@ -47,6 +48,24 @@ TEST(ScreenFit, ScaledRectsKeepTheirNeighbours) {
               "color: red; font-size: 15px; font-weight: bold;");
     EXPECT_EQ(LayoutScaler::ScaledStyleSheet("QPushButton { font-size: 15pt; } x { font-size:18pt }", 1.2),
               "QPushButton { font-size: 18.0pt; } x { font-size: 21.6pt }");
+}
+
+// A control deleted and another made where it was in memory (a help page
+// closed and opened again) follows the scale like any new control.
+TEST(ScreenFit, AControlMadeAgainAtTheSameAddressIsScaled) {
+    QWidget root;
+    root.resize(200, 100);
+    auto* first = new QLabel("a", &root);
+    first->setGeometry(10, 10, 100, 20);
+    LayoutScaler scaler(&root);
+    scaler.setScale(0.5);
+    const void* where = first;
+    delete first;
+    auto* again = new QLabel("b", &root); // the allocator usually hands the same place back
+    again->setGeometry(5, 5, 50, 10);    // placed at the present scale, as a new page is
+    if (static_cast<const void*>(again) != where) std::printf("(another address: the plain case)\n");
+    scaler.setScale(1.0);
+    EXPECT_EQ(again->geometry(), QRect(10, 10, 100, 20));
 }
 
 namespace {
