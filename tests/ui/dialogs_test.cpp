@@ -88,15 +88,15 @@ TEST_F(Dialogs, TheUdpAddressCanBeTyped) {
     EXPECT_FALSE(address->isReadOnly());
     address->setFocus();
     address->selectAll();
-    for (QChar c : QString("10.1.2.3")) {
+    for (QChar c : QString("127.1.2.3")) {
         QTest::keyClick(address, c.toLatin1());
         w->refresh();
     }
-    EXPECT_EQ(address->text(), "10.1.2.3");
+    EXPECT_EQ(address->text(), "127.1.2.3");
     EXPECT_FALSE(address->isReadOnly());
     click(d, "BtModAdIP");
     EXPECT_TRUE(address->isReadOnly());
-    EXPECT_EQ(address->text(), "10.1.2.255");
+    EXPECT_EQ(address->text(), "127.1.2.255");
 }
 
 TEST_F(Dialogs, TheNetworkDialogListsThisMachine) {

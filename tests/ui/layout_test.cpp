@@ -140,7 +140,7 @@ TEST_F(Layout, EveryTextFitsItsControl) {
     m.LabTypVent.setText(" Vent surface SW");
     m.EdCAP.setText("200.0");
     m.EdAM.setText("TRIBORD AMURE");
-    a.app.network.EdConnex.setText("Client connecté : 192.168.100.200");
+    a.app.network.EdConnex.setText("Client connecté : 127.100.100.200");
     a.app.sim.param.LabWarningCat.visible = true;
     w->refresh();
     w->paramDialog->refresh();
