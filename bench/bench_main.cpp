@@ -69,7 +69,7 @@ static void BM_Ais(benchmark::State& state) {
     AisTarget t;
     t.mmsi = 227006760;
     t.position.lat = -33.512345;
-    t.position.long_ = 289.745679;
+    t.position.lon = 289.745679;
     t.course = 225.4f;
     t.speed = 12.3f;
     t.rateOfTurn = -10;
@@ -92,7 +92,7 @@ static void BM_AisTrafficSecond(benchmark::State& state) {
         t.name = "CIBLE " + std::to_string(i);
         t.aisClass = i % 3 ? AisClass::A : AisClass::B;
         t.position.lat = 47 + 0.01 * double(i % 10);
-        t.position.long_ = 357 + 0.01 * double(i / 10);
+        t.position.lon = 357 + 0.01 * double(i / 10);
         t.course = float(i * 37 % 360);
         t.speed = float(4 + i % 20);
         t.rateOfTurn = i % 7 == 0 ? 2.0f : 0.0f;

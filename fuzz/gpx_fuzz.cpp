@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (route->points.empty()) std::abort();
     for (const auto& p : route->points)
-        if (!std::isfinite(p.lat) || std::fabs(p.lat) > 90 || p.long_ < 0 || p.long_ > 360) std::abort();
+        if (!std::isfinite(p.lat) || std::fabs(p.lat) > 90 || p.lon < 0 || p.lon > 360) std::abort();
     return 0;
 }

@@ -99,8 +99,8 @@ std::optional<Route> ParseGpx(std::string_view text, const std::string& source, 
         }
         std::string name = oneLine(trimmed(p.child_value("name")));
         if (name.empty()) name = "WP" + std::to_string(route.points.size() + 1);
-        TPos_elem w;
-        w.Init(name, "", "", lat, lon < 0 ? lon + 360 : lon);
+        Position w;
+        w.set(name, lat, lon < 0 ? lon + 360 : lon);
         route.points.push_back(w);
     }
     if (route.points.empty()) {

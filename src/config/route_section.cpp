@@ -43,8 +43,8 @@ std::optional<RouteSection> ReadRouteSection(const IniDocument& ini, std::vector
             say(key, "=" + v->substr(0, 40) + " n'est pas « nom|latitude|longitude » ; waypoint ignoré");
             continue;
         }
-        TPos_elem w;
-        w.Init(v->substr(0, bar1), "", "", *lat, *lon < 0 ? *lon + 360 : *lon);
+        Position w;
+        w.set(v->substr(0, bar1), *lat, *lon < 0 ? *lon + 360 : *lon);
         r.route.points.push_back(w);
     }
     return r;
@@ -58,16 +58,16 @@ void WriteRouteSection(const RouteSection& section, IniDocument& ini) {
     ini.set("ROUTE", "Nom", section.route.name);
     ini.set("ROUTE", "Arrivee", FormatGeneral(section.arrivalRadius));
     for (std::size_t i = 0; i < section.route.points.size(); ++i) {
-        const TPos_elem& w = section.route.points[i];
+        const Position& w = section.route.points[i];
         // To a billionth of a degree (a tenth of a millimetre): the east
         // longitude taken back to ±180 keeps no binary noise.
         auto degrees = [](double v) { return FormatGeneral(std::nearbyint(v * 1e9) / 1e9); };
         // A line break in a name would end the line, and the section with it.
-        std::string name = w.nom;
+        std::string name = w.name;
         for (char& c : name)
             if (static_cast<unsigned char>(c) < 0x20) c = ' ';
         ini.set("ROUTE", "WP" + std::to_string(i + 1),
-                name + "|" + degrees(w.lat) + "|" + degrees(w.long_ > 180 ? w.long_ - 360 : w.long_));
+                name + "|" + degrees(w.lat) + "|" + degrees(w.lon > 180 ? w.lon - 360 : w.lon));
     }
 }
 

@@ -105,7 +105,7 @@ std::optional<TrafficSetup> ReadTrafficSection(const IniDocument& ini, std::vect
         t.shipType = int(r.number(key("iType", k), 0, 0, 99));
         t.navigationStatus = int(r.number(key("iStatut", k), kStatusUnderWayEngine, 0, 15));
         t.position.lat = UnpackDegrees(r.number(key("iLat", k), 0, -9000, 9000));
-        t.position.long_ = EastLong360(UnpackDegrees(r.number(key("iLong", k), 0, -18000, 18000)));
+        t.position.lon = EastLong360(UnpackDegrees(r.number(key("iLong", k), 0, -18000, 18000)));
         t.course = float(r.number(key("iRoute", k), 0, 0, 360));
         t.speed = float(r.number(key("iVitesse", k), 0, 0, 100));
         t.rateOfTurn = float(r.number(key("iGiration", k), 0, -720, 720));
@@ -157,7 +157,7 @@ void WriteTrafficSection(const TrafficSetup& setup, IniDocument& ini) {
         put("iType", std::to_string(t.shipType));
         put("iStatut", std::to_string(t.navigationStatus));
         put("iLat", n(PackDegrees(t.position.lat)));
-        put("iLong", n(PackDegrees(Fold180(t.position.long_))));
+        put("iLong", n(PackDegrees(Fold180(t.position.lon))));
         put("iRoute", n(t.course));
         put("iVitesse", n(t.speed));
         put("iGiration", n(t.rateOfTurn));

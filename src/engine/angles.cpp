@@ -113,15 +113,15 @@ t_complex SumPolar(t_complex a, t_complex b) {
     return AddComplex(a, b);
 }
 
-Cartesian ToCartesian(t_vect v) {
+Cartesian ToCartesian(Velocity v) {
     t_complex c;
-    c.modulus = v.mdl;
-    c.argument = DegToRad(v.argt);
+    c.modulus = v.speed;
+    c.argument = DegToRad(v.direction);
     FromPolar(c);
     return {c.re, c.im};
 }
 
-t_vect SumCartesian(Cartesian a, Cartesian b) {
+Velocity SumCartesian(Cartesian a, Cartesian b) {
     t_complex ca, cb;
     ca.re = a.re;
     ca.im = a.im;
@@ -133,9 +133,9 @@ t_vect SumCartesian(Cartesian a, Cartesian b) {
     return {static_cast<float>(r.modulus), static_cast<float>(deg)};
 }
 
-t_vect Sigma_vect(t_vect a, t_vect b) { return SumCartesian(ToCartesian(a), ToCartesian(b)); }
+Velocity AddVelocities(Velocity a, Velocity b) { return SumCartesian(ToCartesian(a), ToCartesian(b)); }
 
-ScreenPoint CoordORIgW(ScreenPoint centre, double L, double angle) {
+ScreenPoint ArrowTip(ScreenPoint centre, double L, double angle) {
     return {centre.x + std::rint(L * std::cos(DegToRad(angle))),
             centre.y - std::rint(L * std::sin(DegToRad(angle)))};
 }

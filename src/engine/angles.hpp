@@ -13,9 +13,9 @@ inline constexpr double kTwoPi32 = 6.2831854820251465; // 2 pi as a 32-bit value
 inline constexpr double kDegToRad = 0.017453292519943295;
 
 // Magnitude then direction in degrees.
-struct t_vect {
-    float mdl = 0;
-    float argt = 0;
+struct Velocity {
+    float speed = 0;
+    float direction = 0;
 };
 
 // One vector in Cartesian and polar form together; argument in radians.
@@ -23,7 +23,7 @@ struct t_complex {
     double re = 0, im = 0, modulus = 0, argument = 0;
 };
 
-enum class t_amure { babord = 0, tribord = 1 };
+enum class TackSide { port = 0, starboard = 1 };
 
 double DegToRad(double x);
 double RadToDeg(double x);
@@ -50,13 +50,13 @@ t_complex AddComplex(t_complex a, t_complex b);
 t_complex SumPolar(t_complex a, t_complex b);
 
 // Sum of two vectors; the result direction lies in 0..360.
-t_vect Sigma_vect(t_vect a, t_vect b);
+Velocity AddVelocities(Velocity a, Velocity b);
 // The same sum in two halves, for a caller that keeps Cartesian forms.
 struct Cartesian {
     double re = 0, im = 0;
 };
-Cartesian ToCartesian(t_vect v);
-t_vect SumCartesian(Cartesian a, Cartesian b);
+Cartesian ToCartesian(Velocity v);
+Velocity SumCartesian(Cartesian a, Cartesian b);
 
 struct ScreenPoint {
     double x = 0, y = 0;
@@ -64,7 +64,7 @@ struct ScreenPoint {
 
 // Tip of an arrow of length L pixels at screen angle `angle` (degrees,
 // counter-clockwise from +x, y down) drawn from `centre`, offsets rounded.
-ScreenPoint CoordORIgW(ScreenPoint centre, double L, double angle);
+ScreenPoint ArrowTip(ScreenPoint centre, double L, double angle);
 // Window coordinates to the coordinates of a control placed at `controlPos`.
 inline ScreenPoint CoordComp(ScreenPoint p, ScreenPoint controlPos) {
     return {p.x - controlPos.x, p.y - controlPos.y};

@@ -52,19 +52,19 @@ StepResult Boat::step(const StepInputs& in) {
 
     // Once a second the boat moves along its ground track.
     if (S) {
-        s.distanceLastStep = s.groundVelocity.mdl / (in.gybing ? 18000.0 : 3600.0);
-        if (RhumbStep(s.groundVelocity.argt, s.distanceLastStep, s.currentPosition, s.nextPosition)) {
+        s.distanceLastStep = s.groundVelocity.speed / (in.gybing ? 18000.0 : 3600.0);
+        if (RhumbStep(s.groundVelocity.direction, s.distanceLastStep, s.currentPosition, s.nextPosition)) {
             // Over the pole the boat keeps its way: what was north is now south.
             s.headingTrue = static_cast<float>(std::fmod(double(s.headingTrue) + 180, 360.0));
             s.courseThroughWater = static_cast<float>(std::fmod(double(s.courseThroughWater) + 180, 360.0));
         }
         s.currentPosition = s.nextPosition;
         if (s.waypointDefined) updateWaypoint();
-        double lon = s.nextPosition.long_;
+        double lon = s.nextPosition.lon;
         if (lon > 180) lon -= 360;
         s.longitudeSigned = lon;
     }
-    r.surfaceWindSpeedBefore = s.surfaceWind.mdl;
+    r.surfaceWindSpeedBefore = s.surfaceWind.speed;
 
     // Gusts: three sines around the set speed, kept within 0.5 and 1.4 times it
     // (a gust above 1.4 times comes back at 1.3 times).
@@ -81,7 +81,7 @@ StepResult Boat::step(const StepInputs& in) {
 
     // Leeway from the true wind of this tick and the true wind angle of the last.
     s.leewayAngle = FiniteFloat(leeway(in.boatCategory, s.trueWindSpeed, s.trueWindAngle));
-    if (tack() == t_amure::tribord) s.leewayAngle = -s.leewayAngle;
+    if (tack() == TackSide::starboard) s.leewayAngle = -s.leewayAngle;
 
     // Wind shifts: a slow swing of about 15 degrees and two shorter ones.
     double twd = s.trueWindDirectionSet;
@@ -120,16 +120,16 @@ StepResult Boat::step(const StepInputs& in) {
     updateGroundVelocity();
 
     s.vmgToWind = FiniteFloat(s.boatSpeed * std::cos(DegToRad(s.surfaceWindAngle)));
-    s.apparentWindAngle360 = tack() == t_amure::tribord ? s.apparentWindAngle : 360 - s.apparentWindAngle;
+    s.apparentWindAngle360 = tack() == TackSide::starboard ? s.apparentWindAngle : 360 - s.apparentWindAngle;
 
     if (S) newDepthSample();
     sanitize();
     return r;
 }
 
-Cartesian Boat::cartesian(t_vect v) {
-    const std::uint64_t key = (std::uint64_t(std::bit_cast<std::uint32_t>(v.mdl)) << 32) |
-                              std::bit_cast<std::uint32_t>(v.argt);
+Cartesian Boat::cartesian(Velocity v) {
+    const std::uint64_t key = (std::uint64_t(std::bit_cast<std::uint32_t>(v.speed)) << 32) |
+                              std::bit_cast<std::uint32_t>(v.direction);
     for (const CachedVector& e : cache_)
         if (e.key == key) return e.c;
     CachedVector& e = cache_[cacheNext_++ % cache_.size()];
@@ -138,22 +138,22 @@ Cartesian Boat::cartesian(t_vect v) {
     return e.c;
 }
 
-t_vect Boat::sum(t_vect a, t_vect b) { return SumCartesian(cartesian(a), cartesian(b)); }
+Velocity Boat::sum(Velocity a, Velocity b) { return SumCartesian(cartesian(a), cartesian(b)); }
 
-float Boat::windAngle(t_vect w) const {
+float Boat::windAngle(Velocity w) const {
     // Off the bow, either side, whatever turn the heading is on (it may read
     // 361 or -1 between two wraps).
-    return static_cast<float>(offTheBow(double(w.argt) - s_.headingTrue));
+    return static_cast<float>(offTheBow(double(w.direction) - s_.headingTrue));
 }
 
-t_amure Boat::tack() {
+TackSide Boat::tack() {
     s_.trueWindAngle = windAngle(s_.trueWind());
     return tackSide();
 }
 
-t_amure Boat::tackSide() const {
-    return clockwiseFrom(s_.headingTrue, s_.reciprocalHeading, s_.trueWindDirection) ? t_amure::tribord
-                                                                                      : t_amure::babord;
+TackSide Boat::tackSide() const {
+    return clockwiseFrom(s_.headingTrue, s_.reciprocalHeading, s_.trueWindDirection) ? TackSide::starboard
+                                                                                      : TackSide::port;
 }
 
 double Boat::leeway(int category, double windSpeed, double windAngle) const {
@@ -167,10 +167,10 @@ void Boat::updateCourseThroughWater() {
 void Boat::updateApparentWind() {
     BoatState& s = s_;
     s.apparentWind = sum(s.boatVelocity(), s.surfaceWind);
-    s.apparentWindSpeed = s.apparentWind.mdl;
-    s.apparentWindDirection = s.apparentWind.argt;
+    s.apparentWindSpeed = s.apparentWind.speed;
+    s.apparentWindDirection = s.apparentWind.direction;
     s.apparentWindAngle = windAngle(s.apparentWind);
-    const double swa = double(s.courseThroughWater) - s.leewayAngle - s.surfaceWind.argt;
+    const double swa = double(s.courseThroughWater) - s.leewayAngle - s.surfaceWind.direction;
     s.surfaceWindAngle = static_cast<float>(offTheBow(swa));
 }
 
@@ -178,9 +178,9 @@ void Boat::updateGroundVelocity() {
     s_.groundVelocity = sum(s_.current(), s_.boatVelocity());
     // At rest over the ground the sum has no direction (it would read 270):
     // the course stays the last one made good.
-    if (s_.groundVelocity.mdl == 0) s_.groundVelocity.argt = s_.courseOverGround;
-    s_.speedOverGround = s_.groundVelocity.mdl;
-    s_.courseOverGround = s_.groundVelocity.argt;
+    if (s_.groundVelocity.speed == 0) s_.groundVelocity.direction = s_.courseOverGround;
+    s_.speedOverGround = s_.groundVelocity.speed;
+    s_.courseOverGround = s_.groundVelocity.direction;
 }
 
 void Boat::updateDrift() {
@@ -191,7 +191,7 @@ void Boat::updateDrift() {
     s_.driftToStarboard = clockwiseFrom(s_.headingTrue, s_.reciprocalHeading, s_.courseOverGround);
 }
 
-void Boat::speedFromPolar() { s_.boatSpeed = polar_.BoatSpeed(s_.surfaceWindAngle, s_.surfaceWind.mdl); }
+void Boat::speedFromPolar() { s_.boatSpeed = polar_.BoatSpeed(s_.surfaceWindAngle, s_.surfaceWind.speed); }
 
 void Boat::turn(float step, bool toStarboard) {
     const double h = toStarboard ? double(s_.headingTrue) + step : double(s_.headingTrue) - step;
@@ -235,7 +235,7 @@ void Boat::updateBestCloseHauled(double windSpeed) {
 void Boat::updateWaypoint() {
     BoatState& s = s_;
     const double lat = s.nextLatitude(), lon = s.nextLongitude();
-    const double wlat = s.waypoint.lat, wlon = s.waypoint.long_;
+    const double wlat = s.waypoint.lat, wlon = s.waypoint.lon;
     s.distanceToWaypoint = static_cast<float>(OrthoDistance(lat, lon, wlat, wlon));
     const double btw = OrthoBearing(lat, lon, wlat, wlon);
     const RhumbResult rh = RhumbTo(lat, lon, wlat, wlon);
@@ -254,7 +254,7 @@ void Boat::updateWaypoint() {
     }
     // The leg starts where the boat was when the waypoint was set.
     if (!s.legOriginSet) {
-        s.originWaypoint.Init(s.originWaypoint.nom, "", "", lat, lon);
+        s.originWaypoint.set(s.originWaypoint.name, lat, lon);
         s.legOriginSet = true;
     }
     const LegPosition leg = PositionOnLeg(s.originWaypoint, s.waypoint, lat, lon);
@@ -274,7 +274,7 @@ void Boat::newDepthSample() {
     s.waterDepth = s.depthProfile[17] / 5; // the sounder reads the middle of the profile
 }
 
-double Boat::headingToSteerMagnetic(t_vect current) const {
+double Boat::headingToSteerMagnetic(Velocity current) const {
     const BoatState& s = s_;
     // The current triangle: the course through the water that, added to the
     // current, makes good the bearing. The current's part across the bearing
@@ -282,8 +282,8 @@ double Boat::headingToSteerMagnetic(t_vect current) const {
     // than the boat leaves her pointing straight into it.
     const double bearing = s.bearingToWaypoint;
     double across = 0;
-    if (current.mdl != 0 && s.boatSpeed > 0) {
-        const double ratio = current.mdl * std::sin(DegToRad(double(current.argt) - bearing)) / s.boatSpeed;
+    if (current.speed != 0 && s.boatSpeed > 0) {
+        const double ratio = current.speed * std::sin(DegToRad(double(current.direction) - bearing)) / s.boatSpeed;
         across = RadToDeg(std::asin(std::clamp(ratio, -1.0, 1.0)));
     }
     // The bow points the leeway to windward of the course through the water.
@@ -297,23 +297,23 @@ void Boat::sanitize() {
     // x - x is 0 for every finite x: one sum tells whether anything needs mending.
     auto z = [](double v) { return v - v; };
     const double check = z(s.boatSpeed) + z(s.courseThroughWater) + z(s.trueWindSpeed) + z(s.trueWindDirection) +
-                         z(s.currentSpeed) + z(s.currentDirection) + z(s.surfaceWind.mdl) + z(s.surfaceWind.argt) +
-                         z(s.apparentWind.mdl) + z(s.apparentWind.argt) + z(s.groundVelocity.mdl) +
-                         z(s.groundVelocity.argt) + z(s.speedOverGround) + z(s.courseOverGround) +
+                         z(s.currentSpeed) + z(s.currentDirection) + z(s.surfaceWind.speed) + z(s.surfaceWind.direction) +
+                         z(s.apparentWind.speed) + z(s.apparentWind.direction) + z(s.groundVelocity.speed) +
+                         z(s.groundVelocity.direction) + z(s.speedOverGround) + z(s.courseOverGround) +
                          z(s.apparentWindSpeed) + z(s.apparentWindDirection) + z(s.headingTrue) +
                          z(s.headingMagnetic) + z(s.reciprocalHeading) + z(s.trueWindAngle) + z(s.surfaceWindAngle) +
                          z(s.apparentWindAngle) + z(s.apparentWindAngle360) + z(s.leewayAngle) + z(s.driftAngle) +
                          z(s.headingNoise) + z(s.trueWindSpeedSet) + z(s.trueWindDirectionSet) +
-                         z(s.currentBaseSpeed) + z(s.currentPosition.lat) + z(s.currentPosition.long_) +
-                         z(s.nextPosition.lat) + z(s.nextPosition.long_) + z(s.longitudeSigned) +
+                         z(s.currentBaseSpeed) + z(s.currentPosition.lat) + z(s.currentPosition.lon) +
+                         z(s.nextPosition.lat) + z(s.nextPosition.lon) + z(s.longitudeSigned) +
                          z(s.distanceLastStep) + z(s.distanceToWaypoint) + z(s.bearingToWaypoint) +
                          z(s.rhumbDistance) + z(s.rhumbBearing) + z(s.waypointClosingVelocity) +
                          z(s.timeToWaypoint) + z(s.vmgToWind) + z(s.bestCloseHauledSpeed) +
                          z(s.bestCloseHauledVmg) + z(s.waterDepth);
     if (check == 0) return;
     float* fields[] = {&s.boatSpeed, &s.courseThroughWater, &s.trueWindSpeed, &s.trueWindDirection,
-                       &s.currentSpeed, &s.currentDirection, &s.surfaceWind.mdl, &s.surfaceWind.argt,
-                       &s.apparentWind.mdl, &s.apparentWind.argt, &s.groundVelocity.mdl, &s.groundVelocity.argt,
+                       &s.currentSpeed, &s.currentDirection, &s.surfaceWind.speed, &s.surfaceWind.direction,
+                       &s.apparentWind.speed, &s.apparentWind.direction, &s.groundVelocity.speed, &s.groundVelocity.direction,
                        &s.speedOverGround, &s.courseOverGround, &s.apparentWindSpeed, &s.apparentWindDirection,
                        &s.headingTrue, &s.headingMagnetic, &s.reciprocalHeading, &s.trueWindAngle,
                        &s.surfaceWindAngle, &s.apparentWindAngle, &s.apparentWindAngle360, &s.leewayAngle,
@@ -324,7 +324,7 @@ void Boat::sanitize() {
                        &s.waterDepth};
     for (float* f : fields)
         if (!std::isfinite(*f)) *f = 0;
-    for (double* d : {&s.currentPosition.lat, &s.currentPosition.long_, &s.nextPosition.lat, &s.nextPosition.long_,
+    for (double* d : {&s.currentPosition.lat, &s.currentPosition.lon, &s.nextPosition.lat, &s.nextPosition.lon,
                       &s.longitudeSigned, &s.distanceLastStep})
         if (!std::isfinite(*d)) *d = 0;
 }

@@ -5,7 +5,7 @@
 // Units: degrees, knots, nautical miles, metres. Directions are compass
 // directions; the wind's is where it comes from, the current's where it goes.
 // State values are 32-bit floats with double intermediate arithmetic, so that
-// the numbers come out as they always have; positions are TPos_elem.
+// the numbers come out as they always have; positions are Position.
 #pragma once
 
 #include "engine/angles.hpp"
@@ -43,7 +43,7 @@ struct BoatState {
     // Wind and current: the set values and what they are this tick.
     float trueWindSpeed = 0, trueWindDirection = 0, trueWindSpeedSet = 0, trueWindDirectionSet = 0;
     float currentSpeed = 0, currentDirection = 0, currentBaseSpeed = 0;
-    t_vect surfaceWind, apparentWind, groundVelocity;
+    Velocity surfaceWind, apparentWind, groundVelocity;
     float speedOverGround = 0, courseOverGround = 0;
     float apparentWindSpeed = 0, apparentWindDirection = 0;
     float trueWindAngle = 0, surfaceWindAngle = 0, apparentWindAngle = 0, apparentWindAngle360 = 0;
@@ -55,9 +55,9 @@ struct BoatState {
     bool atBestCloseHauled = false;
 
     // Position and waypoint. Longitudes are kept 0..360 east.
-    TPos_elem currentPosition, nextPosition;
+    Position currentPosition, nextPosition;
     double longitudeSigned = 0, distanceLastStep = 0; // degrees -180..180; NM of the last one-second step
-    TPos_elem waypoint, originWaypoint;
+    Position waypoint, originWaypoint;
     bool waypointDefined = false;
     float distanceToWaypoint = 0, bearingToWaypoint = 0;
     float firstBearingToWaypoint = 65535; // 65535: no bearing computed yet
@@ -82,11 +82,11 @@ struct BoatState {
     std::int64_t tickCount = 0;
     int ticksPerSecond = 20;
 
-    t_vect trueWind() const { return {trueWindSpeed, trueWindDirection}; }
-    t_vect current() const { return {currentSpeed, currentDirection}; }
-    t_vect boatVelocity() const { return {boatSpeed, courseThroughWater}; }
+    Velocity trueWind() const { return {trueWindSpeed, trueWindDirection}; }
+    Velocity current() const { return {currentSpeed, currentDirection}; }
+    Velocity boatVelocity() const { return {boatSpeed, courseThroughWater}; }
     double nextLatitude() const { return nextPosition.lat; }
-    double nextLongitude() const { return nextPosition.long_; }
+    double nextLongitude() const { return nextPosition.lon; }
 };
 
 // What the sailor and the helm decide for one tick.
@@ -112,10 +112,10 @@ public:
     bool secondBoundary() const { return s_.tickCount % s_.ticksPerSecond == 0; }
 
     // The angle between a wind and the heading, 0..180.
-    float windAngle(t_vect wind) const;
+    float windAngle(Velocity wind) const;
     // The tack, from the true wind; `tack()` also refreshes the true wind angle.
-    t_amure tack();
-    t_amure tackSide() const;
+    TackSide tack();
+    TackSide tackSide() const;
     double leeway(int category, double windSpeed, double windAngle) const;
     void updateCourseThroughWater();
     // Apparent wind from boat and surface wind; apparent and surface wind angles.
@@ -133,16 +133,16 @@ public:
     void updateWaypoint();   // distances, bearings, closing velocity and time to go
     void newDepthSample();   // one sounder sample, the profile shifted
     // APB's heading to steer, magnetic, across the given current.
-    double headingToSteerMagnetic(t_vect current) const;
+    double headingToSteerMagnetic(Velocity current) const;
     // Nothing that is not a finite number stays in the state.
     void sanitize();
 
 private:
-    // Sigma_vect, keeping the Cartesian forms of the last few vectors: the
+    // AddVelocities, keeping the Cartesian forms of the last few vectors: the
     // current, and the boat's velocity between two speed changes, come back
     // tick after tick. Bit for bit the same sums.
-    t_vect sum(t_vect a, t_vect b);
-    Cartesian cartesian(t_vect v);
+    Velocity sum(Velocity a, Velocity b);
+    Cartesian cartesian(Velocity v);
     struct CachedVector {
         std::uint64_t key = ~std::uint64_t(0);
         Cartesian c;

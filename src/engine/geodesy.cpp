@@ -42,17 +42,17 @@ double rhumbQ(double phi1, double dphi, double dpsi) {
 
 } // namespace
 
-void TPos_elem::Init(const std::string& nm, const std::string&, const std::string&, double lt, double lg) {
-    nom = Utf8Prefix(nm, 255);
+void Position::set(const std::string& nm, double lt, double lg) {
+    name = Utf8Prefix(nm, 255);
     lat = lt;
-    long_ = lg;
+    lon = lg;
 }
 
-bool RhumbStep(double C, double d, const TPos_elem& P, TPos_elem& Q) {
+bool RhumbStep(double C, double d, const Position& P, Position& Q) {
     const double phi1 = DegToRad(latitude(P.lat));
-    const double lon1 = std::isfinite(P.long_) ? P.long_ : 0;
+    const double lon1 = std::isfinite(P.lon) ? P.lon : 0;
     Q.lat = RadToDeg(phi1);
-    Q.long_ = east360(lon1);
+    Q.lon = east360(lon1);
     if (!std::isfinite(C) || !std::isfinite(d)) return false;
     const double theta = DegToRad(C), delta = d / kEarthRadiusNm;
     const double phi2 = phi1 + delta * std::cos(theta);
@@ -69,13 +69,13 @@ bool RhumbStep(double C, double d, const TPos_elem& P, TPos_elem& Q) {
         const double y = py * std::cos(delta) + ty * std::sin(delta);
         const double z = pz * std::cos(delta) + tz * std::sin(delta);
         Q.lat = RadToDeg(std::atan2(z, std::hypot(x, y)));
-        Q.long_ = east360(RadToDeg(std::atan2(y, x)));
+        Q.lon = east360(RadToDeg(std::atan2(y, x)));
         return true;
     }
     const double dpsi = psi(phi2) - psi(phi1);
     const double dlam = delta * std::sin(theta) / rhumbQ(phi1, phi2 - phi1, dpsi);
     Q.lat = RadToDeg(phi2);
-    if (std::isfinite(dlam)) Q.long_ = east360(lon1 + RadToDeg(dlam));
+    if (std::isfinite(dlam)) Q.lon = east360(lon1 + RadToDeg(dlam));
     return false;
 }
 
@@ -111,14 +111,14 @@ RhumbResult RhumbTo(double lat1, double lon1, double lat2, double lon2) {
     return r;
 }
 
-LegPosition PositionOnLeg(const TPos_elem& from, const TPos_elem& to, double lat, double lon) {
+LegPosition PositionOnLeg(const Position& from, const Position& to, double lat, double lon) {
     constexpr double kNmPerRadian = 60 * 180 / 3.14159265358979323846;
     LegPosition p;
-    p.legLength = OrthoDistance(from.lat, from.long_, to.lat, to.long_);
-    const double d13 = OrthoDistance(from.lat, from.long_, lat, lon) / kNmPerRadian;
+    p.legLength = OrthoDistance(from.lat, from.lon, to.lat, to.lon);
+    const double d13 = OrthoDistance(from.lat, from.lon, lat, lon) / kNmPerRadian;
     if (p.legLength == 0 || d13 == 0) return p;
-    const double delta = DegToRad(OrthoBearing(from.lat, from.long_, lat, lon) -
-                                  OrthoBearing(from.lat, from.long_, to.lat, to.long_));
+    const double delta = DegToRad(OrthoBearing(from.lat, from.lon, lat, lon) -
+                                  OrthoBearing(from.lat, from.lon, to.lat, to.lon));
     const double xt = std::asin(std::clamp(std::sin(d13) * std::sin(delta), -1.0, 1.0));
     p.crossTrack = xt * kNmPerRadian;
     const double at = std::acos(std::clamp(std::cos(d13) / std::cos(xt), -1.0, 1.0));

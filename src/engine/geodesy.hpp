@@ -11,21 +11,19 @@
 
 namespace veltrim {
 
-struct TPos_elem {
-    std::string nom; // at most 255 characters
+struct Position {
+    std::string name; // at most 255 characters
     double lat = 0;
-    double long_ = 0; // "long" is a C++ keyword
+    double lon = 0;
 
-    // The two coded-coordinate texts are always passed empty: the numbers are used.
-    void Init(const std::string& nm, const std::string& slat, const std::string& slg, double lt,
-              double lg);
+    void set(const std::string& name, double lat, double lon);
 };
 
 // One dead-reckoning step along a rhumb line: course C (degrees), distance d
 // (NM) from P into Q. A step that would pass a pole goes over it and comes
 // down the other side (longitude + 180): then the answer is true, and the
 // track beyond points the opposite way.
-bool RhumbStep(double C, double d, const TPos_elem& P, TPos_elem& Q);
+bool RhumbStep(double C, double d, const Position& P, Position& Q);
 
 // Great-circle distance (NM) and initial bearing (degrees 0..360); arguments in degrees.
 double OrthoDistance(double lat1, double lon1, double lat2, double lon2);
@@ -46,6 +44,6 @@ RhumbResult RhumbTo(double lat1, double lon1, double lat2, double lon2);
 struct LegPosition {
     double crossTrack = 0, alongTrack = 0, legLength = 0;
 };
-LegPosition PositionOnLeg(const TPos_elem& from, const TPos_elem& to, double lat, double lon);
+LegPosition PositionOnLeg(const Position& from, const Position& to, double lat, double lon);
 
 } // namespace veltrim

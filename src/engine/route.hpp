@@ -10,7 +10,7 @@ namespace veltrim {
 
 struct Route {
     std::string name;
-    std::vector<TPos_elem> points; // latitudes north, longitudes 0..360 east
+    std::vector<Position> points; // latitudes north, longitudes 0..360 east
 };
 
 } // namespace veltrim

@@ -30,7 +30,7 @@ void oneSecond(AisTarget& t) {
     // at the next one, or stays as it is beyond the last.
     while (t.nextWaypoint < t.route.size()) {
         const GeoPoint& w = t.route[t.nextWaypoint];
-        const RhumbResult to = RhumbTo(t.position.lat, t.position.long_, w.lat, w.lon);
+        const RhumbResult to = RhumbTo(t.position.lat, t.position.lon, w.lat, w.lon);
         if (to.distance > step) {
             t.course = compass(to.course);
             break;
@@ -48,17 +48,17 @@ void oneSecond(AisTarget& t) {
     const double phi1 = DegToRad(t.position.lat), theta = DegToRad(t.course), delta = step / kEarthRadiusNm;
     const double phi2 = phi1 + delta * std::cos(theta);
     if (std::fabs(t.position.lat) < 89 && std::isfinite(phi2)) {
-        double lon = t.position.long_ + RadToDeg(delta * std::sin(theta) / std::cos(0.5 * (phi1 + phi2)));
+        double lon = t.position.lon + RadToDeg(delta * std::sin(theta) / std::cos(0.5 * (phi1 + phi2)));
         if (lon >= 360) lon -= 360;
         if (lon < 0) lon += 360;
         t.position.lat = RadToDeg(phi2);
-        t.position.long_ = lon;
+        t.position.lon = lon;
         return;
     }
-    TPos_elem next;
+    Position next;
     if (RhumbStep(t.course, step, t.position, next)) t.course = compass(double(t.course) + 180);
     t.position.lat = next.lat;
-    t.position.long_ = next.long_;
+    t.position.lon = next.lon;
 }
 
 } // namespace
@@ -94,10 +94,10 @@ void Traffic::advance(int seconds) {
     for (AisTarget& t : targets) AdvanceTarget(t, seconds);
 }
 
-Approach ClosestApproach(const TPos_elem& own, double ownCourse, double ownSpeed, const TPos_elem& target,
+Approach ClosestApproach(const Position& own, double ownCourse, double ownSpeed, const Position& target,
                          double targetCourse, double targetSpeed) {
     Approach a;
-    const RhumbResult to = RhumbTo(own.lat, own.long_, target.lat, target.long_);
+    const RhumbResult to = RhumbTo(own.lat, own.lon, target.lat, target.lon);
     a.range = to.distance;
     a.bearing = to.course;
     // East and north components: the target's place, and its motion

@@ -38,7 +38,7 @@ struct AisTarget {
     int toBow = 0, toStern = 0, toPort = 0, toStarboard = 0; // metres from the position reference
     float draught = 0;        // metres
 
-    TPos_elem position;
+    Position position;
     float course = 0;         // over ground; the bow points the same way (no leeway, no set)
     float speed = 0;          // over ground, knots
     float rateOfTurn = 0;     // degrees a minute, positive to starboard
@@ -83,7 +83,7 @@ struct Approach {
     double tcpa = 0;    // minutes from now; negative when the ships draw apart; 0 when they keep station
 };
 
-Approach ClosestApproach(const TPos_elem& own, double ownCourse, double ownSpeed, const TPos_elem& target,
+Approach ClosestApproach(const Position& own, double ownCourse, double ownSpeed, const Position& target,
                          double targetCourse, double targetSpeed);
 
 // A dangerous target: its CPA is below the limit and lies ahead within the time limit.

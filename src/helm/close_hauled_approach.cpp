@@ -9,7 +9,7 @@ void CloseHauledApproach::start(HelmBoat& boat, TurnStep& turn) {
     turn.step = 1.0f;
     fineStep = turn.step / 100;
     boat.updateBestCloseHauled();
-    turn.toStarboard = boat.tack() == t_amure::tribord; // towards the wind
+    turn.toStarboard = boat.tack() == TackSide::starboard; // towards the wind
     const BoatState& s = boat.state();
     bearingAway = s.bestCloseHauledAngle > s.surfaceWindAngle &&
                   std::fabs(s.surfaceWindAngle - s.bestCloseHauledAngle) > kTolerance;

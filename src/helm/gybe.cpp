@@ -7,7 +7,7 @@ void Gybe::start(HelmBoat& boat, TurnStep& turn) {
     startedOnStarboard = SurfaceWindOnStarboard(boat.state());
     ticks = 0;
     turn.step = (360 - 2 * startAngle) / kSteps;
-    turn.toStarboard = boat.tack() != t_amure::tribord; // bear away
+    turn.toStarboard = boat.tack() != TackSide::starboard; // bear away
 }
 
 bool Gybe::over(const BoatState& s) const {

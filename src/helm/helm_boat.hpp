@@ -24,7 +24,7 @@ public:
     virtual double firstPolarAngle() const = 0;
     // The best close-hauled angle and speed for the present surface wind.
     virtual void updateBestCloseHauled() = 0;
-    virtual t_amure tack() = 0;
+    virtual TackSide tack() = 0;
     // One tick of the run: 1/20 s of simulated time.
     virtual void tick() = 0;
 };
@@ -32,7 +32,7 @@ public:
 // Which side the surface wind blows over: true for starboard. A tack or a
 // gybe has ended when this has changed.
 inline bool SurfaceWindOnStarboard(const BoatState& s) {
-    return std::remainder(double(s.surfaceWind.argt) - s.headingTrue, 360.0) > 0;
+    return std::remainder(double(s.surfaceWind.direction) - s.headingTrue, 360.0) > 0;
 }
 
 // The step through which every timed turn moves the heading: its size in

@@ -17,8 +17,8 @@ void Tack::start(HelmBoat& boat, TurnStep& turn) {
     boat.updateBestCloseHauled();
     // Head to wind the boat keeps about a third of its close-hauled speed.
     headToWindSpeed = 0.3377f * s.bestCloseHauledSpeed;
-    firstPolarAngleSpeed = boat.polarSpeed(A0, s.surfaceWind.mdl);
-    turn.toStarboard = boat.tack() == t_amure::tribord;
+    firstPolarAngleSpeed = boat.polarSpeed(A0, s.surfaceWind.speed);
+    turn.toStarboard = boat.tack() == TackSide::starboard;
     approach.start(boat, turn);
 }
 
@@ -32,7 +32,7 @@ void Tack::beginSwing(HelmBoat& boat, TurnStep& turn) {
     // Towards the wind in one-degree steps, whatever the approach left.
     boat.setHeading(static_cast<float>(double(boat.state().courseThroughWater) - boat.state().leewayAngle));
     turn.step = 1.0f;
-    turn.toStarboard = boat.tack() == t_amure::tribord;
+    turn.toStarboard = boat.tack() == TackSide::starboard;
 }
 
 bool Tack::over(const BoatState& s) const {

@@ -131,7 +131,7 @@ AisBits PositionReportA(const AisTarget& t, int messageType, int utcSecond) {
     b.putSigned(AisRateOfTurn(t.rateOfTurn), 8);
     b.put(speedField(t.speed), 10);
     b.put(1, 1); // position accuracy: better than 10 m
-    b.putSigned(longitudeField(t.position.long_), 28);
+    b.putSigned(longitudeField(t.position.lon), 28);
     b.putSigned(latitudeField(t.position.lat), 27);
     b.put(courseField(t.course), 12);
     b.put(t.heading(), 9);
@@ -176,7 +176,7 @@ AisBits PositionReportB(const AisTarget& t, int utcSecond) {
     b.put(0, 8); // regional reserved
     b.put(speedField(t.speed), 10);
     b.put(1, 1);
-    b.putSigned(longitudeField(t.position.long_), 28);
+    b.putSigned(longitudeField(t.position.lon), 28);
     b.putSigned(latitudeField(t.position.lat), 27);
     b.put(courseField(t.course), 12);
     b.put(t.heading(), 9);

@@ -15,7 +15,7 @@ struct NavigationSnapshot {
     float boatSpeed = 0, courseThroughWater = 0, leewayAngle = 0; // heading = course through water - leeway
     float speedOverGround = 0, courseOverGround = 0;
     float trueWindSpeed = 0, trueWindDirection = 0; // where the wind comes from
-    t_vect apparentWind;
+    Velocity apparentWind;
     float apparentWindAngle = 0, apparentWindAngle360 = 0;
     bool starboardTack = false; // wind over the starboard side: VWR says R
     float magneticDeclination = 0;        // east positive
@@ -23,7 +23,7 @@ struct NavigationSnapshot {
     double transducerOffset = 0, keelOffset = 0;
     float waterDepth = 0, waterTemperature = 13;
 
-    TPos_elem currentPosition, waypoint, originWaypoint;
+    Position currentPosition, waypoint, originWaypoint;
     float distanceToWaypoint = 0, bearingToWaypoint = 0; // great circle
     float rhumbDistance = 0, rhumbBearing = 0;           // rhumb line
     float firstBearingToWaypoint = 65535; // 65535: no bearing computed yet
@@ -35,7 +35,7 @@ struct NavigationSnapshot {
     bool arrived = false, perpendicularPassed = false;
     // The route being sailed (empty without one): its name and waypoints.
     std::string routeName;
-    const std::vector<TPos_elem>* routePoints = nullptr;
+    const std::vector<Position>* routePoints = nullptr;
 };
 
 } // namespace veltrim

@@ -112,7 +112,7 @@ void NmeaGenerator::BuildDepthHeadingWind(const NavigationSnapshot& s, const Loc
         auto& r = rec.MWV;
         r.WANGL = s.apparentWindAngle360;
         r.WARF = "R";
-        r.WSP = s.apparentWind.mdl;
+        r.WSP = s.apparentWind.speed;
         r.WSU = "N";
         r.WST = "A";
         send(FrameSentence(weatherTalker, "MWV", {A(r.WANGL), r.WARF, F(r.WSP, 4, 2), r.WSU, r.WST}));
@@ -135,7 +135,7 @@ void NmeaGenerator::BuildDepthHeadingWind(const NavigationSnapshot& s, const Loc
 
 void NmeaGenerator::BuildPosition(const NavigationSnapshot& s, const LocalTime& now, double tu) {
     times(now, tu, true);
-    const double lat = s.currentPosition.lat, lon = s.currentPosition.long_;
+    const double lat = s.currentPosition.lat, lon = s.currentPosition.lon;
     const std::string Lat = FormatLat(lat), N = C(LatLetter(lat));
     const std::string Lon = FormatLong(lon), E = C(LongLetter(lon));
     const std::string& P = positionTalker;
@@ -259,10 +259,10 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
     times(now, tu, false);
     const double HT = double(s.courseThroughWater) - s.leewayAngle;
     const double HM = HT - s.magneticDeclination;
-    const double wlat = s.waypoint.lat, wlon = s.waypoint.long_;
+    const double wlat = s.waypoint.lat, wlon = s.waypoint.lon;
     const std::string Lat = FormatLat(wlat), N = C(LatLetter(wlat));
     const std::string Lon = FormatLong(wlon), E = C(LongLetter(wlon));
-    const std::string fullName = SafeNmeaName(s.waypoint.nom);
+    const std::string fullName = SafeNmeaName(s.waypoint.name);
     const std::string& P = positionTalker;
     const double btw = s.bearingToWaypoint;
 
@@ -282,7 +282,7 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
         r.WpBrgTypM = 'M';
         r.WpDTW = distance;
         r.WpDunit = 'N';
-        r.WpID = s.waypoint.nom;
+        r.WpID = s.waypoint.name;
         r.WpFAA = 'A';
         Framed framed{P, fmt, {r.UTC, FormatLat(wlat, 4), N, FormatLong(wlon, 4), E, AngleField(btw, 5, 1), "T",
                                AngleField(btwMag, 5, 1), "M", F(distance, 10, 1), "N", ""}};
@@ -302,7 +302,7 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
     // The leg: how far off the track, which way to steer back.
     const double xte = std::fabs(s.crossTrackError);
     const std::string steer = s.crossTrackError > 0 ? "L" : "R";
-    const std::string from = SafeNmeaName(s.originWaypoint.nom);
+    const std::string from = SafeNmeaName(s.originWaypoint.name);
 
     // $--VHW,x.x,T,x.x,M,x.x,N,x.x,K*hh  heading and speed through the water
     if (rec.VHW.switch_ == t_switch::ON) {
@@ -324,9 +324,9 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
         r.Stat = 'A';
         r.XTE = xte;
         r.DirTo = steer[0];
-        r.FrWpID = s.originWaypoint.nom;
+        r.FrWpID = s.originWaypoint.name;
         r.ArrStat = s.arrived ? "A" : "V";
-        r.ToWpID = s.waypoint.nom;
+        r.ToWpID = s.waypoint.name;
         r.DestLat = wlat;
         r.NorS = LatLetter(wlat);
         r.DestLG = wlon;
@@ -357,7 +357,7 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
         r.StA = s.perpendicularPassed ? 'A' : 'V';
         r.BearOrToDest = s.firstBearingToWaypoint;
         r.BearTyp = r.Bear2Typ = 'T';
-        r.WpDestID = s.waypoint.nom;
+        r.WpDestID = s.waypoint.name;
         r.BearPosToDest = btw;
         r.HdgToDest = s.headingToSteerMagnetic;
         r.HdgTyp = 'M';
@@ -386,7 +386,7 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
     if (rec.ZTG.switch_ == t_switch::ON) {
         rec.ZTG.UTC = utcTimeText;
         rec.ZTG.Trem = s.timeToWaypoint;
-        rec.ZTG.WpDestID = s.waypoint.nom;
+        rec.ZTG.WpDestID = s.waypoint.name;
         send(withName(name, [&](const std::string& n) {
             return FrameSentence(P, "ZTG", {utcTimeText, TimeToGoField(s.timeToWaypoint), n});
         }));
@@ -395,7 +395,7 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
     if (rec.WCV.switch_ == t_switch::ON) {
         rec.WCV.WpWCV = s.waypointClosingVelocity;
         rec.WCV.Vunit = 'N';
-        rec.WCV.WpID = s.waypoint.nom;
+        rec.WCV.WpID = s.waypoint.name;
         send(withName(name, [&](const std::string& n) {
             return FrameSentence(P, "WCV", {F(s.waypointClosingVelocity, 4, 2), "N", n});
         }));
@@ -407,8 +407,8 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
         r.DistK = s.legLength * 1.852;
         r.Dunit = 'N';
         r.DunitK = 'K';
-        r.WpToID = s.waypoint.nom;
-        r.WpFromID = s.originWaypoint.nom;
+        r.WpToID = s.waypoint.name;
+        r.WpFromID = s.originWaypoint.name;
         // As in RMB, the origin's ID gives way before the waypoint's.
         std::string origin = from;
         auto wnc = [&](const std::string& n) {
@@ -421,7 +421,7 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
     const bool route = s.routePoints && !s.routePoints->empty();
     // A route waypoint has one ID in RTE and WPL: its name, to 40 characters,
     // which both sentences always have room for.
-    auto routeId = [](const TPos_elem& w) { return SafeNmeaName(w.nom).substr(0, 40); };
+    auto routeId = [](const Position& w) { return SafeNmeaName(w.name).substr(0, 40); };
     // $--RTE,x,x,c,c--c,c--c,...*hh  the route and its waypoints, in as many
     // sentences as the names need, one of them each cycle, in turn (a long
     // route would otherwise fill a slow serial line)
@@ -433,7 +433,7 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
         const std::size_t base = 1 + P.size() + 3 + 1 + (4 + 1) * 2 + 2 + routeName.size() + 3;
         std::vector<std::vector<std::string>> parts(1);
         std::size_t length = 0;
-        for (const TPos_elem& w : *s.routePoints) {
+        for (const Position& w : *s.routePoints) {
             const std::string id = routeId(w);
             if (!parts.back().empty() && base + length + 1 + id.size() > kMaxSentenceLength) {
                 parts.emplace_back();
@@ -452,15 +452,15 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
     // with a route each of its waypoints in turn, one a cycle
     if (rec.WPL.switch_ == t_switch::ON) {
         auto& r = rec.WPL;
-        const TPos_elem& w = route ? (*s.routePoints)[wplTurn_++ % s.routePoints->size()] : s.waypoint;
+        const Position& w = route ? (*s.routePoints)[wplTurn_++ % s.routePoints->size()] : s.waypoint;
         r.WpLat = w.lat;
         r.NorS = LatLetter(w.lat);
-        r.WpLG = w.long_;
-        r.EorW = LongLetter(w.long_);
-        r.WpID = w.nom;
+        r.WpLG = w.lon;
+        r.EorW = LongLetter(w.lon);
+        r.WpID = w.name;
         const std::string wpName = route ? routeId(w) : name;
         const std::string wLat = FormatLat(w.lat), wN = C(LatLetter(w.lat));
-        const std::string wLon = FormatLong(w.long_), wE = C(LongLetter(w.long_));
+        const std::string wLon = FormatLong(w.lon), wE = C(LongLetter(w.lon));
         send(withName(wpName, [&](const std::string& n) { return FrameSentence(P, "WPL", {wLat, wN, wLon, wE, n}); }));
     }
     // $--VWR,x.x,a,x.x,N,x.x,M,x.x,K*hh  apparent wind angle and side, speed
@@ -468,9 +468,9 @@ void NmeaGenerator::BuildWaypointSpeed(const NavigationSnapshot& s, const LocalT
         auto& r = rec.VWR;
         r.angle = s.apparentWindAngle;
         r.side = s.starboardTack ? 'R' : 'L';
-        r.knots = s.apparentWind.mdl;
-        r.metresPerSecond = double(s.apparentWind.mdl) * 1852 / 3600;
-        r.kmh = double(s.apparentWind.mdl) * 1.852;
+        r.knots = s.apparentWind.speed;
+        r.metresPerSecond = double(s.apparentWind.speed) * 1852 / 3600;
+        r.kmh = double(s.apparentWind.speed) * 1.852;
         r.knotsUnit = 'N';
         r.mpsUnit = 'M';
         r.kmhUnit = 'K';

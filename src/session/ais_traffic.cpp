@@ -168,7 +168,7 @@ TrafficEntries EntriesOf(const AisTarget& t) {
     e.aisClass = t.aisClass == AisClass::B ? "B" : "A";
     e.shipType = std::to_string(t.shipType);
     e.latitude = coordinateText(t.position.lat, true);
-    e.longitude = coordinateText(Fold180(t.position.long_), false);
+    e.longitude = coordinateText(Fold180(t.position.lon), false);
     e.course = FormatFixed(t.course, 4, 1);
     e.speed = FormatFixed(t.speed, 4, 1);
     e.rateOfTurn = FormatFixed(t.rateOfTurn, 4, 1);
@@ -196,7 +196,7 @@ std::optional<AisTarget> TargetFromEntries(const TrafficEntries& e, const AisTar
     auto lon = coordinate(e.longitude, false);
     if (!lon) return fail("Longitude : « ddd mm.mm E » ou « ddd mm.mm W » est attendu");
     t.position.lat = *lat;
-    t.position.long_ = EastLong360(*lon);
+    t.position.lon = EastLong360(*lon);
     auto course = number(e.course, 0, 360);
     if (!course) return fail("Route : de 0 à 360 degrés");
     auto speed = number(e.speed, 0, 100);

@@ -226,7 +226,7 @@ SetupFile Configuration::Current() const {
     n.currentDirection = shown(w.EdDirCourant, st.currentDirection);
     n.latitude = packed(w.EdLATDeg, w.EdLATMin, w.RadioButtonS.checked);
     n.longitude = packed(w.EdLGDEG, w.EdLGMin, w.RadioButtonW.checked);
-    n.waypointName = st.waypoint.nom;
+    n.waypointName = st.waypoint.name;
     n.waypointLatitude = packed(w.EdLatWpDeg, w.EDLatWpmin, w.RadioButtonWPS.checked);
     n.waypointLongitude = packed(w.EDLGWpDeg, w.EdLGWpmin, w.RadioButtonWPW.checked);
     n.declination = st.magneticDeclination;

@@ -121,7 +121,7 @@ void Simulator::FormCreate() {
     if (nmea) nmea->DesActiveNMEA();
     InitDeclinaison();
     Init_WP();
-    st.originWaypoint.Init("", "", "", 0, 0);
+    st.originWaypoint.set("", 0, 0);
     st.tackInProgress = st.gybeInProgress = st.bestHaulInProgress = st.tillerMode = false;
     st.bestCloseHauledAngle = 10000;
     st.waterTemperature = 13;
@@ -158,7 +158,7 @@ void Simulator::readStartPosition() {
     if (win.RadioButtonW.checked) lon = -lon;
     lon = EastLong360(lon);
     st.nextPosition.lat = std::isfinite(lat) ? lat : 0;
-    st.nextPosition.long_ = std::isfinite(lon) ? lon : 0;
+    st.nextPosition.lon = std::isfinite(lon) ? lon : 0;
     st.currentPosition = st.nextPosition;
 }
 
@@ -192,19 +192,19 @@ void Simulator::startSequence() {
     st.currentDirection = FiniteFloat(readField(win.EdDirCourant, 0, 360, "Direction du courant", true));
     // The wind over the water: true wind and current together.
     MajLabTWSW();
-    st.surfaceWind = Sigma_vect(st.trueWind(), st.current());
+    st.surfaceWind = AddVelocities(st.trueWind(), st.current());
     st.surfaceWindAngle = FindWindAngle(st.surfaceWind);
     // Leeway from the surface wind with a current, else from the set true wind.
     if (st.currentSpeed != 0)
-        st.leewayAngle = FiniteFloat(LeewayLookup(st.surfaceWind.mdl, st.surfaceWindAngle));
+        st.leewayAngle = FiniteFloat(LeewayLookup(st.surfaceWind.speed, st.surfaceWindAngle));
     else
         st.leewayAngle = FiniteFloat(LeewayLookup(st.trueWindSpeedSet, st.trueWindAngle));
-    if (F_amure() == t_amure::tribord) st.leewayAngle = -st.leewayAngle;
+    if (F_amure() == TackSide::starboard) st.leewayAngle = -st.leewayAngle;
     MajRouteSurface();
-    st.boatSpeed = polar.BoatSpeed(st.surfaceWindAngle, st.surfaceWind.mdl);
+    st.boatSpeed = polar.BoatSpeed(st.surfaceWindAngle, st.surfaceWind.speed);
     MajAW_SWA();
     EdTWSChange();
-    win.EdBFT.setText(std::to_string(Beaufort(st.surfaceWind.mdl)));
+    win.EdBFT.setText(std::to_string(Beaufort(st.surfaceWind.speed)));
     st.reciprocalHeading = st.headingTrue - 180;
     if (st.reciprocalHeading < 0) st.reciprocalHeading += 360;
     ShowTack();
@@ -215,7 +215,7 @@ void Simulator::startSequence() {
     st.trueWindSpeedSet = st.trueWindSpeed;
     st.trueWindDirectionSet = st.trueWindDirection;
     // The polar gives the speed at this angle; it is shown as typed would be.
-    st.boatSpeed = polar.BoatSpeed(st.surfaceWindAngle, st.surfaceWind.mdl);
+    st.boatSpeed = polar.BoatSpeed(st.surfaceWindAngle, st.surfaceWind.speed);
     win.EdBSP.setText(FormatGeneral(st.boatSpeed));
     // Over the ground: boat velocity and current.
     boat.updateGroundVelocity();
@@ -370,7 +370,7 @@ void Simulator::showPosition() {
 }
 
 void Simulator::ShowTack() {
-    if (F_amure() == t_amure::tribord) {
+    if (F_amure() == TackSide::starboard) {
         win.EdAM.setText("TRIBORD AMURE");
         win.EdAM.background = 0xFF008000;
     } else {
@@ -436,7 +436,7 @@ NavigationSnapshot Simulator::navigation() const {
     n.apparentWind = st.apparentWind;
     n.apparentWindAngle = st.apparentWindAngle;
     n.apparentWindAngle360 = st.apparentWindAngle360;
-    n.starboardTack = AmureOf() == t_amure::tribord;
+    n.starboardTack = AmureOf() == TackSide::starboard;
     n.magneticDeclination = st.magneticDeclination;
     n.declinationHemisphere = st.declinationHemisphere;
     n.transducerOffset = st.transducerOffset;

@@ -131,17 +131,17 @@ public:
     bool SecondBoundary() const { return IsMultiple(st.tickCount, st.ticksPerSecond); }
 
     // Wind, current and drift.
-    float FindWindAngle(t_vect w) const { return boat.windAngle(w); }
+    float FindWindAngle(Velocity w) const { return boat.windAngle(w); }
     void TrueWindAngle() { st.trueWindAngle = boat.windAngle(st.trueWind()); }
-    t_amure F_amure() { return boat.tack(); }
-    t_amure AmureOf() const { return boat.tackSide(); } // the same answer, without touching the state
+    TackSide F_amure() { return boat.tack(); }
+    TackSide AmureOf() const { return boat.tackSide(); } // the same answer, without touching the state
     double LeewayLookup(double s, double angle) const { return boat.leeway(param.boatCategory, s, angle); }
     void MajRouteSurface() { boat.updateCourseThroughWater(); }
     void MajAW_SWA(); // apparent wind and its read-outs
     void Affiche_derive(); // drift and its read-out
     void MajLabTWSW();
     void EdTWSChange();
-    void VMG_au_Pres() { VMG_au_Pres(st.surfaceWind.mdl); }
+    void VMG_au_Pres() { VMG_au_Pres(st.surfaceWind.speed); }
     void VMG_au_Pres(double surfaceWindSpeed);
     std::pair<float, float> SpMaxWndWrd(double Ws) { return boat.searchBestCloseHauled(Ws); }
     void RdBtCourConstChange();
@@ -167,7 +167,7 @@ public:
     void SteerToWaypoint();
     int secondsArrived_ = 0;
     void InitDeclinaison();
-    double HdGMagToDest(t_vect Cur) const { return boat.headingToSteerMagnetic(Cur); }
+    double HdGMagToDest(Velocity Cur) const { return boat.headingToSteerMagnetic(Cur); }
 
     // Sounder.
     void TimerSondeurTimer();
@@ -274,8 +274,8 @@ private:
     void speedFromPolar() override { boat.speedFromPolar(); }
     float polarSpeed(double angle, double windSpeed) override { return polar.BoatSpeed(angle, windSpeed); }
     double firstPolarAngle() const override { return polar.table().polarAngles[0]; }
-    void updateBestCloseHauled() override { boat.updateBestCloseHauled(st.surfaceWind.mdl); }
-    t_amure tack() override { return boat.tack(); }
+    void updateBestCloseHauled() override { boat.updateBestCloseHauled(st.surfaceWind.speed); }
+    TackSide tack() override { return boat.tack(); }
     void tick() override { TimerATTimer(); }
     void endManoeuvre(Timer& driver);
     void endHeadingChange();

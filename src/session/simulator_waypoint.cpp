@@ -22,11 +22,11 @@ void Simulator::Init_WP() {
     if (!win.RadioButtonWPE.checked) lon = -lon;
     lat = DmToDeg(lat);
     lon = EastLong360(DmToDeg(lon));
-    st.waypoint.Init(Utf8Prefix(win.EdNwpt.text, 255), "", "", lat, lon);
+    st.waypoint.set(Utf8Prefix(win.EdNwpt.text, 255), lat, lon);
     st.firstBearingToWaypoint = 65535;
     st.waypointBearingKnown = false;
     // A waypoint typed in: the leg starts where the boat is, and any route ends.
-    st.originWaypoint.nom.clear();
+    st.originWaypoint.name.clear();
     st.legOriginSet = false;
     routeLeg = -1;
     route = {};
@@ -43,19 +43,19 @@ void Simulator::ActivateRoute(Route r) {
 void Simulator::setLeg(int index) {
     routeLeg = index;
     secondsArrived_ = 0;
-    const TPos_elem& to = route.points[std::size_t(index)];
+    const Position& to = route.points[std::size_t(index)];
     st.waypoint = to;
     st.waypointBearingKnown = false;
     if (index == 0) {
         // The first leg starts where the boat is when the route is taken.
-        st.originWaypoint.Init("", "", "", 0, 0);
+        st.originWaypoint.set("", 0, 0);
         st.legOriginSet = false;
         st.firstBearingToWaypoint = 65535;
     } else {
         st.originWaypoint = route.points[std::size_t(index) - 1];
         st.legOriginSet = true;
         st.firstBearingToWaypoint = static_cast<float>(
-            OrthoBearing(st.originWaypoint.lat, st.originWaypoint.long_, to.lat, to.long_));
+            OrthoBearing(st.originWaypoint.lat, st.originWaypoint.lon, to.lat, to.lon));
     }
     // The waypoint entries show the waypoint sailed to.
     auto show = [](double v, TextField& deg, TextField& min, CheckBox& plus, CheckBox& minus) {
@@ -68,11 +68,11 @@ void Simulator::setLeg(int index) {
         min.text = FormatGeneral(m);
     };
     show(to.lat, win.EdLatWpDeg, win.EDLatWpmin, win.RadioButtonWPN, win.RadioButtonWPS);
-    show(to.long_ > 180 ? to.long_ - 360 : to.long_, win.EDLGWpDeg, win.EdLGWpmin, win.RadioButtonWPE,
+    show(to.lon > 180 ? to.lon - 360 : to.lon, win.EDLGWpDeg, win.EdLGWpmin, win.RadioButtonWPE,
          win.RadioButtonWPW);
-    win.EdNwpt.text = to.nom;
-    const std::string from = index > 0 ? route.points[std::size_t(index) - 1].nom : std::string("position");
-    win.LabLeg.setText(from + " → " + to.nom + ", " + std::to_string(index + 1) + "/" +
+    win.EdNwpt.text = to.name;
+    const std::string from = index > 0 ? route.points[std::size_t(index) - 1].name : std::string("position");
+    win.LabLeg.setText(from + " → " + to.name + ", " + std::to_string(index + 1) + "/" +
                        std::to_string(route.points.size()));
     if (!st.simulationIdle) WpMajDistRel();
 }

@@ -40,8 +40,8 @@ void Simulator::showApparentWind(bool S, bool tack) {
         }
     }
     if (S || tack || st.bestHaulInProgress) {
-        win.EdVRS_S.setNumber(st.surfaceWind.mdl, 3, 1, FormatFixed);
-        SetDirection(win.EdVRS_D, st.surfaceWind.argt, 3, 1);
+        win.EdVRS_S.setNumber(st.surfaceWind.speed, 3, 1, FormatFixed);
+        SetDirection(win.EdVRS_D, st.surfaceWind.direction, 3, 1);
         win.EdVRS_A.setNumber(st.surfaceWindAngle, 3, 1, FormatFixed);
     }
 }

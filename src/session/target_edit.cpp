@@ -25,7 +25,7 @@ void TargetEdit::applyTo(AisTarget& t) const {
     if (status) t.navigationStatus = *status;
     if (position) {
         t.position.lat = position->lat;
-        t.position.long_ = EastLong360(position->lon);
+        t.position.lon = EastLong360(position->lon);
     }
     if (course) t.course = *course;
     if (speed) t.speed = *speed;

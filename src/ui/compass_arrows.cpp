@@ -20,7 +20,7 @@ PointF inRose(ScreenPoint p) {
 
 // The tip of a vector's arrow drawn from the centre: a bearing B is the screen
 // angle 450 - B.
-ScreenPoint tip(double len, double bearing) { return CoordORIgW(kCentre, len, 450 - bearing); }
+ScreenPoint tip(double len, double bearing) { return ArrowTip(kCentre, len, 450 - bearing); }
 
 TArrow arrow(ScreenPoint org, ScreenPoint ext, double len, double bearing) {
     TArrow a;
@@ -75,7 +75,7 @@ void UpdateCompass(CompassModel& rose, const BoatState& s) {
         current.Epaiss = static_cast<float>(0.5 * s.currentSpeed);
         rose.setArrowCurrent(current);
         last = current;
-        rose.setArrowSurfaceWind(arrow(currentEnd, C, k * s.surfaceWind.mdl, s.surfaceWind.argt));
+        rose.setArrowSurfaceWind(arrow(currentEnd, C, k * s.surfaceWind.speed, s.surfaceWind.direction));
         rose.setArrowCOGSOG(arrow(C, C, k * s.speedOverGround, s.courseOverGround));
     } else {
         const TArrow none = arrow(C, C, 0, 0);

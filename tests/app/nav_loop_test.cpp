@@ -113,8 +113,8 @@ TEST(NavLoop, APlotterSteersTheBoatToItsWaypointAcrossTheCurrent) {
     ASSERT_TRUE(waitFor([&] { return app.network.clientCount() == 1; }));
 
     Plotter plotter;
-    const TPos_elem& boat = app.sim.st.currentPosition;
-    const double startLat = boat.lat, startLon = boat.long_ > 180 ? boat.long_ - 360 : boat.long_;
+    const Position& boat = app.sim.st.currentPosition;
+    const double startLat = boat.lat, startLon = boat.lon > 180 ? boat.lon - 360 : boat.lon;
     double wLat, wLon, azi2;
     plotter.geodesic.Direct(startLat, startLon, 110, 6 * kMetresPerNm, wLat, wLon, azi2);
     plotter.wLat = wLat;

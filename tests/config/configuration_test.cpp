@@ -86,7 +86,7 @@ TEST_F(Config, SavedAndOpenedAgain) {
     EXPECT_FLOAT_EQ(b.app.sim.st.magneticDeclination, -1.5);
     EXPECT_EQ(b.app.sim.st.declinationHemisphere, 'W');
     EXPECT_EQ(w.EdNwpt.text, "Belle-Île");
-    EXPECT_EQ(b.app.sim.st.waypoint.nom, "Belle-Île");
+    EXPECT_EQ(b.app.sim.st.waypoint.name, "Belle-Île");
     EXPECT_FLOAT_EQ(b.app.sim.st.currentDirection, 200);
     EXPECT_DOUBLE_EQ(b.app.sim.param.tuOffsetHours, 5.5);
     EXPECT_EQ(b.app.sim.param.LbEdTU.text, "5.3");
@@ -151,7 +151,7 @@ TEST_F(Config, MinutesShowAsTypedAndNamesAreCutBetweenCharacters) {
     EXPECT_EQ(w.EdLatWpDeg.text, "46"); // 45° 59.99999' is 46° 0' to a ten-thousandth
     EXPECT_EQ(w.EDLatWpmin.text, "0");
     EXPECT_EQ(w.EdNwpt.text, name.substr(0, 510)); // 255 characters, none cut in two
-    EXPECT_TRUE(IsValidUtf8(a.app.sim.st.waypoint.nom));
+    EXPECT_TRUE(IsValidUtf8(a.app.sim.st.waypoint.name));
     // Saved and read again, the accents stay accents.
     a.prompts.savePath = file();
     a.app.config.EnregistrerCFG();
@@ -436,7 +436,7 @@ TEST_F(Config, RoutesFromAGpxFileAndFromTheConfiguration) {
     EXPECT_EQ(b.app.sim.routeLeg, 0);
     EXPECT_EQ(b.app.sim.route.points.size(), 2u);
     EXPECT_DOUBLE_EQ(b.app.sim.st.arrivalRadius, 0.2);
-    EXPECT_EQ(b.app.sim.st.waypoint.nom, "Nord");
+    EXPECT_EQ(b.app.sim.st.waypoint.name, "Nord");
     EXPECT_TRUE(b.prompts.messages.empty());
     // A bad file: its line named, the route sailed stays.
     writeText(gpx, "<gpx>\n<rte>\n<rtept lat=\"49\" lon=\"x\"/>\n</rte></gpx>");

@@ -21,17 +21,17 @@ TEST(Gpx, ARouteOrItsWaypoints) {
     ASSERT_TRUE(r) << error;
     EXPECT_EQ(r->name, "Manche");
     ASSERT_EQ(r->points.size(), 3u);
-    EXPECT_EQ(r->points[0].nom, "Cherbourg");
+    EXPECT_EQ(r->points[0].name, "Cherbourg");
     EXPECT_DOUBLE_EQ(r->points[0].lat, 49.65);
-    EXPECT_DOUBLE_EQ(r->points[0].long_, 360 - 1.6333); // kept 0..360 east
-    EXPECT_DOUBLE_EQ(r->points[1].long_, 1.3125);
-    EXPECT_EQ(r->points[2].nom, "WP3"); // a point without a name is numbered
+    EXPECT_DOUBLE_EQ(r->points[0].lon, 360 - 1.6333); // kept 0..360 east
+    EXPECT_DOUBLE_EQ(r->points[1].lon, 1.3125);
+    EXPECT_EQ(r->points[2].name, "WP3"); // a point without a name is numbered
     // Without <rte>: the waypoints of the file, in order.
     const std::optional<Route> w = ParseGpx(R"(<gpx><wpt lat="10" lon="20"><name>A</name></wpt>
 <wpt lat="11" lon="21"><name>B</name></wpt></gpx>)", "w.gpx", error);
     ASSERT_TRUE(w) << error;
     ASSERT_EQ(w->points.size(), 2u);
-    EXPECT_EQ(w->points[1].nom, "B");
+    EXPECT_EQ(w->points[1].name, "B");
     EXPECT_EQ(w->name, "Route");
 }
 
@@ -64,9 +64,9 @@ TEST(RouteSection, RoundTripAndOlderFiles) {
     RouteSection s;
     s.arrivalRadius = 0.25;
     s.route.name = "Manche";
-    TPos_elem a, b;
-    a.Init("Cherbourg", "", "", 49.65, 358.3667);
-    b.Init("Île Vierge", "", "", 48.64, 355.43);
+    Position a, b;
+    a.set("Cherbourg", 49.65, 358.3667);
+    b.set("Île Vierge", 48.64, 355.43);
     s.route.points = {a, b};
     WriteRouteSection(s, ini);
     std::vector<std::string> problems;
@@ -76,13 +76,13 @@ TEST(RouteSection, RoundTripAndOlderFiles) {
     EXPECT_EQ(back->route.name, "Manche");
     EXPECT_DOUBLE_EQ(back->arrivalRadius, 0.25);
     ASSERT_EQ(back->route.points.size(), 2u); // WP9 stands after a gap: not part of it
-    EXPECT_EQ(back->route.points[1].nom, "Île Vierge");
-    EXPECT_NEAR(back->route.points[0].long_, 358.3667, 1e-9);
+    EXPECT_EQ(back->route.points[1].name, "Île Vierge");
+    EXPECT_NEAR(back->route.points[0].lon, 358.3667, 1e-9);
     // Names holding "|" or a line break come back whole, in their own line.
     RouteSection odd;
-    TPos_elem c, d;
-    c.Init("Cardinale N|Raz", "", "", 48.05, 355.3);
-    d.Init("Le Four\n[NMEA]\niGGA=0", "", "", 48.52, 355.2);
+    Position c, d;
+    c.set("Cardinale N|Raz", 48.05, 355.3);
+    d.set("Le Four\n[NMEA]\niGGA=0", 48.52, 355.2);
     odd.route.points = {c, d};
     IniDocument oddIni;
     WriteRouteSection(odd, oddIni);
@@ -91,8 +91,8 @@ TEST(RouteSection, RoundTripAndOlderFiles) {
     const std::optional<RouteSection> oddBack = ReadRouteSection(reread, &problems);
     ASSERT_TRUE(oddBack);
     ASSERT_EQ(oddBack->route.points.size(), 2u);
-    EXPECT_EQ(oddBack->route.points[0].nom, "Cardinale N|Raz");
-    EXPECT_EQ(oddBack->route.points[1].nom, "Le Four [NMEA] iGGA=0");
+    EXPECT_EQ(oddBack->route.points[0].name, "Cardinale N|Raz");
+    EXPECT_EQ(oddBack->route.points[1].name, "Le Four [NMEA] iGGA=0");
     EXPECT_TRUE(problems.empty());
     // An older file has no section: nothing; a bad line is named and left out.
     EXPECT_FALSE(ReadRouteSection(IniDocument::Parse("[NavDATA]\niTWS=10\n"), &problems));

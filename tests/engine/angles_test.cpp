@@ -49,8 +49,8 @@ TEST(Angles, GuardedTrigonometry) {
 
 TEST(Angles, VectorSums) {
     struct Case {
-        t_vect a, b;
-        float mdl, argt;
+        Velocity a, b;
+        float speed, direction;
     } cases[] = {
         {{1, 0}, {1, 90}, 1.41421f, 45},
         {{3, 0}, {4, 180}, 1, 180},
@@ -60,20 +60,20 @@ TEST(Angles, VectorSums) {
         {{2, 90}, {6, 45}, 7.549f, 55.80f},  // current + boat = ground velocity
     };
     for (const auto& c : cases) {
-        t_vect r = Sigma_vect(c.a, c.b);
-        EXPECT_NEAR(r.mdl, c.mdl, 2e-3);
-        EXPECT_NEAR(r.argt, c.argt, 1e-2);
-        EXPECT_GE(r.argt, 0);
-        EXPECT_LE(r.argt, 360);
+        Velocity r = AddVelocities(c.a, c.b);
+        EXPECT_NEAR(r.speed, c.speed, 2e-3);
+        EXPECT_NEAR(r.direction, c.direction, 1e-2);
+        EXPECT_GE(r.direction, 0);
+        EXPECT_LE(r.direction, 360);
     }
 }
 
 TEST(Angles, ScreenPoints) {
     ScreenPoint c{901, 303};
-    ScreenPoint north = CoordORIgW(c, 100, 450 - 0);
+    ScreenPoint north = ArrowTip(c, 100, 450 - 0);
     EXPECT_DOUBLE_EQ(north.x, 901);
     EXPECT_DOUBLE_EQ(north.y, 203); // y grows downwards
-    ScreenPoint east = CoordORIgW(c, 100, 450 - 90);
+    ScreenPoint east = ArrowTip(c, 100, 450 - 90);
     EXPECT_DOUBLE_EQ(east.x, 1001);
     EXPECT_DOUBLE_EQ(east.y, 303);
     ScreenPoint local = CoordComp(c, {631, 16});

@@ -26,9 +26,9 @@ struct Sailing : ::testing::Test {
         s.reciprocalHeading = 138;
         s.currentSpeed = 1;
         s.currentDirection = 75;
-        s.currentPosition.Init("", "", "", 51.069, 12.385);
+        s.currentPosition.set("", 51.069, 12.385);
         s.nextPosition = s.currentPosition;
-        s.surfaceWind = Sigma_vect(s.trueWind(), s.current());
+        s.surfaceWind = AddVelocities(s.trueWind(), s.current());
         boat.tack();
         boat.updateApparentWind();
         boat.speedFromPolar();
@@ -49,13 +49,13 @@ TEST_F(Sailing, MovesByItsGroundSpeedOnceASecond) {
         StepInputs in;
         in.gybing = gybing;
         ticks(20 - int(s.tickCount % 20), in); // to a whole second
-        const TPos_elem before = s.currentPosition;
+        const Position before = s.currentPosition;
         const StepResult r = ticks(19, in);
         const float sog = s.speedOverGround; // what the next second sails
         EXPECT_FALSE(r.newSecond);
         EXPECT_EQ(s.currentPosition.lat, before.lat); // nothing between two seconds
         EXPECT_TRUE(ticks(1, in).newSecond);
-        const double d = OrthoDistance(before.lat, before.long_, s.currentPosition.lat, s.currentPosition.long_);
+        const double d = OrthoDistance(before.lat, before.lon, s.currentPosition.lat, s.currentPosition.lon);
         EXPECT_NEAR(d, sog / (gybing ? 18000.0 : 3600.0), 1e-9);
         EXPECT_DOUBLE_EQ(s.distanceLastStep, sog / (gybing ? 18000.0 : 3600.0));
     }
@@ -116,7 +116,7 @@ TEST_F(Sailing, NothingNonFiniteStays) {
     s.headingTrue = NAN;
     ticks(25);
     for (double v : {double(s.boatSpeed), double(s.trueWindSpeed), double(s.headingTrue), double(s.courseOverGround), double(s.speedOverGround),
-                    s.currentPosition.lat, s.currentPosition.long_, double(s.apparentWindAngle), double(s.waterDepth)})
+                    s.currentPosition.lat, s.currentPosition.lon, double(s.apparentWindAngle), double(s.waterDepth)})
         EXPECT_TRUE(std::isfinite(v));
 }
 
@@ -148,16 +148,16 @@ TEST(DeadReckoning, AnHourMakesGoodSpeedTimesAnHourOnTheCourse) {
         Boat boat(s, polar);
         s.currentSpeed = static_cast<float>(c.knots);
         s.currentDirection = static_cast<float>(c.course);
-        s.currentPosition.Init("", "", "", c.lat, c.lon);
+        s.currentPosition.set("", c.lat, c.lon);
         s.nextPosition = s.currentPosition;
         boat.updateGroundVelocity();
-        const TPos_elem start = s.currentPosition;
+        const Position start = s.currentPosition;
         const float sog = s.speedOverGround, cog = s.courseOverGround;
         StepInputs in;
         in.speedFromPolar = false; // the boat lies still in the water
         for (int i = 0; i < 20 * 3600; ++i) boat.step(in);
         ASSERT_EQ(s.speedOverGround, sog);
-        const RhumbResult made = RhumbTo(start.lat, start.long_, s.currentPosition.lat, s.currentPosition.long_);
+        const RhumbResult made = RhumbTo(start.lat, start.lon, s.currentPosition.lat, s.currentPosition.lon);
         const std::string what = std::to_string(c.lat) + " " + std::to_string(c.lon) + " " +
                                  std::to_string(c.knots) + " kn " + std::to_string(c.course);
         EXPECT_NEAR(made.distance, double(sog), 0.001 * sog) << what;
@@ -166,11 +166,11 @@ TEST(DeadReckoning, AnHourMakesGoodSpeedTimesAnHourOnTheCourse) {
 }
 
 TEST(DeadReckoning, PastThePoleTheBoatComesDownTheOtherSide) {
-    TPos_elem p, q;
-    p.Init("", "", "", 89.999, 10);
+    Position p, q;
+    p.set("", 89.999, 10);
     EXPECT_TRUE(RhumbStep(0, 0.2, p, q));
     EXPECT_NEAR(q.lat, 90 - (0.2 - 0.06) / 60, 1e-9);
-    EXPECT_NEAR(q.long_, 190, 1e-6);
+    EXPECT_NEAR(q.lon, 190, 1e-6);
     // Sailing north at 6 kn over the top, 1.2 NM short of it: an hour later
     // the boat is 4.8 NM down the other side, heading south along it.
     BoatState s;
@@ -178,13 +178,13 @@ TEST(DeadReckoning, PastThePoleTheBoatComesDownTheOtherSide) {
     Boat boat(s, polar);
     s.headingTrue = s.courseThroughWater = 0;
     s.boatSpeed = 6;
-    s.currentPosition.Init("", "", "", 89.98, 30);
+    s.currentPosition.set("", 89.98, 30);
     s.nextPosition = s.currentPosition;
     StepInputs in;
     in.speedFromPolar = false;
     for (int i = 0; i < 20 * 3600; ++i) boat.step(in);
     EXPECT_NEAR(s.currentPosition.lat, 90 - 4.8 / 60, 1e-3);
-    EXPECT_NEAR(s.currentPosition.long_, 210, 1e-6);
+    EXPECT_NEAR(s.currentPosition.lon, 210, 1e-6);
     EXPECT_EQ(s.headingTrue, 180);
 }
 
@@ -207,14 +207,14 @@ TEST(HeadingToSteer, MakesGoodTheBearingThroughTheCurrent) {
         s.boatSpeed = c.speed;
         s.leewayAngle = c.leeway;
         s.magneticDeclination = c.declination;
-        const t_vect current{c.current, c.setTowards};
+        const Velocity current{c.current, c.setTowards};
         const double h = boat.headingToSteerMagnetic(current);
         ASSERT_GE(h, 0);
         ASSERT_LT(h, 360);
         const double throughWater = h + c.declination + c.leeway;
-        const t_vect ground = Sigma_vect(current, {c.speed, static_cast<float>(std::fmod(throughWater + 720, 360.0))});
-        EXPECT_NEAR(std::remainder(double(ground.argt) - c.bearing, 360.0), 0, 0.01) << c.bearing << " " << c.current << " to " << c.setTowards;
-        EXPECT_GT(ground.mdl, 0);
+        const Velocity ground = AddVelocities(current, {c.speed, static_cast<float>(std::fmod(throughWater + 720, 360.0))});
+        EXPECT_NEAR(std::remainder(double(ground.direction) - c.bearing, 360.0), 0, 0.01) << c.bearing << " " << c.current << " to " << c.setTowards;
+        EXPECT_GT(ground.speed, 0);
     }
 }
 

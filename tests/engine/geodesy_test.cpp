@@ -10,9 +10,9 @@
 using namespace veltrim;
 
 namespace {
-TPos_elem at(double lat, double lon) {
-    TPos_elem p;
-    p.Init("", "", "", lat, lon);
+Position at(double lat, double lon) {
+    Position p;
+    p.set("", lat, lon);
     return p;
 }
 } // namespace
@@ -28,10 +28,10 @@ TEST(Geodesy, RhumbSteps) {
         {180, 30, -10, 200, -10.5, 200},
     };
     for (const auto& c : cases) {
-        TPos_elem q;
+        Position q;
         RhumbStep(c.course, c.dist, at(c.lat, c.lon), q);
         EXPECT_NEAR(q.lat, c.wantLat, 2e-5) << c.course;
-        EXPECT_NEAR(q.long_, c.wantLon, 2e-4) << c.course;
+        EXPECT_NEAR(q.lon, c.wantLon, 2e-4) << c.course;
     }
 }
 
@@ -67,9 +67,9 @@ TEST(Geodesy, PolesAndOddInputStayFinite) {
         {10, 1e6, 50, 0},   {45, 5, 100, 10}, {135, 5, -123, 10},
     };
     for (const auto& c : cases) {
-        TPos_elem q;
+        Position q;
         RhumbStep(c.course, c.dist, at(c.lat, c.lon), q);
-        EXPECT_TRUE(std::isfinite(q.lat) && std::isfinite(q.long_)) << c.course << " " << c.lat;
+        EXPECT_TRUE(std::isfinite(q.lat) && std::isfinite(q.lon)) << c.course << " " << c.lat;
         EXPECT_LE(std::fabs(q.lat), 90 + 1e-4);
     }
     EXPECT_TRUE(std::isfinite(OrthoBearing(90, 0, -90, 180)));
@@ -115,11 +115,11 @@ TEST(Geodesy, AThousandPairsAgreeWithGeographicLib) {
         const double step = std::min(dist, std::fabs(lat1) > 89 ? 0.5 : 50.0);
         double wantLat = 0, wantLon = 0;
         rhumb.Direct(lat1, lon1, course, step, wantLat, wantLon);
-        TPos_elem p, q;
-        p.Init("", "", "", lat1, lon1);
+        Position p, q;
+        p.set("", lat1, lon1);
         ASSERT_FALSE(RhumbStep(course, step, p, q)) << i;
         EXPECT_NEAR(q.lat, wantLat, 1e-4 * step / 60 + 1e-12) << i;
-        EXPECT_NEAR(wrap180(q.long_ - wantLon) * std::cos(wantLat * M_PI / 180), 0, 1e-4 * step / 60 + 1e-12) << i;
+        EXPECT_NEAR(wrap180(q.lon - wantLon) * std::cos(wantLat * M_PI / 180), 0, 1e-4 * step / 60 + 1e-12) << i;
     }
 }
 
@@ -128,13 +128,13 @@ TEST(Geodesy, AThousandPairsAgreeWithGeographicLib) {
 // meridian the track is a line of the grid.
 TEST(Geodesy, PositionOnALeg) {
     auto at = [](double lat, double lon) {
-        TPos_elem p;
-        p.Init("", "", "", lat, lon < 0 ? lon + 360 : lon);
+        Position p;
+        p.set("", lat, lon < 0 ? lon + 360 : lon);
         return p;
     };
     const struct {
         const char* what;
-        TPos_elem from, to;
+        Position from, to;
         double lat, lon, cross, along, length;
     } cases[] = {
         {"north of an eastbound leg: left", at(0, 0), at(0, 1), 0.1, 0.5, -6, 30, 60},

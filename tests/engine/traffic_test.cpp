@@ -9,15 +9,15 @@ using namespace veltrim;
 
 namespace {
 
-TPos_elem at(double lat, double lon) {
-    TPos_elem p;
-    p.Init("", "", "", lat, lon);
+Position at(double lat, double lon) {
+    Position p;
+    p.set("", lat, lon);
     return p;
 }
 
 // The point `distance` NM from `p` on the rhumb line of bearing `bearing`.
-TPos_elem from(const TPos_elem& p, double bearing, double distance) {
-    TPos_elem q;
+Position from(const Position& p, double bearing, double distance) {
+    Position q;
     RhumbStep(bearing, distance, p, q);
     return q;
 }
@@ -50,7 +50,7 @@ TEST(ClosestApproach, HandWorkedCases) {
         {"overtaking", 0, 10, 180 + std::atan2(0.2, 1) * 180 / 3.141592653589793, std::hypot(1, 0.2), 0, 15, 0.2,
          12},
     };
-    const TPos_elem own = at(47.2, 357.6); // off the Loire, west of Greenwich
+    const Position own = at(47.2, 357.6); // off the Loire, west of Greenwich
     for (const Case& c : cases) {
         const Approach a = ClosestApproach(own, c.ownCourse, c.ownSpeed, from(own, c.bearing, c.range), c.course,
                                            c.speed);
@@ -82,14 +82,14 @@ TEST(Traffic, DeadReckoningOverAnHour) {
     t.course = 225;
     t.speed = 12;
     AdvanceTarget(t, 3600);
-    const RhumbResult made = RhumbTo(-33.9, 18.3, t.position.lat, t.position.long_);
+    const RhumbResult made = RhumbTo(-33.9, 18.3, t.position.lat, t.position.lon);
     EXPECT_NEAR(made.distance, 12, 12e-3); // within 0.1 %
     EXPECT_NEAR(made.course, 225, 0.01);
     // Step for step what the boat's own rhumb-line step gives.
-    TPos_elem p = at(-33.9, 18.3);
+    Position p = at(-33.9, 18.3);
     for (int i = 0; i < 3600; ++i) RhumbStep(225, 12.0 / 3600, p, p);
     EXPECT_NEAR(t.position.lat, p.lat, 1e-10);
-    EXPECT_NEAR(t.position.long_, p.long_, 1e-10);
+    EXPECT_NEAR(t.position.lon, p.lon, 1e-10);
 
     // West of Greenwich, slowly: a tenth of a knot still moves it.
     AisTarget slow;
@@ -97,7 +97,7 @@ TEST(Traffic, DeadReckoningOverAnHour) {
     slow.course = 90;
     slow.speed = 0.1;
     AdvanceTarget(slow, 600);
-    EXPECT_NEAR(RhumbTo(48.4, 355.5, slow.position.lat, slow.position.long_).distance, 0.1 / 6, 1e-5);
+    EXPECT_NEAR(RhumbTo(48.4, 355.5, slow.position.lat, slow.position.lon).distance, 0.1 / 6, 1e-5);
 
     // Across the date line and over the pole.
     AisTarget east;
@@ -105,13 +105,13 @@ TEST(Traffic, DeadReckoningOverAnHour) {
     east.course = 90;
     east.speed = 20;
     AdvanceTarget(east, 60);
-    EXPECT_NEAR(east.position.long_, 359.999 + (1.0 / 3) / 60 / std::cos(10 * 3.141592653589793 / 180) - 360, 1e-9);
+    EXPECT_NEAR(east.position.lon, 359.999 + (1.0 / 3) / 60 / std::cos(10 * 3.141592653589793 / 180) - 360, 1e-9);
     AisTarget polar;
     polar.position = at(89.999, 10);
     polar.speed = 30;
     AdvanceTarget(polar, 60); // half a mile: over the top
     EXPECT_NEAR(polar.position.lat, 90 - (0.5 - 0.06) / 60, 1e-6);
-    EXPECT_NEAR(polar.position.long_, 190, 1e-6);
+    EXPECT_NEAR(polar.position.lon, 190, 1e-6);
     EXPECT_NEAR(polar.course, 180, 1e-3);
 }
 

@@ -46,8 +46,8 @@ struct BareBoat : HelmBoat {
     void speedFromPolar() override { boat.speedFromPolar(); }
     float polarSpeed(double a, double w) override { return polar.BoatSpeed(a, w); }
     double firstPolarAngle() const override { return polar.table().polarAngles[0]; }
-    void updateBestCloseHauled() override { boat.updateBestCloseHauled(s.surfaceWind.mdl); }
-    t_amure tack() override { return boat.tack(); }
+    void updateBestCloseHauled() override { boat.updateBestCloseHauled(s.surfaceWind.speed); }
+    TackSide tack() override { return boat.tack(); }
     void tick() override {
         StepInputs manoeuvre = in;
         manoeuvre.headingHeld = manoeuvre.speedFromPolar = false;
@@ -111,7 +111,7 @@ TEST(CloseHauledApproach, ReachesTheBestAngleFromEitherSide) {
 
 TEST(Gybe, EndsOnTheOtherSideWithinItsBound) {
     BareBoat b(190, 20, 10); // wind on the quarter, port side
-    const t_amure before = b.boat.tackSide();
+    const TackSide before = b.boat.tackSide();
     Gybe g;
     TurnStep turn;
     g.start(b, turn);

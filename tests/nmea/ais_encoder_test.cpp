@@ -46,7 +46,7 @@ AisTarget southWest() {
     t.draught = 7.6f;
     t.navigationStatus = kStatusUnderWayEngine;
     t.position.lat = -33.5;
-    t.position.long_ = 360 - 70.25; // 70°15' W
+    t.position.lon = 360 - 70.25; // 70°15' W
     t.course = 225.4f;
     t.speed = 12.3f;
     t.rateOfTurn = -10;
@@ -92,7 +92,7 @@ TEST(AisEncoder, PositionReportClassA) {
     // North and east, and the special values.
     AisTarget t = southWest();
     t.position.lat = 48.5;
-    t.position.long_ = 2.25;
+    t.position.lon = 2.25;
     t.course = 359.96f; // 3599.6 tenths: wraps to 0
     t.speed = 150;      // beyond 102.2 kn
     t.rateOfTurn = 720;

@@ -20,7 +20,7 @@ AisTarget station(std::uint32_t mmsi, AisClass c, float speed, float rot = 0, in
     t.rateOfTurn = rot;
     t.navigationStatus = status;
     t.position.lat = 47;
-    t.position.long_ = 357;
+    t.position.lon = 357;
     return t;
 }
 

@@ -78,7 +78,7 @@ AisTarget target(std::uint32_t mmsi, const char* name, double lat, double lon, f
     t.toStarboard = 7;
     t.draught = 5.4f;
     t.position.lat = lat;
-    t.position.long_ = lon < 0 ? lon + 360 : lon;
+    t.position.lon = lon < 0 ? lon + 360 : lon;
     t.course = course;
     t.speed = speed;
     t.rateOfTurn = 0;
@@ -149,7 +149,7 @@ TEST(AisSignalK, EveryMessageTypeDecodesToWhatWasSet) {
         EXPECT_EQ(d.context.at(e.line), "vessels.urn:mrn:imo:mmsi:" + std::to_string(t.mmsi)) << what;
         EXPECT_EQ(text(v, "mmsi"), std::to_string(t.mmsi)) << what;
         if (e.type == 1 || e.type == 3 || e.type == 18) {
-            const double lon = t.position.long_ > 180 ? t.position.long_ - 360 : t.position.long_;
+            const double lon = t.position.lon > 180 ? t.position.lon - 360 : t.position.lon;
             // 1/10000 minute is 1/600000 degree: half of it at most.
             EXPECT_NEAR(num(v, "navigation.position.latitude"), t.position.lat, 0.5 / 600000) << what;
             EXPECT_NEAR(num(v, "navigation.position.longitude"), lon, 0.5 / 600000) << what;

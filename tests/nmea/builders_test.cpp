@@ -82,13 +82,13 @@ TEST(Builders, EdgeValues) {
         {"ZDA at UTC", [](GoldenState& g) { g.tuOffsetHours = 0; }, "ZDA", "$GPZDA,140509.00,07,03,2026,0,0*"},
         {"date moves with the time", [](GoldenState& g) { g.clock.set({2026, 12, 31, 23, 10, 0, 0}); g.tuOffsetHours = 1; }, "RMC", "$GPRMC,001000.00,A,5103.75000,N,01222.50000,E,6.50,45.25,010127,1.50,E,A*"},
         {"ZDA date moves too", [](GoldenState& g) { g.clock.set({2026, 12, 31, 23, 10, 0, 0}); g.tuOffsetHours = 1; }, "ZDA", "$GPZDA,001000.00,01,01,2027,1,0*"},
-        {"south and west", [](GoldenState& g) { g.s.currentPosition.Init("", "", "", -33.875, 208.75); }, "GLL", "$GPGLL,3352.50000,S,15115.00000,W,153509.00,A,A*"},
+        {"south and west", [](GoldenState& g) { g.s.currentPosition.set("", -33.875, 208.75); }, "GLL", "$GPGLL,3352.50000,S,15115.00000,W,153509.00,A,A*"},
         {"magnetic wind is true minus declination", [](GoldenState& g) { g.s.trueWindDirection = 1; }, "MWD", "$WIMWD,1.00,T,359.50,M,10.00,N,5.14,M*"},
         {"no bearing yet: empty origin field", [](GoldenState& g) { g.s.firstBearingToWaypoint = 65535; }, "APB", "$GPAPB,A,A,0.42,L,N,V,V,,T,Att_Dover,287.25,T,285.75,M*"},
         {"left of the track: steer right", [](GoldenState& g) { g.s.crossTrackError = -1.234; }, "XTE", "$GPXTE,A,A,1.23,R,N,A*"},
-        {"in the arrival circle", [](GoldenState& g) { g.s.arrived = true; g.s.originWaypoint.nom.clear(); }, "RMB", "$GPRMB,A,0.42,L,,Att_Dover,5107.50000,N,00118.75000,E,40.75,287.50,3.25,A,A*"},
+        {"in the arrival circle", [](GoldenState& g) { g.s.arrived = true; g.s.originWaypoint.name.clear(); }, "RMB", "$GPRMB,A,0.42,L,,Att_Dover,5107.50000,N,00118.75000,E,40.75,287.50,3.25,A,A*"},
         {"arrived and past the perpendicular", [](GoldenState& g) { g.s.arrived = g.s.perpendicularPassed = true; }, "APB", "$GPAPB,A,A,0.42,L,N,A,A,290.50,T,Att_Dover,287.25,T,285.75,M*"},
-        {"no waypoint", [](GoldenState& g) { g.s.waypoint = TPos_elem(); }, "WPL", "$GPWPL,0000.00000,S,00000.00000,E,*"},
+        {"no waypoint", [](GoldenState& g) { g.s.waypoint = Position(); }, "WPL", "$GPWPL,0000.00000,S,00000.00000,E,*"},
         {"time to go as hhmmss.ss", [](GoldenState& g) { g.s.timeToWaypoint = 0; }, "ZTG", "$GPZTG,153509.00,000000.00,Att_Dover*"},
         {"time to go under an hour", [](GoldenState& g) { g.s.timeToWaypoint = 0.453f; }, "ZTG", "$GPZTG,153509.00,004530.00,Att_Dover*"},
         {"time to go beyond 99 h", [](GoldenState& g) { g.s.timeToWaypoint = 115.03f; }, "ZTG", "$GPZTG,153509.00,995959.99,Att_Dover*"},
@@ -111,7 +111,7 @@ TEST(Builders, EdgeValues) {
 TEST(Builders, AwkwardWaypointNamesGiveValidSentences) {
     for (std::string name : {std::string("A*B,C$\r\nX"), std::string(40, 'W'), std::string("Île d'Yeu ~ ^ !")}) {
         GoldenState g;
-        g.s.waypoint.nom = name;
+        g.s.waypoint.name = name;
         for (const auto& s : g.all()) {
             EXPECT_LE(s.size() + 2, 82u) << s;
             EXPECT_EQ(s.find('*'), s.size() - 3) << s;
@@ -128,7 +128,7 @@ TEST(Builders, AwkwardWaypointNamesGiveValidSentences) {
     // One waypoint ID in every sentence that carries it, shortened once to
     // what fits the longest of them.
     GoldenState g;
-    g.s.waypoint.nom = std::string(40, 'W');
+    g.s.waypoint.name = std::string(40, 'W');
     std::set<std::string> ids;
     for (const auto& s : g.all()) {
         const std::string f = s.substr(3, 3);
@@ -149,9 +149,9 @@ TEST(Builders, AwkwardWaypointNamesGiveValidSentences) {
 // needs, and every waypoint keeps one ID, the same in RTE and in WPL.
 TEST(Builders, RouteSentencesKeepOneIdPerWaypoint) {
     GoldenState g;
-    std::vector<TPos_elem> points(12);
+    std::vector<Position> points(12);
     for (int i = 0; i < 12; ++i)
-        points[i].Init("Waypoint_au_nom_tres_long_numero_" + std::to_string(i) + "_et_plus_encore", "", "",
+        points[i].set("Waypoint_au_nom_tres_long_numero_" + std::to_string(i) + "_et_plus_encore",
                        49 + i * 0.01, 358.2);
     g.s.routeName = "Une route au nom vraiment très long";
     g.s.routePoints = &points;
@@ -189,7 +189,7 @@ TEST(Builders, RouteSentencesKeepOneIdPerWaypoint) {
 // keeps the waypoint's ID, the origin's giving way.
 TEST(Builders, WncWithALongOrigin) {
     GoldenState g;
-    g.s.originWaypoint.nom = std::string(70, 'O');
+    g.s.originWaypoint.name = std::string(70, 'O');
     for (const std::string& s : g.all()) {
         ASSERT_LE(s.size(), kMaxSentenceLength) << s;
         if (s.compare(3, 3, "WNC") == 0) EXPECT_NE(s.find(",K,Att_Dover,OOO"), std::string::npos) << s;

@@ -30,11 +30,11 @@ struct GoldenState {
         s.apparentWind = {12.3f, 93.0f};
         s.trueWindDirection = 20;
         s.trueWindSpeed = 10;
-        s.currentPosition.Init("", "", "", 51.0625, 12.375);
+        s.currentPosition.set("", 51.0625, 12.375);
         s.speedOverGround = 6.5f;
         s.courseOverGround = 45.25f;
         s.boatSpeed = 5.5f;
-        s.waypoint.Init("Att_Dover", "", "", 51.125, 1.3125);
+        s.waypoint.set("Att_Dover", 51.125, 1.3125);
         s.distanceToWaypoint = 40.5f;
         s.rhumbDistance = 40.75f;
         s.rhumbBearing = 287.5f;
@@ -42,7 +42,7 @@ struct GoldenState {
         s.firstBearingToWaypoint = 290.5f;
         s.waypointClosingVelocity = 3.25f;
         // A leg from Cherbourg, the boat 0.42 NM right of its track.
-        s.originWaypoint.Init("Cherbourg", "", "", 49.65, 358.37);
+        s.originWaypoint.set("Cherbourg", 49.65, 358.37);
         s.crossTrackError = 0.42;
         s.legLength = 45.5;
         s.timeToWaypoint = 1.253f;

@@ -117,7 +117,7 @@ inline void checkAgainstState(const NavigationSnapshot& s, const std::vector<std
     const double HT = double(s.courseThroughWater) - s.leewayAngle;
     const double HM = HT - s.magneticDeclination;
     const double DT = double(s.waterDepth) - s.transducerOffset;
-    double lon = s.currentPosition.long_ > 180 ? s.currentPosition.long_ - 360.0 : s.currentPosition.long_;
+    double lon = s.currentPosition.lon > 180 ? s.currentPosition.lon - 360.0 : s.currentPosition.lon;
     for (const char* f : {"GGA", "GLL", "RMC"}) {
         EXPECT_NEAR(d.get(f, "navigation.position.latitude"), s.currentPosition.lat, 2e-6) << f;
         EXPECT_NEAR(d.get(f, "navigation.position.longitude"), lon, 2e-6) << f;
@@ -134,7 +134,7 @@ inline void checkAgainstState(const NavigationSnapshot& s, const std::vector<std
     double awa360 = s.apparentWindAngle360;
     expectAngle(d.get("MWV", "environment.wind.angleApparent"), awa360, "MWV");
     for (const char* f : {"MWV", "VWR"})
-        EXPECT_NEAR(d.get(f, "environment.wind.speedApparent"), s.apparentWind.mdl * kKnot, 0.01) << f;
+        EXPECT_NEAR(d.get(f, "environment.wind.speedApparent"), s.apparentWind.speed * kKnot, 0.01) << f;
     const bool starboard = s.starboardTack;
     expectAngle(d.get("VWR", "environment.wind.angleApparent"),
                 starboard ? s.apparentWindAngle : -s.apparentWindAngle, "VWR");
@@ -149,7 +149,7 @@ inline void checkAgainstState(const NavigationSnapshot& s, const std::vector<std
     EXPECT_NEAR(d.get("DBK", "environment.depth.belowKeel"), DT - s.keelOffset, 0.006);
     EXPECT_NEAR(d.get("MTW", "environment.water.temperature"), s.waterTemperature + 273.15, 0.006);
 
-    double wlon = s.waypoint.long_ > 180 ? s.waypoint.long_ - 360.0 : s.waypoint.long_;
+    double wlon = s.waypoint.lon > 180 ? s.waypoint.lon - 360.0 : s.waypoint.lon;
     for (const auto& [f, prefix] : {std::pair{"RMB", "navigation.courseRhumbline.nextPoint."},
                                     std::pair{"BWC", "navigation.courseGreatCircle.nextPoint."},
                                     std::pair{"BWR", "navigation.courseRhumbline.nextPoint."}}) {
@@ -172,8 +172,8 @@ inline void checkAgainstState(const NavigationSnapshot& s, const std::vector<std
                 s.headingToSteerMagnetic, "APB");
     // The waypoint's ID: its name, shortened once where the longest sentence needs it.
     const std::string id = d.text("RMB", "navigation.courseRhumbline.nextPoint.ID");
-    EXPECT_EQ(SafeNmeaName(s.waypoint.nom).substr(0, id.size()), id);
-    EXPECT_GE(id.size(), std::min<std::size_t>(8, s.waypoint.nom.size()));
+    EXPECT_EQ(SafeNmeaName(s.waypoint.name).substr(0, id.size()), id);
+    EXPECT_GE(id.size(), std::min<std::size_t>(8, s.waypoint.name.size()));
     EXPECT_EQ(d.text("RMC", "navigation.datetime"), utcIso);
     EXPECT_EQ(d.text("ZDA", "navigation.datetime"), utcIso);
 }

@@ -13,7 +13,7 @@ TEST(SignalK, FixedStateNorthEast) {
 TEST(SignalK, AwkwardWaypointNames) {
     for (std::string name : {std::string("A*B,C$\r\nX"), std::string(40, 'W')}) {
         GoldenState g;
-        g.s.waypoint.nom = name;
+        g.s.waypoint.name = name;
         Decoded d = decode(g.all());
         EXPECT_TRUE(d.errors.empty()) << name << ": " << d.errors.front();
         EXPECT_EQ(d.decoded["RMB"], 1);

@@ -205,7 +205,7 @@ TEST(TrafficSection, WrittenAndReadBackOlderFilesUntouched) {
     a.callSign = "FQ1234";
     a.aisClass = AisClass::B;
     a.position.lat = -33.512345;
-    a.position.long_ = 360 - 70.254321;
+    a.position.lon = 360 - 70.254321;
     a.course = 225.5f;
     a.speed = 12.5f;
     a.rateOfTurn = -2;
@@ -233,7 +233,7 @@ TEST(TrafficSection, WrittenAndReadBackOlderFilesUntouched) {
     EXPECT_EQ(r.name, a.name);
     EXPECT_EQ(r.aisClass, AisClass::B);
     EXPECT_NEAR(r.position.lat, a.position.lat, 1e-9);
-    EXPECT_NEAR(r.position.long_, a.position.long_, 1e-9);
+    EXPECT_NEAR(r.position.lon, a.position.lon, 1e-9);
     EXPECT_FLOAT_EQ(r.course, a.course);
     EXPECT_FLOAT_EQ(r.rateOfTurn, -2);
     EXPECT_EQ(r.toBow, 20);
@@ -273,7 +273,7 @@ TEST(TrafficEntries, DialogEntriesBothWays) {
     auto t = TargetFromEntries(e, base, error);
     ASSERT_TRUE(t) << error;
     EXPECT_DOUBLE_EQ(t->position.lat, -(46 + 59.5 / 60));
-    EXPECT_DOUBLE_EQ(t->position.long_, 360 - (2 + 20.25 / 60));
+    EXPECT_DOUBLE_EQ(t->position.lon, 360 - (2 + 20.25 / 60));
     EXPECT_FLOAT_EQ(t->course, 45.5f);
     EXPECT_EQ(t->aisClass, AisClass::B);
     EXPECT_EQ(t->route.size(), 1u);

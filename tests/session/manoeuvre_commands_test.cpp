@@ -14,7 +14,7 @@ TEST_F(Manoeuvre, FixturePolarBestAngleIs42) {
 TEST_F(Manoeuvre, TackFrom45WithBest42) {
     start("45", true);
     const auto ticks0 = sim.st.tickCount;
-    const TPos_elem pos0 = sim.st.currentPosition;
+    const Position pos0 = sim.st.currentPosition;
     sim.SBtVireClick();
     EXPECT_TRUE(sim.st.tackInProgress);
     EXPECT_FALSE(sim.TimerAT.enabled());
@@ -42,7 +42,7 @@ TEST_F(Manoeuvre, TackFrom45WithBest42) {
     // Back to where it began, or just past it (a swing step is a degree or two).
     EXPECT_GE(sim.st.surfaceWindAngle, 44.5);
     EXPECT_LE(sim.st.surfaceWindAngle, 47);
-    EXPECT_EQ(sim.F_amure(), t_amure::tribord); // on the other tack
+    EXPECT_EQ(sim.F_amure(), TackSide::starboard); // on the other tack
     EXPECT_NEAR(gap(sim.st.headingTrue, 45), 90, 3);
     EXPECT_TRUE(sim.param.ChkB_TWS.checked); // options as before the tack
     EXPECT_FALSE(sim.param.ChkB_TWD.checked);
@@ -76,7 +76,7 @@ TEST_F(Manoeuvre, GybeFrom150) {
     EXPECT_NEAR(sim.helmTurn.step, 60.0 / 65 / 4, 1e-5);
     EXPECT_NEAR(sim.st.surfaceWindAngle, 150, 0.5);
     EXPECT_NEAR(sim.st.headingTrue, 210, 0.5);
-    EXPECT_EQ(sim.F_amure(), t_amure::tribord);
+    EXPECT_EQ(sim.F_amure(), TackSide::starboard);
     EXPECT_EQ(sim.win.BtBestHaul.caption, "Venir au meilleur près.");
     EXPECT_TRUE(sim.TimerAT.enabled());
 }
@@ -84,11 +84,11 @@ TEST_F(Manoeuvre, GybeFrom150) {
 TEST_F(Manoeuvre, GybeStepCoversAFifthOfTheDistance) {
     start("150");
     while (sim.st.tickCount % 20 != 19) seconds(0.05); // next tick is a whole second
-    const TPos_elem p0 = sim.st.currentPosition;
-    const float sog = sim.st.groundVelocity.mdl;
+    const Position p0 = sim.st.currentPosition;
+    const float sog = sim.st.groundVelocity.speed;
     sim.SBtEmpClick();
     seconds(0.05);
-    TPos_elem want;
+    Position want;
     RhumbStep(sim.st.courseOverGround, sog / 18000.0, p0, want);
     EXPECT_NEAR(sim.st.distanceLastStep, sog / 18000.0, 1e-7);
     EXPECT_NEAR(sim.st.currentPosition.lat, want.lat, 1e-6);
@@ -151,7 +151,7 @@ TEST_F(Manoeuvre, TackWhenPointingTooHighStillGoesThroughTheWind) {
     EXPECT_EQ(sim.helmTurn.step, 1.0f);
     for (int i = 0; i < 100 && sim.st.tackInProgress; ++i) seconds(0.1);
     EXPECT_FALSE(sim.st.tackInProgress);
-    EXPECT_EQ(sim.F_amure(), t_amure::tribord);
+    EXPECT_EQ(sim.F_amure(), TackSide::starboard);
     EXPECT_NEAR(sim.st.surfaceWindAngle, 35, 0.5);
     EXPECT_NEAR(gap(sim.st.headingTrue, 35), 70, 3); // through the wind, not round the stern
 }
@@ -225,7 +225,7 @@ TEST_F(Manoeuvre, AHeadingChangeBeforeATackIsDropped) {
         EXPECT_LT(gap(sim.st.headingTrue, 0), gap(before, 0)); // luffing, towards the wind
         for (int i = 0; i < 300 && sim.st.tackInProgress; ++i) seconds(0.1);
         ASSERT_FALSE(sim.st.tackInProgress);
-        EXPECT_EQ(sim.F_amure(), t_amure::tribord);
+        EXPECT_EQ(sim.F_amure(), TackSide::starboard);
         seconds(11);
         EXPECT_TRUE(sim.param.ChkB_TWS.checked);
         EXPECT_TRUE(sim.param.ChkB_HDG.checked);

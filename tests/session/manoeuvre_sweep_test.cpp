@@ -56,7 +56,7 @@ TEST(ManoeuvreSweep, EveryManoeuvreEndsOnTheOtherSideInTime) {
                         sim.win.EdFCourant.setText("0");
                         sim.BtCalCClick();
                         clock.advance(50);
-                        const t_amure before = sim.AmureOf();
+                        const TackSide before = sim.AmureOf();
                         const double limit = kind == 0 ? 30 : kind == 1 ? 15 : 60;
                         Tally& t = kind == 0 ? tacks : kind == 1 ? gybes : approaches;
                         if (kind == 0) sim.SBtVireClick();

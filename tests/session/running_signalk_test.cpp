@@ -49,7 +49,7 @@ TEST(SignalK, RunningBoatSouthWestWithCurrent) {
     scheduler.advance(30000);
     sim.SpBtPauseResClick();
     ASSERT_LT(sim.st.currentPosition.lat, 0);
-    ASSERT_GT(sim.st.currentPosition.long_, 180);
+    ASSERT_GT(sim.st.currentPosition.lon, 180);
     nmea.gen.ggaCycleCount = 0; // this pass carries GGA
     const NavigationSnapshot nav = sim.navigation();
     sent.clear(); // only this pass

@@ -200,8 +200,8 @@ TEST_F(PlayerFixture, EntriesTakeEffectAtOnceDuringARun) {
     EXPECT_FLOAT_EQ(sim.st.currentSpeed, 0);
     until(21);
     EXPECT_NEAR(sim.st.currentPosition.lat, 46 + 42.5 / 60, 1e-3);
-    EXPECT_NEAR(sim.st.currentPosition.long_, 360 - (2 + 21.0 / 60), 1e-3);
-    EXPECT_EQ(sim.st.waypoint.nom, "Pornic");
+    EXPECT_NEAR(sim.st.currentPosition.lon, 360 - (2 + 21.0 / 60), 1e-3);
+    EXPECT_EQ(sim.st.waypoint.name, "Pornic");
     EXPECT_EQ(sim.st.polarPercent, 80);
 }
 

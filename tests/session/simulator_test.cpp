@@ -23,12 +23,12 @@ std::vector<TextField*> readOuts(MainWindowModel& w) {
 void expectSane(Simulator& sim, const std::string& what, const TextField* typed = nullptr) {
     const SimulationState& s = sim.st;
     const float values[] = {s.boatSpeed, s.courseThroughWater, s.trueWindSpeed, s.trueWindDirection,
-                            s.currentSpeed, s.currentDirection, s.surfaceWind.mdl, s.surfaceWind.argt,
-                            s.apparentWind.mdl, s.apparentWind.argt, s.groundVelocity.mdl,
-                            s.groundVelocity.argt, s.headingTrue, s.headingMagnetic,
+                            s.currentSpeed, s.currentDirection, s.surfaceWind.speed, s.surfaceWind.direction,
+                            s.apparentWind.speed, s.apparentWind.direction, s.groundVelocity.speed,
+                            s.groundVelocity.direction, s.headingTrue, s.headingMagnetic,
                             s.trueWindAngle, s.surfaceWindAngle, s.apparentWindAngle,
                             s.leewayAngle, s.driftAngle, float(s.currentPosition.lat),
-                            float(s.currentPosition.long_), s.distanceToWaypoint, s.bearingToWaypoint,
+                            float(s.currentPosition.lon), s.distanceToWaypoint, s.bearingToWaypoint,
                             s.waypointClosingVelocity, s.timeToWaypoint, s.vmgToWind,
                             s.waterDepth};
     for (float v : values) ASSERT_TRUE(std::isfinite(v)) << what;
@@ -82,7 +82,7 @@ TEST_F(SimRun, StartSequenceFromTheInitialTexts) {
     EXPECT_FLOAT_EQ(sim.st.trueWindSpeedSet, 6);
     EXPECT_FLOAT_EQ(sim.st.currentDirection, 75);
     EXPECT_NEAR(sim.st.currentPosition.lat, 51 + 4.14 / 60, 1e-5);
-    EXPECT_NEAR(sim.st.currentPosition.long_, 12 + 23.08 / 60, 1e-5);
+    EXPECT_NEAR(sim.st.currentPosition.lon, 12 + 23.08 / 60, 1e-5);
     EXPECT_EQ(sim.win.EdBSP.text, FormatGeneral(sim.st.boatSpeed));
     EXPECT_EQ(sim.win.EdCOG.text, FormatFixed(sim.st.courseOverGround, 5, 2));
     EXPECT_EQ(sim.win.EdAM.text, "TRIBORD AMURE"); // wind from 020 is to starboard of 318
@@ -98,21 +98,21 @@ TEST_F(SimRun, SixHundredSeconds) {
         minutes(R"(\d+\.\d{4})");
     int steps = 0;
     for (int i = 0; i < 600 * 20; ++i) {
-        const TPos_elem before = sim.st.currentPosition;
-        const t_vect ground = sim.st.groundVelocity;
+        const Position before = sim.st.currentPosition;
+        const Velocity ground = sim.st.groundVelocity;
         const auto ticks = sim.st.tickCount;
         clock.advance(50);
         ASSERT_EQ(sim.st.tickCount, ticks + 1);
         const bool S = sim.st.tickCount % 20 == 0;
         if (!S) {
             ASSERT_EQ(sim.st.currentPosition.lat, before.lat);
-            ASSERT_EQ(sim.st.currentPosition.long_, before.long_);
+            ASSERT_EQ(sim.st.currentPosition.lon, before.lon);
         } else {
             ++steps;
-            TPos_elem want;
-            RhumbStep(ground.argt, ground.mdl / 3600.0f, before, want);
+            Position want;
+            RhumbStep(ground.direction, ground.speed / 3600.0f, before, want);
             ASSERT_NEAR(sim.st.currentPosition.lat, want.lat, 1e-6);
-            ASSERT_NEAR(sim.st.currentPosition.long_, want.long_, 1e-6);
+            ASSERT_NEAR(sim.st.currentPosition.lon, want.lon, 1e-6);
             // Read-outs in their formats, matching the state.
             ASSERT_EQ(sim.win.EdHDG.text, FormatFixed(sim.st.headingTrue, 4, 1));
             ASSERT_EQ(sim.win.Ed2HDGT.text, sim.win.EdHDG.text);

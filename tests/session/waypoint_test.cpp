@@ -11,9 +11,9 @@ using Waypoint = SimFixture;
 
 TEST_F(Waypoint, DefinedAtCreationFromTheInitialTexts) {
     EXPECT_TRUE(sim.st.waypointDefined);
-    EXPECT_EQ(sim.st.waypoint.nom, "Att_Dover");
+    EXPECT_EQ(sim.st.waypoint.name, "Att_Dover");
     EXPECT_NEAR(sim.st.waypoint.lat, 51 + 6.18 / 60, 1e-5);
-    EXPECT_NEAR(sim.st.waypoint.long_, 1 + 19.88 / 60, 1e-5);
+    EXPECT_NEAR(sim.st.waypoint.lon, 1 + 19.88 / 60, 1e-5);
     EXPECT_EQ(sim.st.firstBearingToWaypoint, 65535);
 }
 
@@ -28,7 +28,7 @@ TEST_F(Waypoint, EntryWestSouthAndEmptyFields) {
     sim.win.RadioButtonWPW.checked = true;
     sim.Init_WP();
     EXPECT_NEAR(sim.st.waypoint.lat, -12.5, 1e-5);
-    EXPECT_NEAR(sim.st.waypoint.long_, 360 - (2 + 15.5 / 60), 1e-4);
+    EXPECT_NEAR(sim.st.waypoint.lon, 360 - (2 + 15.5 / 60), 1e-4);
     // Emptied fields and "Modif": the previous waypoint stays in force.
     sim.win.EdLatWpDeg.setText("");
     sim.Init_WP();
@@ -43,8 +43,8 @@ TEST_F(Waypoint, TimeToGo) {
     } cases[] = {{10, 4, 2.30f, "2 h 30"}, {10, 3, 3.20f, "3 h 20"}, {1, 7, 0.0834f, "0 h 8"}};
     for (const auto& c : cases) {
         // Boat at 50 N, waypoint due north, sailing north at the closing speed.
-        sim.st.nextPosition.Init("", "", "", 50, 1);
-        sim.st.waypoint.Init("WP", "", "", 50 + c.dtw / 60, 1);
+        sim.st.nextPosition.set("", 50, 1);
+        sim.st.waypoint.set("WP", 50 + c.dtw / 60, 1);
         sim.st.speedOverGround = static_cast<float>(c.wcv);
         sim.st.courseOverGround = 0;
         sim.WpMajDistRel();
@@ -63,15 +63,15 @@ TEST_F(Waypoint, TimeToGo) {
 }
 
 TEST_F(Waypoint, FirstBearing) {
-    sim.st.nextPosition.Init("", "", "", 50, 0);
-    sim.st.waypoint.Init("WP", "", "", 51, 1);
+    sim.st.nextPosition.set("", 50, 0);
+    sim.st.waypoint.set("WP", 51, 1);
     sim.st.firstBearingToWaypoint = 65535;
     sim.WpMajDistRel();
     EXPECT_NEAR(sim.st.firstBearingToWaypoint, 32.07, 1e-2);
     EXPECT_EQ(sim.win.LabEddistortho.text.substr(0, 4), "    ");
     EXPECT_NEAR(ReadValidFloat(sim.win.LabEddistortho.text), 71.108, 1e-3);
     EXPECT_NEAR(ReadValidFloat(sim.win.LabEdDistLoxo.text), 71.108, 1e-3);
-    sim.st.nextPosition.Init("", "", "", 50.5, 0);
+    sim.st.nextPosition.set("", 50.5, 0);
     sim.WpMajDistRel();
     EXPECT_NEAR(sim.st.firstBearingToWaypoint, 32.07, 1e-2); // kept until re-entered
     sim.Init_WP();
@@ -130,8 +130,8 @@ TEST_F(Waypoint, ARouteIsSailedLegAfterLeg) {
     sim.win.EdFCourant.setText("1.5");
     sim.win.EdDirCourant.setText("70");
     auto mark = [](const char* name, double lat, double lon) {
-        TPos_elem p;
-        p.Init(name, "", "", lat, 360 + lon);
+        Position p;
+        p.set(name, lat, 360 + lon);
         return p;
     };
     Route r{"Essai", {mark("A", 49.672, -1.8333), mark("B", 49.674, -1.8233), mark("C", 49.668, -1.8200)}};
@@ -158,22 +158,22 @@ TEST_F(Waypoint, ARouteIsSailedLegAfterLeg) {
     EXPECT_LT(worstCrossTrackAtArrival, 0.1);
     EXPECT_EQ(sim.win.LabLeg.text, "B → C, 3/3");
     // A leg from a mark: its origin is the mark, its first bearing the leg's.
-    EXPECT_EQ(sim.st.originWaypoint.nom, "B");
+    EXPECT_EQ(sim.st.originWaypoint.name, "B");
     EXPECT_NEAR(sim.st.firstBearingToWaypoint,
-                OrthoBearing(r.points[1].lat, r.points[1].long_, r.points[2].lat, r.points[2].long_), 1e-3);
+                OrthoBearing(r.points[1].lat, r.points[1].lon, r.points[2].lat, r.points[2].lon), 1e-3);
     // Pressing AUTO on a leg from a mark keeps the leg's bearing (APB's origin field).
     sim.SpBtAUTOClick();
     EXPECT_NEAR(sim.st.firstBearingToWaypoint,
-                OrthoBearing(r.points[1].lat, r.points[1].long_, r.points[2].lat, r.points[2].long_), 1e-3);
+                OrthoBearing(r.points[1].lat, r.points[1].lon, r.points[2].lat, r.points[2].lon), 1e-3);
     // The last mark stays; back one, forward again; a waypoint typed in ends the route.
     sim.NextWaypoint();
     EXPECT_EQ(sim.routeLeg, 2);
     sim.PreviousWaypoint();
-    EXPECT_EQ(sim.st.waypoint.nom, "B");
+    EXPECT_EQ(sim.st.waypoint.name, "B");
     EXPECT_EQ(sim.win.LabLeg.text, "A → B, 2/3");
     sim.win.EdNwpt.setText("Ailleurs");
     sim.Init_WP();
     EXPECT_EQ(sim.routeLeg, -1);
     EXPECT_EQ(sim.win.LabLeg.text, "");
-    EXPECT_EQ(sim.st.waypoint.nom, "Ailleurs");
+    EXPECT_EQ(sim.st.waypoint.name, "Ailleurs");
 }

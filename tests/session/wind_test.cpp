@@ -10,10 +10,10 @@ using Wind = SimFixture;
 TEST_F(Wind, TackSide) {
     struct Case {
         float heading, twd;
-        t_amure want;
-    } cases[] = {{0, 0, t_amure::tribord},   {0, 180, t_amure::babord},
-                 {0, 90, t_amure::tribord},  {0, 270, t_amure::babord},
-                 {200, 10, t_amure::tribord}, {200, 30, t_amure::babord}};
+        TackSide want;
+    } cases[] = {{0, 0, TackSide::starboard},   {0, 180, TackSide::port},
+                 {0, 90, TackSide::starboard},  {0, 270, TackSide::port},
+                 {200, 10, TackSide::starboard}, {200, 30, TackSide::port}};
     for (const auto& c : cases) {
         sim.st.headingTrue = c.heading;
         sim.st.reciprocalHeading = c.heading >= 180 ? c.heading - 180 : c.heading + 180;
@@ -30,16 +30,16 @@ TEST_F(Wind, TriangleFromTheStartSequence) {
     sim.win.EdDirCourant.setText("90");
     sim.win.EdHDG.setText("45");
     sim.BtCalCClick();
-    EXPECT_NEAR(sim.st.surfaceWind.mdl, 10.198, 1e-3);
-    EXPECT_NEAR(sim.st.surfaceWind.argt, 11.31, 1e-2);
+    EXPECT_NEAR(sim.st.surfaceWind.speed, 10.198, 1e-3);
+    EXPECT_NEAR(sim.st.surfaceWind.direction, 11.31, 1e-2);
     EXPECT_EQ(sim.win.LabTypVent.text, " Vent surface SW");
     EXPECT_EQ(sim.win.LabBestHAul.text, "Meilleur SWA");
     // The apparent wind and the ground vector follow from the boat velocity.
-    t_vect aw = Sigma_vect(sim.st.boatVelocity(), sim.st.surfaceWind);
-    EXPECT_FLOAT_EQ(sim.st.apparentWindSpeed, aw.mdl);
-    t_vect gv = Sigma_vect(sim.st.current(), sim.st.boatVelocity());
-    EXPECT_FLOAT_EQ(sim.st.speedOverGround, gv.mdl);
-    EXPECT_FLOAT_EQ(sim.st.courseOverGround, gv.argt);
+    Velocity aw = AddVelocities(sim.st.boatVelocity(), sim.st.surfaceWind);
+    EXPECT_FLOAT_EQ(sim.st.apparentWindSpeed, aw.speed);
+    Velocity gv = AddVelocities(sim.st.current(), sim.st.boatVelocity());
+    EXPECT_FLOAT_EQ(sim.st.speedOverGround, gv.speed);
+    EXPECT_FLOAT_EQ(sim.st.courseOverGround, gv.direction);
     // Heading 045, surface wind from 011.3: port tack... wind on the port bow.
     EXPECT_EQ(sim.win.EdAM.text, "BABORD AMURE");
     EXPECT_EQ(sim.win.EdAM.background, 0xFFFF0000u);

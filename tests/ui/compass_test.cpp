@@ -138,8 +138,8 @@ TEST(Compass, ScaleAndArrowsFromTheState) {
     EXPECT_EQ(rose.ArrowBoatSpeed.Org, rose.CentreXY);
     EXPECT_EQ(rose.ArrowBoatVelocityWind.Ext, tw.Org);
     // The waypoint's bearing, to the edge of the rose.
-    sim.st.nextPosition.Init("", "", "", 50, 0);
-    sim.st.waypoint.Init("WP", "", "", 51, 1);
+    sim.st.nextPosition.set("", 50, 0);
+    sim.st.waypoint.set("WP", 51, 1);
     sim.WpMajDistRel();
     UpdateCompass(rose, sim.st);
     EXPECT_NEAR(rose.ArrowDirWP.Angle, 450 - 32.07, 1e-2);

@@ -259,7 +259,7 @@ TEST_F(Window, TrafficDialogListAndRose) {
     ASSERT_TRUE(w->trafficDialog->isVisible());
     // Straight ahead along our track, 1 NM off, coming towards us.
     const AisTarget own = a.app.ais.OwnShip();
-    TPos_elem ahead;
+    Position ahead;
     RhumbStep(own.course, 1, own.position, ahead);
     AisTarget probe;
     probe.position = ahead;
