@@ -126,7 +126,10 @@ void Configuration::Apply(const SetupFile& f, bool polarKeys) {
         w.SpBPolPerc.value = std::clamp(RoundHalfEven(fp.polarPercent), w.SpBPolPerc.min, w.SpBPolPerc.max);
         st.polarPercent = int(w.SpBPolPerc.value);
         sim.polar.polarPercent = st.polarPercent;
-        st.tillerMode = fp.tiller;
+        if (fp.tiller)
+            sim.helm.mode = HelmMode::Standby;
+        else if (sim.helm.mode == HelmMode::Standby)
+            sim.helm.mode = HelmMode::Auto;
     }
     if (f.navigation) {
         const SetupFile::Navigation& n = *f.navigation;
@@ -216,7 +219,7 @@ SetupFile Configuration::Current() const {
     f.polarFolder = sim.polar.polarDirectory;
     f.polarFile = sim.polar.polarName + ".pol";
     f.category = CategoryCode(p.boatCategory);
-    f.parameters = SetupFile::Parameters{st.keelOffset, st.transducerOffset, double(st.polarPercent), st.tillerMode};
+    f.parameters = SetupFile::Parameters{st.keelOffset, st.transducerOffset, double(st.polarPercent), sim.helm.mode == HelmMode::Standby};
     SetupFile::Navigation n;
     // What the window shows (before a first run the state still holds zeros).
     n.trueWindSpeed = shown(w.EdTWS, st.trueWindSpeed);
@@ -311,7 +314,7 @@ void Configuration::TimerLoadCFGTimer() {
         TimerLoadCFG.setEnabled(true);
         return;
     }
-    const bool wasRunning = !sim.st.paused && !sim.st.simulationIdle;
+    const bool wasRunning = !(sim.phase == RunPhase::Paused) && !(sim.phase != RunPhase::Running);
     if (wasRunning) sim.SpBtPauseResClick();
     double age = FileAge(lastOpenedFile);
     if (age != cfgFileAge && age != 0) {

@@ -41,7 +41,7 @@ void ScenarioPlayer::note(const ScenarioCommand& c, const std::string& what) {
 }
 
 void ScenarioPlayer::applyEntries() {
-    if (!sim_.st.simulationIdle) sim_.BtCalCClick();
+    if (!(sim_.phase != RunPhase::Running)) sim_.BtCalCClick();
 }
 
 void ScenarioPlayer::apply(const ScenarioCommand& c) {
@@ -63,14 +63,14 @@ void ScenarioPlayer::apply(const ScenarioCommand& c) {
         sim_.BtCalCClick();
         break;
     case ScenarioAction::Pause:
-        if (sim_.st.paused || sim_.st.simulationIdle) {
+        if ((sim_.phase == RunPhase::Paused) || (sim_.phase != RunPhase::Running)) {
             note(c, "PAUSE ignorée : la simulation ne tourne pas");
             break;
         }
         click(w.SpBtPauseRes, &Simulator::SpBtPauseResClick, "PAUSE");
         break;
     case ScenarioAction::Resume:
-        if (!sim_.st.paused) {
+        if (!(sim_.phase == RunPhase::Paused)) {
             note(c, "REPRISE ignorée : la simulation n'est pas en pause");
             break;
         }

@@ -112,7 +112,7 @@ void Simulator::reportCorrections() {
 }
 
 bool Simulator::AutopilotSteady() const {
-    return !st.tillerMode && !st.tackInProgress && !st.gybeInProgress && !st.bestHaulInProgress;
+    return !(helm.mode == HelmMode::Standby) && !helm.tacking() && !helm.gybing() && !helm.approaching();
 }
 
 void Simulator::FormCreate() {
@@ -122,7 +122,8 @@ void Simulator::FormCreate() {
     InitDeclinaison();
     Init_WP();
     st.originWaypoint.set("", 0, 0);
-    st.tackInProgress = st.gybeInProgress = st.bestHaulInProgress = st.tillerMode = false;
+    helm.endManoeuvre();
+    helm.mode = HelmMode::Auto;
     st.bestCloseHauledAngle = 10000;
     st.waterTemperature = 13;
     st.sounderRepaints++;
@@ -131,7 +132,7 @@ void Simulator::FormCreate() {
     TimerAT.setInterval(static_cast<int>(RoundHalfEven(1000.0 / st.ticksPerSecond)));
     TimerB.setInterval(static_cast<int>(RoundHalfEven(1000.0 / st.ticksPerSecond)));
     win.caption += "   Version : 4.6";
-    st.simulationIdle = true;
+    phase = RunPhase::NotStarted;
     win.StxNomPol.setText(polar.polarName);
     SpBtAUTOClick();
 }
@@ -171,11 +172,10 @@ void Simulator::startSequence() {
     EnabCmdPilot();
     // While a run goes, the parameters and configuration menus rest.
     win.SpBtPauseRes.enabled = true;
-    st.paused = false;
     win.MenuParam.enabled = false;
     win.MenuOpenCFG.enabled = false;
     win.SwWIFI.enabled = false;
-    if (!st.tillerMode) win.BtBestHaul.enabled = true;
+    if (!(helm.mode == HelmMode::Standby)) win.BtBestHaul.enabled = true;
     // Sensor offsets and the polar percentage from the dialogs.
     st.transducerOffset = param.CS;
     st.keelOffset = param.CQ;
@@ -222,7 +222,7 @@ void Simulator::startSequence() {
     setFixed(win.EdSOG, st.speedOverGround, 4, 2);
     SetDirection(win.EdCOG, st.courseOverGround, 5, 2);
     // The tiller bar rests amidships under autopilot; the driver of the tick starts.
-    if (!st.tillerMode) {
+    if (!(helm.mode == HelmMode::Standby)) {
         win.BtBestHaul.enabled = true;
         win.TrackBarre.value = 15;
         win.TrackBarre.enabled = false;
@@ -232,9 +232,9 @@ void Simulator::startSequence() {
     }
     armDriver();
     TimerPhNMEA.setEnabled(true);
-    st.simulationIdle = false;
+    phase = RunPhase::Running;
     if (nmea && nmea->SerialLinkOpen()) win.EdMouch.setText("Com tjrs valide");
-    if (st.navMode) {
+    if ((helm.mode == HelmMode::Nav)) {
         // The plotter has ten seconds from the start to be heard.
         showNavControls();
         TimerNAV.setEnabled(false);
@@ -247,10 +247,10 @@ void Simulator::startSequence() {
 // The driver of the tick for the present mode. A running current turn or a
 // manoeuvre drives the tick itself and re-arms the driver when it ends.
 void Simulator::armDriver() {
-    bool manoeuvre = st.tackInProgress || st.gybeInProgress || st.bestHaulInProgress;
+    bool manoeuvre = helm.tacking() || helm.gybing() || helm.approaching();
     if (TimerC.enabled() || manoeuvre) return;
-    TimerAT.setEnabled(!st.tillerMode);
-    TimerB.setEnabled(st.tillerMode);
+    TimerAT.setEnabled(!(helm.mode == HelmMode::Standby));
+    TimerB.setEnabled((helm.mode == HelmMode::Standby));
 }
 
 StepInputs Simulator::stepInputs() {
@@ -263,15 +263,15 @@ StepInputs Simulator::stepInputs() {
     in.headingVaries = st.headingVariationOn;
     in.boatCategory = param.boatCategory;
     in.headingHeld = AutopilotSteady();
-    in.speedFromPolar = AutopilotSteady() || st.tillerMode;
-    in.gybing = st.gybeInProgress;
+    in.speedFromPolar = AutopilotSteady() || (helm.mode == HelmMode::Standby);
+    in.gybing = helm.gybing();
     return in;
 }
 
 void Simulator::TimerATTimer() {
     if (ticking_) return; // a tick never runs inside another
     ticking_ = true;
-    const bool tack = st.tackInProgress;
+    const bool tack = helm.tacking();
     const StepResult r = boat.step(stepInputs());
     st.compassRepaints++;
     showTick(r, tack);
@@ -313,17 +313,17 @@ void Simulator::showTick(const StepResult& r, bool tack) {
 }
 
 void Simulator::showReadOuts(bool S, bool tack) {
-    if (st.tillerMode)
+    if ((helm.mode == HelmMode::Standby))
         win.BtBestHaul.caption = "Utiliser la barre";
     else if (st.atBestCloseHauled)
         win.BtBestHaul.caption = "AU PRES";
-    else if (st.navMode)
+    else if ((helm.mode == HelmMode::Nav))
         win.BtBestHaul.caption = "Cap donné par le traceur";
     else if (AutopilotSteady())
         win.BtBestHaul.caption = "Venir au meilleur près";
-    else if (st.tackInProgress)
+    else if (helm.tacking())
         win.BtBestHaul.caption = "Virement en cours ...";
-    else if (st.gybeInProgress)
+    else if (helm.gybing())
         win.BtBestHaul.caption = "Empannage en cours ...";
     if (!st.atBestCloseHauled) win.BtBestHaul.color = 0xFFFFA07A;
     if (S) {
@@ -381,23 +381,22 @@ void Simulator::ShowTack() {
 
 void Simulator::SpBtPauseResClick() {
     if (!win.SpBtPauseRes.enabled) return; // refused while a manoeuvre or a current turn runs
-    if (!st.paused) {
+    if (!(phase == RunPhase::Paused)) {
         TimerAT.setEnabled(false);
         TimerB.setEnabled(false);
         TimerPhNMEA.setEnabled(false);
         TimerNAV.setEnabled(false);
         InhibCmdPilot();
         if (nmea) nmea->DesActiveNMEA();
-        (st.tillerMode ? win.Glyph_STDBY : st.navMode ? win.Glyph_NAV : win.Glyph_AUTO).imageIndex = 2;
+        ((helm.mode == HelmMode::Standby) ? win.Glyph_STDBY : (helm.mode == HelmMode::Nav) ? win.Glyph_NAV : win.Glyph_AUTO).imageIndex = 2;
         win.GlyphResPause.imageIndex = 5;
         win.MenuParam.enabled = true;
         win.MenuOpenCFG.enabled = true;
         win.BtBestHaul.enabled = false;
         win.SwWIFI.enabled = true;
-        st.paused = true;
-        st.simulationIdle = true;
+        phase = RunPhase::Paused;
         win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = win.SpBtNAV.enabled = false;
-        if (!st.tillerMode) {
+        if (!(helm.mode == HelmMode::Standby)) {
             win.TrackBarre.value = 15;
         } else {
             win.TrackBarre.enabled = false;
@@ -409,12 +408,11 @@ void Simulator::SpBtPauseResClick() {
         EnabCmdPilot();
         if (nmea) nmea->ActiveNMEA();
         win.GlyphResPause.imageIndex = 0;
-        (st.tillerMode ? win.Glyph_STDBY : st.navMode ? win.Glyph_NAV : win.Glyph_AUTO).imageIndex = 0;
-        st.paused = false;
+        ((helm.mode == HelmMode::Standby) ? win.Glyph_STDBY : (helm.mode == HelmMode::Nav) ? win.Glyph_NAV : win.Glyph_AUTO).imageIndex = 0;
         win.SwWIFI.enabled = false;
         RdBtCourConstChange();
         win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = win.SpBtNAV.enabled = true;
-        if (st.tillerMode) win.SpBtR.enabled = win.SpBtL.enabled = true;
+        if ((helm.mode == HelmMode::Standby)) win.SpBtR.enabled = win.SpBtL.enabled = true;
     }
 }
 

@@ -13,11 +13,7 @@
 #include "engine/geodesy.hpp"
 #include "engine/polar.hpp"
 #include "engine/route.hpp"
-#include "helm/autopilot.hpp"
-#include "helm/close_hauled_approach.hpp"
-#include "helm/gybe.hpp"
-#include "helm/tack.hpp"
-#include "helm/tiller.hpp"
+#include "helm/helm.hpp"
 #include "session/timer.hpp"
 
 #include <array>
@@ -34,9 +30,6 @@ struct SimulationState : BoatState {
     int polarPercent = 100;
     bool headingVariationOn = false, windSpeedVariationOn = false, windDirectionVariationOn = false;
 
-    bool tackInProgress = false, gybeInProgress = false, bestHaulInProgress = false;
-    bool tillerMode = false, paused = false, simulationIdle = true;
-    bool navMode = false; // NAV: the plotter gives the heading to steer
     int currentTurnStep = 0;
 
     bool sounderPing = true;
@@ -104,13 +97,9 @@ public:
     Polar polar;
     Boat boat{st, polar};
 
-    // The helm: autopilot, tiller and the manoeuvres, sharing one turn step.
-    TurnStep helmTurn;
-    Autopilot autopilot;
-    Tiller tiller;
-    CloseHauledApproach approach; // "Venir au meilleur près" on its own
-    Tack tackManoeuvre;
-    Gybe gybe;
+    // The helm: its mode, the manoeuvre under way, autopilot and tiller.
+    Helm helm;
+    RunPhase phase = RunPhase::NotStarted;
     EmissionHooks* nmea = nullptr;
 
     // Timers of the main window (intervals in ms).
@@ -207,8 +196,6 @@ public:
     void ModifCapAutoClick();
     void TimerCHGHDGTimer();
     void TimerBTimer();
-    void vire50msec() { boat.turn(helmTurn.step, helmTurn.toStarboard); }
-    void vire1sec() { vire50msec(); }
 
     // Manoeuvres: approach to the best close-hauled angle, tack, gybe.
     void BtBestHaulClick();
@@ -219,7 +206,7 @@ public:
     void TimerETimer();
     void TimerRestStatusCFVDVTimer();
     bool ManoeuvreInProgress() const {
-        return st.tackInProgress || st.gybeInProgress || st.bestHaulInProgress;
+        return helm.tacking() || helm.gybing() || helm.approaching();
     }
 
     // The read-outs that nobody reads back feed the window only; a run
@@ -229,7 +216,7 @@ public:
     // What the NMEA generator reads and tells.
     NavigationSnapshot navigation() const override;
     double utcOffsetHours() const override { return param.tuOffsetHours; }
-    bool running() const override { return !st.simulationIdle; }
+    bool running() const override { return !(phase != RunPhase::Running); }
     void serialWriteFailed() override { win.EdMouch.setText(win.EdMouch.text + "NON OK"); }
     void attachEmitter(EmissionHooks* hooks) override { nmea = hooks; }
 

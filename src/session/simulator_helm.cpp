@@ -29,8 +29,7 @@ void Simulator::SpBtStdBYClick() {
     win.Glyph_AUTO.imageIndex = 1;
     win.Glyph_STDBY.imageIndex = 0;
     win.Glyph_NAV.imageIndex = 1;
-    st.tillerMode = true;
-    st.navMode = false;
+    helm.mode = HelmMode::Standby;
     TimerNAV.setEnabled(false);
     FigeHDG();
     win.TrackBarre.enabled = true;
@@ -39,7 +38,7 @@ void Simulator::SpBtStdBYClick() {
     win.BtBestHaul.enabled = false;
     win.BtBestHaul.caption = "Utiliser la barre";
     // The tiller timer drives the run; before the first start nothing runs.
-    if (!st.simulationIdle) TimerB.setEnabled(true);
+    if (!(phase != RunPhase::Running)) TimerB.setEnabled(true);
     TimerAT.setEnabled(false);
     INhibModHDG();
 }
@@ -48,12 +47,11 @@ void Simulator::SpBtAUTOClick() {
     win.Glyph_AUTO.imageIndex = 0;
     win.Glyph_STDBY.imageIndex = 1;
     win.Glyph_NAV.imageIndex = 1;
-    st.tillerMode = false;
-    st.navMode = false;
+    helm.mode = HelmMode::Auto;
     TimerNAV.setEnabled(false);
     win.TrackBarre.enabled = false;
     ZeroTrackBarre();
-    autopilot.clear();
+    helm.autopilot.clear();
     // A change pending or turning ends where it is: nothing more is promised.
     if (TimerDelaiModCap.enabled() || TimerCHGHDG.enabled()) {
         TimerDelaiModCap.setEnabled(false);
@@ -74,7 +72,7 @@ void Simulator::SpBtAUTOClick() {
     st.headingVariationOn = st.headingVariationSaved;
     param.ChkB_HDG.setChecked(st.headingVariationSaved);
     // During a run the autopilot takes the tick over at once.
-    if (!st.simulationIdle) armDriver();
+    if (!(phase != RunPhase::Running)) armDriver();
 }
 
 void Simulator::ZeroTrackBarre() {
@@ -85,31 +83,31 @@ void Simulator::ZeroTrackBarre() {
 }
 
 void Simulator::TimerZeroBarreTimer() {
-    if (tiller.notchTowardsAmidships(!TimerZeroBarre.enabled())) {
+    if (helm.tiller.notchTowardsAmidships(!TimerZeroBarre.enabled())) {
         TimerZeroBarre.setEnabled(false);
-        win.TrackBarre.value = tiller.position;
-        if (!st.paused && !st.simulationIdle && st.tillerMode) TimerB.setEnabled(true);
+        win.TrackBarre.value = helm.tiller.position;
+        if (!(phase == RunPhase::Paused) && !(phase != RunPhase::Running) && (helm.mode == HelmMode::Standby)) TimerB.setEnabled(true);
         return;
     }
-    win.TrackBarre.value = tiller.position;
+    win.TrackBarre.value = helm.tiller.position;
 }
 
 void Simulator::FigeHDG() {
     st.headingVariationSaved = param.ChkB_HDG.checked;
-    if (st.tillerMode) param.ChkB_HDG.setChecked(false);
+    if ((helm.mode == HelmMode::Standby)) param.ChkB_HDG.setChecked(false);
 }
 
 void Simulator::headingButton(float amount) {
     // A manoeuvre steers the boat itself: the heading buttons wait for its end.
-    if (st.tillerMode || st.navMode || st.paused || ManoeuvreInProgress()) return;
-    autopilot.turnBy(amount);
+    if ((helm.mode == HelmMode::Standby) || (helm.mode == HelmMode::Nav) || (phase == RunPhase::Paused) || ManoeuvreInProgress()) return;
+    helm.autopilot.turnBy(amount);
     RelanceTimerDelaiModCap();
 }
 
 void Simulator::RelanceTimerDelaiModCap() {
     TimerDelaiModCap.setEnabled(false);
     TimerDelaiModCap.setEnabled(true);
-    const double r = autopilot.request;
+    const double r = helm.autopilot.request;
     win.EdModCap.setText((r > 0 ? "ON VIRE A TRIBORD DE " : "ON VIRE A BABORD DE ") + FormatGeneral(std::fabs(r)) +
                          " deg.");
     win.EdModCap.visible = true;
@@ -118,7 +116,7 @@ void Simulator::RelanceTimerDelaiModCap() {
 void Simulator::TimerDelaiModCapTimer() {
     TimerDelaiModCap.setEnabled(false);
     if (TimerCHGHDG.enabled()) return; // the running turn already steers for the new target
-    if (autopilot.request == 0) {
+    if (helm.autopilot.request == 0) {
         endHeadingChange(); // "+1" then "-1": nothing to turn
         return;
     }
@@ -128,25 +126,25 @@ void Simulator::TimerDelaiModCapTimer() {
 void Simulator::ModifCapAutoClick() {
     settleFrozenOptions();
     param.FigeData();
-    autopilot.begin(*this, helmTurn);
+    helm.autopilot.begin(*this, helm.turn);
     TimerCHGHDG.setEnabled(true);
 }
 
 void Simulator::endHeadingChange() {
     TimerCHGHDG.setEnabled(false);
-    autopilot.clear();
+    helm.autopilot.clear();
     win.EdModCap.visible = false;
 }
 
 void Simulator::TimerCHGHDGTimer() {
-    if (autopilot.advance(*this, helmTurn)) {
+    if (helm.autopilot.advance(*this, helm.turn)) {
         param.RestStData();
         endHeadingChange();
     }
 }
 
 void Simulator::TimerBTimer() {
-    if (SecondBoundary()) tiller.steer(*this, static_cast<float>(win.TrackBarre.value));
+    if (SecondBoundary()) helm.tiller.steer(*this, static_cast<float>(win.TrackBarre.value));
     TimerATTimer();
 }
 

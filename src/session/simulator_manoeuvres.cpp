@@ -15,8 +15,7 @@ constexpr Argb kYellow = 0xFFFFFF00;
 // A manoeuvre needs a running simulation in AUTO, and only one runs at a time;
 // an alternating-current turn drives the tick itself and excludes them too.
 bool Simulator::manoeuvreRefused() const {
-    return st.paused || st.simulationIdle || st.tillerMode || st.navMode || ManoeuvreInProgress() ||
-           TimerC.enabled();
+    return !helm.allows(HelmCommand::Tack, phase, TimerC.enabled());
 }
 
 // The options frozen by an approach come back 10 s after it; a new freeze in
@@ -31,13 +30,13 @@ void Simulator::settleFrozenOptions() {
 // waiting or turning is dropped, and the options it froze come back before
 // the manoeuvre freezes them again.
 void Simulator::dropHeadingChange() {
-    if (!TimerDelaiModCap.enabled() && !TimerCHGHDG.enabled() && autopilot.request == 0) return;
+    if (!TimerDelaiModCap.enabled() && !TimerCHGHDG.enabled() && helm.autopilot.request == 0) return;
     TimerDelaiModCap.setEnabled(false);
     if (TimerCHGHDG.enabled()) param.RestStData();
     endHeadingChange();
 }
 
-// Back to steady sailing under autopilot.
+// Back to steady sailing under helm.autopilot.
 void Simulator::endManoeuvre(Timer& driver) {
     st.headingTrue = static_cast<float>(double(st.courseThroughWater) - st.leewayAngle);
     driver.setEnabled(false);
@@ -49,21 +48,18 @@ void Simulator::BtBestHaulClick() {
     dropHeadingChange();
     settleFrozenOptions();
     param.FigeData();
-    startBestHaul(approach);
-}
-
-void Simulator::startBestHaul(CloseHauledApproach& a) {
     win.BtBestHaul.caption = "AU LOF ....";
-    st.bestHaulInProgress = true;
     win.SpBtPauseRes.enabled = false;
-    a.start(*this, helmTurn);
+    helm.manoeuvre.emplace<CloseHauledApproach>().start(*this, helm.turn);
     TimerPres.setEnabled(true);
     TimerAT.setEnabled(false);
 }
 
 void Simulator::TimerPresTimer() {
-    const bool tacking = st.tackInProgress;
-    switch (tacking ? tackManoeuvre.advanceApproach(*this, helmTurn) : approach.advance(*this, helmTurn, false)) {
+    auto* tack = std::get_if<TackManoeuvre>(&helm.manoeuvre);
+    auto* approach = std::get_if<CloseHauledApproach>(&helm.manoeuvre);
+    if (!tack && !approach) return;
+    switch (tack ? tack->tack.advanceApproach(*this, helm.turn) : approach->advance(*this, helm.turn, false)) {
     case CloseHauledApproach::Progress::Near:
         win.BtBestHaul.caption = "en approche....";
         break;
@@ -72,7 +68,7 @@ void Simulator::TimerPresTimer() {
     case CloseHauledApproach::Progress::Reached:
         endManoeuvre(TimerPres);
         TimerRestStatusCFVDV.setEnabled(true); // the variations come back 10 s later
-        st.bestHaulInProgress = false;
+        helm.endManoeuvre();
         armDriver();
         win.BtBestHaul.caption = "AU PRES";
         win.BtBestHaul.color = kYellow;
@@ -80,9 +76,9 @@ void Simulator::TimerPresTimer() {
         break;
     case CloseHauledApproach::Progress::TackSwing:
         TimerPres.setEnabled(false);
-        st.bestHaulInProgress = false;
+        tack->swinging = true;
         win.BtBestHaul.caption = "AU PRES";
-        tackManoeuvre.beginSwing(*this, helmTurn);
+        tack->tack.beginSwing(*this, helm.turn);
         TimerV.setEnabled(true);
         break;
     }
@@ -96,22 +92,22 @@ void Simulator::TimerRestStatusCFVDVTimer() {
 void Simulator::SBtVireClick() {
     if (manoeuvreRefused()) return;
     dropHeadingChange();
-    st.tackInProgress = true;
+    TackManoeuvre& tack = helm.manoeuvre.emplace<TackManoeuvre>();
     settleFrozenOptions();
     param.FigeData();
     win.BtBestHaul.caption = "AU LOF ....";
-    st.bestHaulInProgress = true;
     win.SpBtPauseRes.enabled = false;
-    tackManoeuvre.start(*this, helmTurn); // the approach to the best close-hauled angle comes first
+    tack.tack.start(*this, helm.turn); // the approach to the best close-hauled angle comes first
     TimerPres.setEnabled(true);
     TimerAT.setEnabled(false);
 }
 
 void Simulator::TimerVTimer() {
-    if (!tackManoeuvre.advanceSwing(*this, helmTurn)) return;
+    auto* tack = std::get_if<TackManoeuvre>(&helm.manoeuvre);
+    if (!tack || !tack->tack.advanceSwing(*this, helm.turn)) return;
     endManoeuvre(TimerV);
     param.RestStData();
-    st.tackInProgress = false;
+    helm.endManoeuvre();
     armDriver();
     win.BtBestHaul.caption =
         CloseHauledApproach::kTolerance >= std::fabs(st.surfaceWindAngle - st.bestCloseHauledAngle)
@@ -122,21 +118,22 @@ void Simulator::TimerVTimer() {
 void Simulator::SBtEmpClick() {
     if (manoeuvreRefused()) return;
     dropHeadingChange();
-    st.gybeInProgress = true;
+    Gybe& gybe = helm.manoeuvre.emplace<Gybe>();
     win.SpBtPauseRes.enabled = false;
     settleFrozenOptions();
     param.FigeData();
     TimerAT.setEnabled(false);
     TimerE.setEnabled(true);
-    gybe.start(*this, helmTurn);
+    gybe.start(*this, helm.turn);
     win.BtBestHaul.caption = "EMPANNAGE EN COURS";
 }
 
 void Simulator::TimerETimer() {
-    if (!gybe.advance(*this, helmTurn)) return;
+    auto* gybe = std::get_if<Gybe>(&helm.manoeuvre);
+    if (!gybe || !gybe->advance(*this, helm.turn)) return;
     endManoeuvre(TimerE);
     param.RestStData();
-    st.gybeInProgress = false;
+    helm.endManoeuvre();
     armDriver();
     win.BtBestHaul.caption = "Venir au meilleur près.";
 }

@@ -17,10 +17,10 @@ void Simulator::SpBtNAVClick() {
     // NAV is the autopilot with the plotter's heading: AUTO first, then the
     // commands that would fight the plotter are put away.
     SpBtAUTOClick();
-    st.navMode = true;
+    helm.mode = HelmMode::Nav;
     lastApbTick_ = -1;
     showNavControls();
-    if (!st.simulationIdle) {
+    if (!(phase != RunPhase::Running)) {
         TimerNAV.setEnabled(false);
         TimerNAV.setEnabled(true);
     }
@@ -39,7 +39,7 @@ void Simulator::showNavControls() {
 
 void Simulator::TimerNAVTimer() {
     TimerNAV.setEnabled(false);
-    if (!st.navMode) return;
+    if (!(helm.mode == HelmMode::Nav)) return;
     // The turn under way stops where it is: AUTO holds the present heading.
     SpBtAUTOClick();
     if (showMessage)
@@ -62,7 +62,7 @@ void Simulator::IncomingLine(std::string_view line) {
     showIncoming();
     if (r.fault || !r.sentence.steering) return;
     const SteeringOrder& order = *r.sentence.steering;
-    if (!st.navMode || st.paused || st.simulationIdle) return;
+    if (!(helm.mode == HelmMode::Nav) || (phase == RunPhase::Paused) || (phase != RunPhase::Running)) return;
     // Any order keeps NAV alive, even one that the APB of the moment outranks.
     TimerNAV.setEnabled(false);
     TimerNAV.setEnabled(true);
@@ -79,7 +79,7 @@ void Simulator::showIncoming() { win.LabNav.setText("NAV : " + incoming.text());
 void Simulator::steerTo(double headingTrue) {
     if (ManoeuvreInProgress()) return;
     const bool turning = TimerCHGHDG.enabled();
-    if (!autopilot.steerTo(*this, helmTurn, headingTrue)) {
+    if (!helm.autopilot.steerTo(*this, helm.turn, headingTrue)) {
         if (turning) {
             param.RestStData();
             endHeadingChange();

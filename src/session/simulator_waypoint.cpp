@@ -74,7 +74,7 @@ void Simulator::setLeg(int index) {
     const std::string from = index > 0 ? route.points[std::size_t(index) - 1].name : std::string("position");
     win.LabLeg.setText(from + " → " + to.name + ", " + std::to_string(index + 1) + "/" +
                        std::to_string(route.points.size()));
-    if (!st.simulationIdle) WpMajDistRel();
+    if (!(phase != RunPhase::Running)) WpMajDistRel();
 }
 
 void Simulator::NextWaypoint() {
@@ -124,12 +124,12 @@ void Simulator::InitDeclinaison() {
 
 void Simulator::SteerToWaypoint() {
     // In NAV the plotter steers: the two would fight.
-    if (!st.waypointDefined || st.simulationIdle || st.tillerMode || st.navMode || st.paused || ManoeuvreInProgress())
+    if (!st.waypointDefined || (phase != RunPhase::Running) || (helm.mode == HelmMode::Standby) || (helm.mode == HelmMode::Nav) || (phase == RunPhase::Paused) || ManoeuvreInProgress())
         return;
     const double wanted = HdGMagToDest(st.current()) + st.magneticDeclination;
     const double turn = std::nearbyint(std::fmod(wanted - double(st.headingTrue) + 540.0, 360.0) - 180);
     if (turn == 0 || !std::isfinite(turn)) return;
-    autopilot.turnBy(float(turn));
+    helm.autopilot.turnBy(float(turn));
     RelanceTimerDelaiModCap();
 }
 

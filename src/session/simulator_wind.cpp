@@ -11,12 +11,12 @@ namespace veltrim {
 void Simulator::MajAW_SWA() {
     boat.updateApparentWind();
     enableTackOrGybe();
-    showApparentWind(SecondBoundary(), st.tackInProgress);
+    showApparentWind(SecondBoundary(), helm.tacking());
 }
 
 // Steady under autopilot, VIRER upwind and EMPANNER downwind.
 void Simulator::enableTackOrGybe() {
-    if (!AutopilotSteady() || st.navMode) return;
+    if (!AutopilotSteady() || (helm.mode == HelmMode::Nav)) return;
     if (st.apparentWindAngle > 90) {
         InhibVire();
         EnabEmp();
@@ -39,7 +39,7 @@ void Simulator::showApparentWind(bool S, bool tack) {
             f->italic = noCurrent && f != &win.EdVRS_A;
         }
     }
-    if (S || tack || st.bestHaulInProgress) {
+    if (S || tack || helm.approaching()) {
         win.EdVRS_S.setNumber(st.surfaceWind.speed, 3, 1, FormatFixed);
         SetDirection(win.EdVRS_D, st.surfaceWind.direction, 3, 1);
         win.EdVRS_A.setNumber(st.surfaceWindAngle, 3, 1, FormatFixed);
@@ -84,7 +84,7 @@ void Simulator::showBestCloseHauled() {
 void Simulator::RdBtCourConstChange() {
     // Before the first start and while paused nothing turns; the start sequence
     // and the resume take the choice into account.
-    if (st.paused || st.simulationIdle) return;
+    if ((phase == RunPhase::Paused) || (phase != RunPhase::Running)) return;
     if (win.RdBtCourAlt.checked) {
         st.currentTurnStep = 0;
         st.currentBaseSpeed = st.currentSpeed;
@@ -97,8 +97,8 @@ void Simulator::RdBtCourConstChange() {
     } else {
         Timer60.setEnabled(false);
         TimerC.setEnabled(false);
-        TimerAT.setEnabled(!st.tillerMode);
-        TimerB.setEnabled(st.tillerMode);
+        TimerAT.setEnabled(!(helm.mode == HelmMode::Standby));
+        TimerB.setEnabled((helm.mode == HelmMode::Standby));
         EnabVire();
         EnabEmp();
         win.SpBtPauseRes.enabled = true;
@@ -112,8 +112,8 @@ void Simulator::TimerCTimer() {
     if (n >= 14) {
         TimerC.setEnabled(false);
         Timer60.setEnabled(true);
-        TimerAT.setEnabled(!st.tillerMode);
-        TimerB.setEnabled(st.tillerMode);
+        TimerAT.setEnabled(!(helm.mode == HelmMode::Standby));
+        TimerB.setEnabled((helm.mode == HelmMode::Standby));
         win.SpBtPauseRes.enabled = true;
         return;
     }

@@ -148,7 +148,7 @@ TEST(NavLoop, APlotterSteersTheBoatToItsWaypointAcrossTheCurrent) {
             const std::uint64_t before = app.sim.incoming.valid;
             ASSERT_TRUE(waitFor([&] { return app.sim.incoming.valid > before; })) << fix.apb;
         }
-        ASSERT_TRUE(app.sim.st.navMode) << "NAV fell back after " << second << " s";
+        ASSERT_TRUE((app.sim.helm.mode == HelmMode::Nav)) << "NAV fell back after " << second << " s";
     }
     ASSERT_TRUE(arrival) << "the boat never came within 0.1 NM of the waypoint";
     EXPECT_LT(std::fabs(arrival->crossTrackNm), 0.05);

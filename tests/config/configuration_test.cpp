@@ -331,13 +331,13 @@ TEST_F(Config, AutomaticReload) {
     a.app.config.SetAutomatique(true);
     a.scheduler.advance(10000);
     EXPECT_FLOAT_EQ(a.app.sim.st.trueWindSpeedSet, 7); // unchanged file: nothing read
-    EXPECT_FALSE(a.app.sim.st.paused);
+    EXPECT_FALSE((a.app.sim.phase == RunPhase::Paused));
     std::this_thread::sleep_for(std::chrono::milliseconds(20)); // a distinct modification time
     writeText(file(), "[NavDATA]\niTWS=15\niTWSvar=0\niTWDvar=0\n");
     std::filesystem::last_write_time(file(), std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
     a.scheduler.advance(10000);
     EXPECT_FLOAT_EQ(a.app.sim.st.trueWindSpeedSet, 15);
-    EXPECT_FALSE(a.app.sim.st.paused); // the run goes on from the new values
+    EXPECT_FALSE((a.app.sim.phase == RunPhase::Paused)); // the run goes on from the new values
     a.app.config.SetAutomatique(false);
     EXPECT_FALSE(a.app.config.TimerLoadCFG.enabled());
 }

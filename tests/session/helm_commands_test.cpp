@@ -49,12 +49,12 @@ TEST_F(AutopilotCommands, PressesIgnoredInStandbyAndWhilePaused) {
     start("100");
     sim.SpBtStdBYClick();
     sim.SpBtRClick();
-    EXPECT_EQ(sim.autopilot.request, 0);
+    EXPECT_EQ(sim.helm.autopilot.request, 0);
     EXPECT_FALSE(sim.win.EdModCap.visible);
     sim.SpBtAUTOClick();
     sim.SpBtPauseResClick();
     sim.SpBt10RClick();
-    EXPECT_EQ(sim.autopilot.request, 0);
+    EXPECT_EQ(sim.helm.autopilot.request, 0);
 }
 
 TEST_F(AutopilotCommands, TurnsByExactlyTheAmountShown) {
@@ -122,7 +122,7 @@ TEST_F(AutopilotCommands, TillerBackToTheCentreWithoutBlocking) {
     sim.SpBtStdBYClick();
     sim.win.TrackBarre.value = 20;
     seconds(1);
-    ASSERT_EQ(sim.tiller.position, 20);
+    ASSERT_EQ(sim.helm.tiller.position, 20);
     Timer other(clock, "other", 100);
     int otherFired = 0;
     other.onTimer = [&] { ++otherFired; };
@@ -138,7 +138,7 @@ TEST_F(AutopilotCommands, TillerBackToTheCentreWithoutBlocking) {
     EXPECT_EQ(shown, (std::vector<double>{19, 18, 17, 16, 15}));
     EXPECT_EQ(otherFired, 8);
     seconds(0.2);
-    EXPECT_EQ(sim.tiller.position, 15);
+    EXPECT_EQ(sim.helm.tiller.position, 15);
     EXPECT_TRUE(sim.TimerB.enabled());
 }
 
@@ -146,7 +146,7 @@ TEST_F(AutopilotCommands, ModesAndTheirControls) {
     start("100");
     sim.param.ChkB_HDG.setChecked(true);
     sim.SpBtStdBYClick();
-    EXPECT_TRUE(sim.st.tillerMode);
+    EXPECT_TRUE((sim.helm.mode == HelmMode::Standby));
     EXPECT_EQ(sim.win.Glyph_AUTO.imageIndex, 1);
     EXPECT_EQ(sim.win.Glyph_STDBY.imageIndex, 0);
     EXPECT_TRUE(sim.win.TrackBarre.enabled);
@@ -158,7 +158,7 @@ TEST_F(AutopilotCommands, ModesAndTheirControls) {
                  sim.win.SpBT10L.enabled);
     EXPECT_FALSE(sim.param.ChkB_HDG.checked); // saved and unticked
     sim.SpBtAUTOClick();
-    EXPECT_FALSE(sim.st.tillerMode);
+    EXPECT_FALSE((sim.helm.mode == HelmMode::Standby));
     EXPECT_EQ(sim.win.Glyph_AUTO.imageIndex, 0);
     EXPECT_EQ(sim.win.Glyph_STDBY.imageIndex, 1);
     EXPECT_FALSE(sim.win.TrackBarre.enabled);

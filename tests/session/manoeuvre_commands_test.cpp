@@ -16,16 +16,16 @@ TEST_F(Manoeuvre, TackFrom45WithBest42) {
     const auto ticks0 = sim.st.tickCount;
     const Position pos0 = sim.st.currentPosition;
     sim.SBtVireClick();
-    EXPECT_TRUE(sim.st.tackInProgress);
+    EXPECT_TRUE(sim.helm.tacking());
     EXPECT_FALSE(sim.TimerAT.enabled());
     EXPECT_FALSE(sim.win.SpBtPauseRes.enabled);
     EXPECT_FALSE(sim.param.ChkB_TWS.checked); // frozen
     // The approach luffs three one-degree steps to the best angle ...
     seconds(0.3);
     EXPECT_NEAR(sim.st.surfaceWindAngle, 42, 0.3);
-    EXPECT_TRUE(sim.st.bestHaulInProgress);
+    EXPECT_TRUE(sim.helm.approaching());
     seconds(0.1);
-    EXPECT_FALSE(sim.st.bestHaulInProgress);
+    EXPECT_FALSE(sim.helm.approaching());
     EXPECT_TRUE(sim.TimerV.enabled());
     // ... then the boat swings through the wind two degrees per 100 ms.
     const float c0 = sim.st.courseThroughWater;
@@ -33,12 +33,12 @@ TEST_F(Manoeuvre, TackFrom45WithBest42) {
     EXPECT_NEAR(gap(sim.st.courseThroughWater, c0), 10, 1e-3);
     double maxTicksGap = 0;
     std::int64_t lastTicks = sim.st.tickCount;
-    for (int i = 0; i < 100 && sim.st.tackInProgress; ++i) {
+    for (int i = 0; i < 100 && sim.helm.tacking(); ++i) {
         seconds(0.1);
         maxTicksGap = std::max<double>(maxTicksGap, double(sim.st.tickCount - lastTicks));
         lastTicks = sim.st.tickCount;
     }
-    ASSERT_FALSE(sim.st.tackInProgress);
+    ASSERT_FALSE(sim.helm.tacking());
     // Back to where it began, or just past it (a swing step is a degree or two).
     EXPECT_GE(sim.st.surfaceWindAngle, 44.5);
     EXPECT_LE(sim.st.surfaceWindAngle, 47);
@@ -61,19 +61,19 @@ TEST_F(Manoeuvre, TackFrom45WithBest42) {
 TEST_F(Manoeuvre, GybeFrom150) {
     start("150");
     sim.SBtEmpClick();
-    EXPECT_TRUE(sim.st.gybeInProgress);
+    EXPECT_TRUE(sim.helm.gybing());
     EXPECT_EQ(sim.win.BtBestHaul.caption, "EMPANNAGE EN COURS");
-    EXPECT_NEAR(sim.helmTurn.step, 60.0 / 65, 1e-5);
+    EXPECT_NEAR(sim.helm.turn.step, 60.0 / 65, 1e-5);
     float h = sim.st.headingTrue;
     for (int i = 0; i < 63; ++i) {
         seconds(0.05);
         EXPECT_NEAR(gap(sim.st.headingTrue, h), 0.923, 1e-3) << "step " << i;
         h = sim.st.headingTrue;
     }
-    EXPECT_TRUE(sim.st.gybeInProgress);
+    EXPECT_TRUE(sim.helm.gybing());
     seconds(0.05); // the 64th tick: quarter steps to the end
-    EXPECT_FALSE(sim.st.gybeInProgress);
-    EXPECT_NEAR(sim.helmTurn.step, 60.0 / 65 / 4, 1e-5);
+    EXPECT_FALSE(sim.helm.gybing());
+    EXPECT_NEAR(sim.helm.turn.step, 60.0 / 65 / 4, 1e-5);
     EXPECT_NEAR(sim.st.surfaceWindAngle, 150, 0.5);
     EXPECT_NEAR(sim.st.headingTrue, 210, 0.5);
     EXPECT_EQ(sim.F_amure(), TackSide::starboard);
@@ -113,8 +113,8 @@ TEST_F(Manoeuvre, ApproachFrom60) {
     }
     EXPECT_TRUE(sawApproach);
     // 60.5 luffs in whole degrees, the last step no further than the target.
-    for (int i = 0; i < 30 && sim.st.bestHaulInProgress; ++i) seconds(0.1);
-    EXPECT_FALSE(sim.st.bestHaulInProgress);
+    for (int i = 0; i < 30 && sim.helm.approaching(); ++i) seconds(0.1);
+    EXPECT_FALSE(sim.helm.approaching());
     EXPECT_NEAR(sim.st.surfaceWindAngle, 42, 0.3);
     EXPECT_EQ(sim.win.BtBestHaul.caption, "AU PRES");
     EXPECT_EQ(sim.win.BtBestHaul.color, 0xFFFFFF00u);
@@ -133,13 +133,13 @@ TEST_F(Manoeuvre, ApproachFrom60) {
 TEST_F(Manoeuvre, ApproachFrom40BearsAway) {
     start("40");
     sim.BtBestHaulClick();
-    EXPECT_TRUE(sim.approach.bearingAway);
+    EXPECT_TRUE(std::get<CloseHauledApproach>(sim.helm.manoeuvre).bearingAway);
     for (float want : {40.4f, 40.8f, 41.2f, 41.6f}) {
         seconds(0.1);
         EXPECT_NEAR(sim.st.surfaceWindAngle, want, 1e-4);
     }
-    for (int i = 0; i < 5 && sim.st.bestHaulInProgress; ++i) seconds(0.1);
-    EXPECT_FALSE(sim.st.bestHaulInProgress);
+    for (int i = 0; i < 5 && sim.helm.approaching(); ++i) seconds(0.1);
+    EXPECT_FALSE(sim.helm.approaching());
     EXPECT_NEAR(sim.st.surfaceWindAngle, 42, 0.3);
 }
 
@@ -148,9 +148,9 @@ TEST_F(Manoeuvre, TackWhenPointingTooHighStillGoesThroughTheWind) {
     sim.SBtVireClick();
     seconds(0.1);
     EXPECT_TRUE(sim.TimerV.enabled());
-    EXPECT_EQ(sim.helmTurn.step, 1.0f);
-    for (int i = 0; i < 100 && sim.st.tackInProgress; ++i) seconds(0.1);
-    EXPECT_FALSE(sim.st.tackInProgress);
+    EXPECT_EQ(sim.helm.turn.step, 1.0f);
+    for (int i = 0; i < 100 && sim.helm.tacking(); ++i) seconds(0.1);
+    EXPECT_FALSE(sim.helm.tacking());
     EXPECT_EQ(sim.F_amure(), TackSide::starboard);
     EXPECT_NEAR(sim.st.surfaceWindAngle, 35, 0.5);
     EXPECT_NEAR(gap(sim.st.headingTrue, 35), 70, 3); // through the wind, not round the stern
@@ -160,7 +160,7 @@ TEST_F(Manoeuvre, GybeLoopIsBoundedFromASmallAngle) {
     start("40");
     sim.SBtEmpClick(); // pressed before the wind update disabled it
     seconds(4);
-    EXPECT_FALSE(sim.st.gybeInProgress);
+    EXPECT_FALSE(sim.helm.gybing());
     EXPECT_TRUE(sim.TimerAT.enabled());
     EXPECT_LT(std::fabs(sim.st.surfaceWindAngle - 40), 1.2);
 }
@@ -175,29 +175,29 @@ TEST_F(Manoeuvre, RefusedWhilePausedOrBusy) {
     EXPECT_FALSE(sim.TimerPres.enabled() || sim.TimerV.enabled() || sim.TimerE.enabled());
     sim.SpBtPauseResClick();
     sim.SBtVireClick();
-    const float step = sim.helmTurn.step;
+    const float step = sim.helm.turn.step;
     sim.SBtEmpClick(); // a second manoeuvre on top is ignored
     sim.SBtVireClick();
     sim.BtBestHaulClick();
-    EXPECT_FALSE(sim.st.gybeInProgress);
-    EXPECT_EQ(sim.helmTurn.step, step);
+    EXPECT_FALSE(sim.helm.gybing());
+    EXPECT_EQ(sim.helm.turn.step, step);
     sim.SpBtPauseResClick(); // pause is refused during a manoeuvre
-    EXPECT_FALSE(sim.st.paused);
-    for (int i = 0; i < 100 && sim.st.tackInProgress; ++i) seconds(0.1);
-    EXPECT_FALSE(sim.st.tackInProgress);
+    EXPECT_FALSE((sim.phase == RunPhase::Paused));
+    for (int i = 0; i < 100 && sim.helm.tacking(); ++i) seconds(0.1);
+    EXPECT_FALSE(sim.helm.tacking());
     sim.SpBtPauseResClick();
-    EXPECT_TRUE(sim.st.paused);
+    EXPECT_TRUE((sim.phase == RunPhase::Paused));
 }
 
 TEST_F(Manoeuvre, ApproachThenTackKeepsTheUsersOptions) {
     start("60", true);
     sim.BtBestHaulClick();
-    for (int i = 0; i < 60 && sim.st.bestHaulInProgress; ++i) seconds(0.1);
-    ASSERT_FALSE(sim.st.bestHaulInProgress);
+    for (int i = 0; i < 60 && sim.helm.approaching(); ++i) seconds(0.1);
+    ASSERT_FALSE(sim.helm.approaching());
     seconds(2); // the options would come back in 8 s: tack now
     sim.SBtVireClick();
-    for (int i = 0; i < 150 && sim.st.tackInProgress; ++i) seconds(0.1);
-    ASSERT_FALSE(sim.st.tackInProgress);
+    for (int i = 0; i < 150 && sim.helm.tacking(); ++i) seconds(0.1);
+    ASSERT_FALSE(sim.helm.tacking());
     EXPECT_TRUE(sim.param.ChkB_TWS.checked);
     seconds(20);
     EXPECT_TRUE(sim.param.ChkB_TWS.checked);
@@ -217,14 +217,14 @@ TEST_F(Manoeuvre, AHeadingChangeBeforeATackIsDropped) {
         const float before = sim.st.headingTrue;
         sim.SBtVireClick();
         EXPECT_FALSE(sim.TimerCHGHDG.enabled() || sim.TimerDelaiModCap.enabled());
-        EXPECT_EQ(sim.autopilot.request, 0);
+        EXPECT_EQ(sim.helm.autopilot.request, 0);
         EXPECT_FALSE(sim.win.EdModCap.visible);
         sim.SpBT10LClick(); // and the other order: a press during the tack waits for nothing
-        EXPECT_EQ(sim.autopilot.request, 0);
+        EXPECT_EQ(sim.helm.autopilot.request, 0);
         seconds(0.1);
         EXPECT_LT(gap(sim.st.headingTrue, 0), gap(before, 0)); // luffing, towards the wind
-        for (int i = 0; i < 300 && sim.st.tackInProgress; ++i) seconds(0.1);
-        ASSERT_FALSE(sim.st.tackInProgress);
+        for (int i = 0; i < 300 && sim.helm.tacking(); ++i) seconds(0.1);
+        ASSERT_FALSE(sim.helm.tacking());
         EXPECT_EQ(sim.F_amure(), TackSide::starboard);
         seconds(11);
         EXPECT_TRUE(sim.param.ChkB_TWS.checked);

@@ -48,7 +48,7 @@ struct Nav : SimFixture {
 } // namespace
 
 TEST_F(Nav, TheAutopilotTurnsToThePlottersHeading) {
-    EXPECT_TRUE(sim.st.navMode);
+    EXPECT_TRUE((sim.helm.mode == HelmMode::Nav));
     EXPECT_EQ(sim.win.Glyph_NAV.imageIndex, 0);
     EXPECT_EQ(sim.win.Glyph_AUTO.imageIndex, 1);
     // The user's own heading changes and manoeuvres would fight the plotter.
@@ -69,7 +69,7 @@ TEST_F(Nav, TheAutopilotTurnsToThePlottersHeading) {
     sim.SteerToWaypoint();
     EXPECT_FALSE(sim.win.EdModCap.visible);
     seconds(4);
-    EXPECT_FALSE(sim.st.tackInProgress);
+    EXPECT_FALSE(sim.helm.tacking());
     EXPECT_LT(gap(sim.st.headingTrue, before), 0.6);
 
     // Magnetic: the declination of the window (1.5° E) makes it true; the
@@ -91,11 +91,11 @@ TEST_F(Nav, RmbSteersOnlyWithoutApb) {
     sim.IncomingBytes(1, apb(std::fmod(start + 40, 360)));
     repeat(rmb(std::fmod(start + 200, 360), 0, 'L'), 9);
     EXPECT_LT(gap(sim.st.headingTrue, start + 40), 0.6);
-    EXPECT_TRUE(sim.st.navMode);
+    EXPECT_TRUE((sim.helm.mode == HelmMode::Nav));
     // Ten seconds after the last APB, RMB takes over.
     repeat(rmb(std::fmod(start + 60, 360), 0, 'R'), 9);
     EXPECT_LT(gap(sim.st.headingTrue, start + 60), 0.6);
-    EXPECT_TRUE(sim.st.navMode);
+    EXPECT_TRUE((sim.helm.mode == HelmMode::Nav));
 }
 
 TEST_F(Nav, BadLinesAreCountedAndSteerNothing) {
@@ -112,21 +112,21 @@ TEST_F(Nav, BadLinesAreCountedAndSteerNothing) {
     EXPECT_EQ(sim.incoming.valid, 0u);
     EXPECT_EQ(sim.win.LabNav.text,
               "NAV : 0 valide, 16 rejetées (longueur 4, somme de contrôle 4, champ 4, données non valides 4)");
-    EXPECT_FALSE(sim.st.navMode);
+    EXPECT_FALSE((sim.helm.mode == HelmMode::Nav));
 }
 
 TEST_F(Nav, SilenceBringsAutoBackOnThePresentHeading) {
     const double start = sim.st.headingTrue;
     // Orders every three seconds keep NAV; the turn is half done when they stop.
     repeat(apb(start), 30);
-    EXPECT_TRUE(sim.st.navMode);
+    EXPECT_TRUE((sim.helm.mode == HelmMode::Nav));
     sim.IncomingBytes(1, apb(std::fmod(start + 120, 360)));
     seconds(9.5);
-    EXPECT_TRUE(sim.st.navMode);
+    EXPECT_TRUE((sim.helm.mode == HelmMode::Nav));
     EXPECT_TRUE(messages.empty());
     seconds(0.5);
-    EXPECT_FALSE(sim.st.navMode);
-    EXPECT_FALSE(sim.st.tillerMode);
+    EXPECT_FALSE((sim.helm.mode == HelmMode::Nav));
+    EXPECT_FALSE((sim.helm.mode == HelmMode::Standby));
     EXPECT_EQ(sim.win.Glyph_AUTO.imageIndex, 0);
     EXPECT_EQ(sim.win.Glyph_NAV.imageIndex, 1);
     ASSERT_EQ(messages.size(), 1u);
@@ -151,18 +151,18 @@ TEST_F(Nav, APauseStopsTheWatch) {
     EXPECT_EQ(sim.win.Glyph_AUTO.imageIndex, 1);
     seconds(60);
     sim.SpBtPauseResClick();
-    EXPECT_TRUE(sim.st.navMode);
+    EXPECT_TRUE((sim.helm.mode == HelmMode::Nav));
     EXPECT_EQ(sim.win.Glyph_NAV.imageIndex, 0);
     EXPECT_EQ(sim.win.Glyph_AUTO.imageIndex, 1);
     seconds(9);
-    EXPECT_TRUE(sim.st.navMode); // a fresh ten seconds from the resume
+    EXPECT_TRUE((sim.helm.mode == HelmMode::Nav)); // a fresh ten seconds from the resume
     seconds(1.5);
-    EXPECT_FALSE(sim.st.navMode);
+    EXPECT_FALSE((sim.helm.mode == HelmMode::Nav));
     // STDBY and AUTO both leave NAV; NAV comes back with its button.
     sim.SpBtNAVClick();
     sim.SpBtStdBYClick();
-    EXPECT_FALSE(sim.st.navMode);
-    EXPECT_TRUE(sim.st.tillerMode);
+    EXPECT_FALSE((sim.helm.mode == HelmMode::Nav));
+    EXPECT_TRUE((sim.helm.mode == HelmMode::Standby));
     seconds(15);
     EXPECT_EQ(messages.size(), 1u);
 }

@@ -131,16 +131,16 @@ struct PlayerFixture : ::testing::Test {
 
 TEST_F(PlayerFixture, CommandsComeAtTheirSimulatedTimes) {
     play("0 SIMULER\n1:00 PAUSE\n1:30 REPRISE\n2:00 FIN\n");
-    EXPECT_FALSE(sim.st.simulationIdle); // time 0 is given at once
+    EXPECT_FALSE((sim.phase != RunPhase::Running)); // time 0 is given at once
     until(59.9);
-    EXPECT_FALSE(sim.st.paused);
+    EXPECT_FALSE((sim.phase == RunPhase::Paused));
     until(60);
-    EXPECT_TRUE(sim.st.paused);
+    EXPECT_TRUE((sim.phase == RunPhase::Paused));
     const auto ticks = sim.st.tickCount;
     until(89);
     EXPECT_EQ(sim.st.tickCount, ticks); // nothing sails in pause
     until(90);
-    EXPECT_FALSE(sim.st.paused);
+    EXPECT_FALSE((sim.phase == RunPhase::Paused));
     EXPECT_FALSE(ended);
     until(120);
     EXPECT_TRUE(ended);
@@ -155,7 +155,7 @@ TEST_F(PlayerFixture, DisabledControlsIgnoreTheirCommandWithANote) {
     EXPECT_EQ(notes[0], "course.txt, ligne 2 : BARRE ignorée : la barre ne sert qu'en mode STDBY, pendant la simulation");
     EXPECT_NE(notes[1].find("ligne 3 : EMPANNER ignoré"), std::string::npos);
     EXPECT_NE(notes[2].find("REPRISE ignorée"), std::string::npos);
-    EXPECT_FALSE(sim.st.gybeInProgress);
+    EXPECT_FALSE(sim.helm.gybing());
 }
 
 TEST_F(PlayerFixture, HelmCommandsSteerTheBoat) {
@@ -163,7 +163,7 @@ TEST_F(PlayerFixture, HelmCommandsSteerTheBoat) {
     until(29);
     EXPECT_NEAR(sim.st.headingTrue, 338, 1.9); // 318 + 20, the heading oscillation aside
     until(31);
-    EXPECT_TRUE(sim.st.tillerMode);
+    EXPECT_TRUE((sim.helm.mode == HelmMode::Standby));
     const float before = sim.st.headingTrue;
     until(36);
     // Tiller 5 to one side turns 5° to port each second.
@@ -175,20 +175,20 @@ TEST_F(PlayerFixture, NavHandsTheHelmToThePlotterUntilItFallsSilent) {
     sim.showMessage = [&](const std::string& m) { messages.push_back(m); };
     play("0 SIMULER\n0:02 nav\n0:05 +10\n0:15 NAV\n0:16 STDBY\n");
     until(2);
-    EXPECT_TRUE(sim.st.navMode);
+    EXPECT_TRUE((sim.helm.mode == HelmMode::Nav));
     until(5);
     ASSERT_EQ(notes.size(), 1u); // the plotter steers: the heading buttons rest
     EXPECT_NE(notes[0].find("ligne 3 : +10 ignoré"), std::string::npos) << notes[0];
     until(11.9);
-    EXPECT_TRUE(sim.st.navMode);
+    EXPECT_TRUE((sim.helm.mode == HelmMode::Nav));
     until(12.1); // nothing heard for ten seconds
-    EXPECT_FALSE(sim.st.navMode);
+    EXPECT_FALSE((sim.helm.mode == HelmMode::Nav));
     EXPECT_EQ(messages.size(), 1u);
     until(15);
-    EXPECT_TRUE(sim.st.navMode);
+    EXPECT_TRUE((sim.helm.mode == HelmMode::Nav));
     until(16);
-    EXPECT_TRUE(sim.st.tillerMode);
-    EXPECT_FALSE(sim.st.navMode);
+    EXPECT_TRUE((sim.helm.mode == HelmMode::Standby));
+    EXPECT_FALSE((sim.helm.mode == HelmMode::Nav));
 }
 
 TEST_F(PlayerFixture, EntriesTakeEffectAtOnceDuringARun) {

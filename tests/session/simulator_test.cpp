@@ -55,7 +55,7 @@ TEST_F(SimRun, CreationState) {
     EXPECT_EQ(sim.TimerSondeur.interval(), 200);
     EXPECT_FALSE(sim.TimerAT.enabled());
     EXPECT_FALSE(sim.TimerB.enabled());
-    EXPECT_TRUE(sim.st.simulationIdle);
+    EXPECT_TRUE((sim.phase != RunPhase::Running));
     EXPECT_FALSE(sim.win.SpBtPauseRes.enabled);
     EXPECT_EQ(sim.st.bestCloseHauledAngle, 10000);
     EXPECT_EQ(sim.win.caption,
@@ -71,7 +71,7 @@ TEST_F(SimRun, StartSequenceFromTheInitialTexts) {
     sim.BtCalCClick();
     EXPECT_TRUE(sim.TimerAT.enabled());
     EXPECT_TRUE(sim.TimerPhNMEA.enabled());
-    EXPECT_FALSE(sim.st.simulationIdle);
+    EXPECT_FALSE((sim.phase != RunPhase::Running));
     EXPECT_FALSE(sim.win.MenuParam.enabled);
     EXPECT_FALSE(sim.win.MenuOpenCFG.enabled);
     EXPECT_FALSE(sim.win.SwWIFI.enabled);
@@ -175,8 +175,8 @@ TEST_F(SimRun, PauseAndResumeRestartFromTheDisplayedValues) {
     sim.BtCalCClick();
     seconds(37.3);
     sim.SpBtPauseResClick();
-    EXPECT_TRUE(sim.st.paused);
-    EXPECT_TRUE(sim.st.simulationIdle);
+    EXPECT_TRUE((sim.phase == RunPhase::Paused));
+    EXPECT_TRUE((sim.phase != RunPhase::Running));
     EXPECT_FALSE(sim.TimerAT.enabled());
     EXPECT_FALSE(sim.TimerPhNMEA.enabled());
     EXPECT_EQ(sim.win.Glyph_AUTO.imageIndex, 2);
@@ -192,7 +192,7 @@ TEST_F(SimRun, PauseAndResumeRestartFromTheDisplayedValues) {
     seconds(20);
     EXPECT_EQ(sim.st.tickCount, ticks);
     sim.SpBtPauseResClick();
-    EXPECT_FALSE(sim.st.paused);
+    EXPECT_FALSE((sim.phase == RunPhase::Paused));
     EXPECT_TRUE(sim.TimerAT.enabled());
     EXPECT_TRUE(sim.TimerPhNMEA.enabled());
     EXPECT_EQ(sim.win.Glyph_AUTO.imageIndex, 0);

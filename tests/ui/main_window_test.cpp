@@ -141,9 +141,9 @@ TEST_F(Window, PauseHelmAndManoeuvres) {
     ASSERT_TRUE(find<QPushButton>("SBtVire")->isEnabled());
     const float before = a.app.sim.st.headingTrue;
     click("SBtVire");
-    EXPECT_TRUE(a.app.sim.st.tackInProgress);
-    for (int i = 0; i < 40 && a.app.sim.st.tackInProgress; ++i) seconds(0.5);
-    EXPECT_FALSE(a.app.sim.st.tackInProgress);
+    EXPECT_TRUE(a.app.sim.helm.tacking());
+    for (int i = 0; i < 40 && a.app.sim.helm.tacking(); ++i) seconds(0.5);
+    EXPECT_FALSE(a.app.sim.helm.tacking());
     EXPECT_GT(std::fabs(std::remainder(a.app.sim.st.headingTrue - before, 360.0)), 60);
     EXPECT_TRUE(a.app.sim.TimerAT.enabled());
 }
@@ -151,7 +151,7 @@ TEST_F(Window, PauseHelmAndManoeuvres) {
 TEST_F(Window, NavButtonAndWhatThePlotterSent) {
     click("BtCalC");
     click("SpBtNAV");
-    EXPECT_TRUE(a.app.sim.st.navMode);
+    EXPECT_TRUE((a.app.sim.helm.mode == HelmMode::Nav));
     EXPECT_FALSE(find<QPushButton>("SpBt10R")->isEnabled());
     EXPECT_FALSE(find<QPushButton>("SBtVire")->isEnabled());
     EXPECT_FALSE(find<QPushButton>("BtBestHaul")->isEnabled());
@@ -159,7 +159,7 @@ TEST_F(Window, NavButtonAndWhatThePlotterSent) {
     w->refresh();
     EXPECT_EQ(find<QLabel>("LabNav")->text().toStdString(), "NAV : 1 valide, 1 rejetée (somme de contrôle 1)");
     click("SpBTAUTO");
-    EXPECT_FALSE(a.app.sim.st.navMode);
+    EXPECT_FALSE((a.app.sim.helm.mode == HelmMode::Nav));
     EXPECT_TRUE(find<QPushButton>("SpBt10R")->isEnabled());
 }
 
