@@ -257,6 +257,12 @@ struct Checker {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::printf("utilisation : veltrim_check_recording FICHIER\n"
+                    "Lit un enregistrement de phrases (--record) et dit ce qu'un récepteur y trouverait\n"
+                    "de faux. Code de sortie : 0 rien à redire, 1 problèmes trouvés, 2 fichier illisible.\n");
+        return 0;
+    }
     if (argc != 2) {
         std::fprintf(stderr, "utilisation : veltrim_check_recording FICHIER\n");
         return 2;

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Runs one example of examples/ headless at full speed for at most fifty
+# simulated minutes, as the README shows it, and reads the recording with the recording
+# checker: the example must load, sail and send sentences a receiver accepts.
+# Usage: check_examples.sh PROGRAM CHECKER EXAMPLES_DIR NAME
+set -euo pipefail
+program=$1 checker=$2 examples=$3 name=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# name | options after --headless | a line the recording must hold | legs when it sails
+# a route | a checker finding let through. While the alternating current turns,
+# the boat stands still for the 13 seconds of the turn: the checker sees the
+# position lag behind SOG.
+table="
+manche|--config manche.ini|^\\\$ECRMB,A,[0-9.]*,[LR],,Foreland,||
+trafic|--config trafic_manche.ini|^!AIVDM,1,1,,[AB],1||
+tour|--config manche.ini --route tour.gpx|^\\\$ECRMB,A,[0-9.]*,[LR],,Nord_Est,|legs|
+regate|--scenario regate.txt|^\\\$ECRMB,.*,Arrivee,||
+route|--scenario route.txt|^\\\$ECRMB,.*,Depart,|legs|
+croisement|--config manche.ini --scenario croisement.txt|^!AIVDM,1,1,,[AB],1||
+maree|--config manche.ini --scenario maree.txt|^\\\$ECAPB,||NM parcourus pour
+"
+row=$(grep "^$name|" <<<"$table") || { echo "no example named $name"; exit 1; }
+IFS='|' read -r _ options expected split_legs tolerated <<<"$row"
+
+cd "$examples"
+# shellcheck disable=SC2086
+env TZ=UTC LOCALAPPDATA="$work" HOME="$work" "$program" --headless --speed max --duration 3000 \
+  --start 2026-06-01T10:00:00 $options --record "$work/run.nmea" 2>"$work/err" ||
+  { echo "$name: the run failed"; cat "$work/err"; exit 1; }
+# A note on standard error is a command the program refused or a value it
+# brought back within range: an example has none.
+if [ -s "$work/err" ]; then echo "$name: notes on standard error"; cat "$work/err"; exit 1; fi
+grep -q "$expected" "$work/run.nmea" || { echo "$name: no line matches $expected"; exit 1; }
+
+# A route's marks each carry their own ID, and WPL and RTE name every mark of the
+# route in turn: the checker, which knows one waypoint a run, reads a route leg
+# by leg, without WPL and RTE.
+recordings=("$work/run.nmea")
+if [ "$split_legs" = legs ]; then
+  awk -v dir="$work" 'BEGIN { leg = 0; out = dir "/leg0.nmea" }
+    /^\$..(WPL|RTE),/ { next }
+    /^\$..RMB,/ { split($0, f, ","); if (f[6] != mark) { mark = f[6]; out = dir "/leg" ++leg ".nmea" } }
+    { print > out }' "$work/run.nmea"
+  recordings=("$work"/leg*.nmea)
+fi
+for recording in "${recordings[@]}"; do
+  "$checker" "$recording" >"$work/check.txt" && continue
+  findings=$(grep '^ligne ' "$work/check.txt" || true)
+  total=$(tail -n 1 "$work/check.txt" | sed -n 's/.*, \([0-9]*\) problème.*/\1/p')
+  if [ -n "$tolerated" ] && [ "$total" = "$(grep -c . <<<"$findings")" ]; then
+    echo "$name: let through ($total times): $tolerated"
+    findings=$(grep -v "$tolerated" <<<"$findings" || true)
+  fi
+  if [ -n "$findings" ] || [ -z "$tolerated" ]; then
+    echo "$name: the recording checker finds faults in $(basename "$recording")"
+    head -n 60 "$work/check.txt"
+    exit 1
+  fi
+done
+echo "$name: ${#recordings[@]} recording(s) read, $(grep -c . "$work/run.nmea") sentences"
