@@ -10,9 +10,9 @@ using namespace veltrim;
 
 // A run a minute old: waypoint, current and every variation on.
 static void sailForAMinute(VirtualScheduler& scheduler, Simulator& sim) {
-    sim.FormCreate();
+    sim.create();
     sim.param.ChkB_HDG.setChecked(true);
-    sim.BtCalCClick();
+    sim.start();
     scheduler.advance(60000);
 }
 
@@ -36,7 +36,7 @@ static void BM_SessionTick(benchmark::State& state) {
     Simulator sim(scheduler);
     sailForAMinute(scheduler, sim);
     for (auto _ : state) {
-        sim.TimerATTimer();
+        sim.tick();
         benchmark::DoNotOptimize(sim.st.headingTrue);
     }
 }
@@ -48,8 +48,8 @@ static void BM_Builders(benchmark::State& state) {
     Simulator sim(scheduler);
     ManualClock clock;
     NmeaModule nmea(sim, clock);
-    sim.FormCreate();
-    sim.BtCalCClick();
+    sim.create();
+    sim.start();
     scheduler.advance(30000);
     std::size_t bytes = 0;
     nmea.gen.emit = [&](const std::string& s) { bytes += s.size(); };

@@ -25,12 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NmeaModule nmea(sim, clock);
     ParametersDialog params(sim, prompts);
     Configuration config(sim, nmea, params, prompts);
-    sim.FormCreate();
+    sim.create();
     IniDocument ini = IniDocument::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
     config.LoadConfig(ini);
     IniDocument out = ini;
     config.WriteConfig(out);
-    sim.BtCalCClick();
+    sim.start();
     scheduler.advance(3000);
     if (!std::isfinite(sim.st.currentPosition.lat) || !std::isfinite(sim.st.headingTrue)) std::abort();
     return 0;

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         const std::string error = app.OpenConfiguration(argv[4]);
         if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
     }
-    app.sim.BtCalCClick();
+    app.sim.start();
     QTimer::singleShot(seconds * 1000, &qapp, [&] {
         if (what == "help" && window.openHelp) window.openHelp("VTN_generalites.html");
         if (what == "about" && window.showAbout) window.showAbout();

@@ -399,7 +399,7 @@ int RunHeadless(const HeadlessOptions& o) {
             std::fprintf(stderr, "veltrimnmea : %s\n", err.c_str());
             return 1;
         }
-        app.sim.ActivateRoute(std::move(*route));
+        app.sim.setRoute(std::move(*route));
     }
 
     // Outputs.
@@ -460,7 +460,7 @@ int RunHeadless(const HeadlessOptions& o) {
     }
 
     // NAV is chosen before the start, as a user presses it before "SIMULER".
-    if (o.nav) app.sim.SpBtNAVClick();
+    if (o.nav) app.sim.engageNav();
 
     // "SIMULER", or the script's commands at their times.
     std::unique_ptr<ScenarioPlayer> player;
@@ -475,7 +475,7 @@ int RunHeadless(const HeadlessOptions& o) {
         };
         player->start();
     } else {
-        app.sim.BtCalCClick();
+        app.sim.start();
     }
     if (o.max) {
         // Virtual time in one-second steps, letting the links breathe in between.
@@ -499,8 +499,8 @@ int RunHeadless(const HeadlessOptions& o) {
     }
 
     // Stop cleanly: drivers off, port closed, file completed.
-    app.sim.TimerAT.setEnabled(false);
-    app.sim.TimerPhNMEA.setEnabled(false);
+    app.sim.tickDriver.setEnabled(false);
+    app.sim.sentenceTimer.setEnabled(false);
     app.serial.Quit();
     std::fflush(stdout);
     if (o.nav || app.sim.incoming.valid || app.sim.incoming.badTotal())

@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "premier affichage : %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
             QTimer::singleShot(0, qApp, &QApplication::quit);
         };
-    if (std::getenv("VELTRIM_AUTOSTART")) app.sim.BtCalCClick();
+    if (std::getenv("VELTRIM_AUTOSTART")) app.sim.start();
     window.placeOnScreen();
     window.show();
     return qapp.exec();

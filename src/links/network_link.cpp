@@ -62,7 +62,7 @@ NetworkLink::Client::~Client() {
     if (fd >= 0) ::close(fd);
 }
 
-void NetworkLink::FormCreate(const std::string& cfgIpAddress, const std::string& cfgPort) {
+void NetworkLink::create(const std::string& cfgIpAddress, const std::string& cfgPort) {
     protocolMode = Protocole();
     EdAdIP.setText(cfgIpAddress.empty() ? kDefaultIpAddress : cfgIpAddress);
     EdPort.setText(cfgPort.empty() ? kDefaultPort : cfgPort);

@@ -46,7 +46,7 @@ public:
     TextField EdConnex{"Pas de connexion"}; // main window status
     bool visible = false;
 
-    void FormCreate(const std::string& cfgIpAddress, const std::string& cfgPort);
+    void create(const std::string& cfgIpAddress, const std::string& cfgPort);
     int Protocole();
     // Fourth number of the dotted address replaced by 255; false when the
     // text is not a dotted IPv4 address.

@@ -12,7 +12,7 @@ NmeaModule::NmeaModule(EmissionContext& c, const Clock& cl) : context(c), clock(
 
 NmeaModule::~NmeaModule() { context.attachEmitter(nullptr); }
 
-void NmeaModule::TimerPhNMEATimer() {
+void NmeaModule::emitSentences() {
     const LocalTime now = clock.now();
     const double tu = context.utcOffsetHours();
     currentPhase_ = emissionPhase - 1;
@@ -85,7 +85,7 @@ std::string TimeStampedLine(const LocalTime& t, const std::string& sentence) {
     return line;
 }
 
-void NmeaModule::SpBtZoomNMEAClick() {
+void NmeaModule::toggleMonitorZoom() {
     zoomed = !zoomed;
     SpBtZoomNMEA = std::string(1, zoomed ? '-' : '+');
 }

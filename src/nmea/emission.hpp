@@ -63,10 +63,10 @@ public:
 class EmissionHooks {
 public:
     virtual ~EmissionHooks() = default;
-    virtual void Talker_IDs() {}
+    virtual void applyTalkers() {}
     virtual void ResetGgaCycle() {}
-    virtual void ActiveNMEA() {}
-    virtual void DesActiveNMEA() {}
+    virtual void startSentences() {}
+    virtual void stopSentences() {}
     virtual bool SerialLinkOpen() const { return false; }
     virtual void EmissionTimer() {}
 };
@@ -115,7 +115,7 @@ public:
     std::uint64_t serialRefused = 0;
     std::function<void()> onSerialRefused;
 
-    void TimerPhNMEATimer();
+    void emitSentences();
 
 private:
     int serialBytes_[3] = {0, 0, 0}; // characters of each phase of the last rotation
@@ -129,15 +129,15 @@ public:
     // The monitor's two layouts.
     bool zoomed = false;
     std::string SpBtZoomNMEA = "+";
-    void SpBtZoomNMEAClick();
+    void toggleMonitorZoom();
 
     // Called by the run.
-    void Talker_IDs() override { sel.Talker_IDs(gen); }
+    void applyTalkers() override { sel.applyTalkers(gen); }
     void ResetGgaCycle() override { gen.ggaCycleCount = 0; }
-    void ActiveNMEA() override {}
-    void DesActiveNMEA() override {}
+    void startSentences() override {}
+    void stopSentences() override {}
     bool SerialLinkOpen() const override { return serial && serial->portOpen(); }
-    void EmissionTimer() override { TimerPhNMEATimer(); }
+    void EmissionTimer() override { emitSentences(); }
 };
 
 // "NMEA183:" + yyyy-mm-dd + "Z" + hh:nn:ss.zzz + ":" + sentence, local time.

@@ -47,21 +47,21 @@ const std::vector<std::string>& SentenceSelection::MemoPNMEA() {
     return lines;
 }
 
-void SentenceSelection::BtParNMEA_VALIDEClick(NmeaGenerator& gen) {
+void SentenceSelection::applySelection(NmeaGenerator& gen) {
     for (int i = 0; i < kSentenceCount; ++i)
         gen.rec.SwitchOf(i) = ChkLBNMEA[i] ? t_switch::ON : t_switch::OFF;
-    Talker_IDs(gen);
+    applyTalkers(gen);
     visible = false;
 }
 
-void SentenceSelection::Talker_IDs(NmeaGenerator& gen) const {
+void SentenceSelection::applyTalkers(NmeaGenerator& gen) const {
     gen.positionTalker = RdBtDevPos_EC ? "EC" : "GP";
     gen.depthTalker = RdBtDevSond_1 ? "SD" : "II";
     gen.speedTalker = RdBtInst_Speed ? "DM" : "II";
     gen.weatherTalker = RdBtWI_1 ? "WI" : "II";
 }
 
-void SentenceSelection::RefreshNMEAParam(SentenceRecords& rec) {
+void SentenceSelection::showSelectionOf(SentenceRecords& rec) {
     for (int i = 0; i < kSentenceCount; ++i) ChkLBNMEA[i] = rec.SwitchOf(i) == t_switch::ON;
 }
 

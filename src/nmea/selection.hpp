@@ -12,7 +12,7 @@ namespace veltrim {
 
 class SentenceSelection {
 public:
-    SentenceSelection() { BtSelAllClick(); }
+    SentenceSelection() { selectAll(); }
 
     std::array<bool, kSentenceCount> ChkLBNMEA{}; // checked items
     static const std::vector<std::string>& MemoPNMEA();
@@ -27,12 +27,12 @@ public:
     bool RdBtWI_1 = true, RdBtWI_2 = false;            // "Instruments météo"
     bool visible = false;
 
-    void BtSelAllClick() { ChkLBNMEA.fill(true); }
-    void BtDeselAllClick() { ChkLBNMEA.fill(false); }
+    void selectAll() { ChkLBNMEA.fill(true); }
+    void selectNone() { ChkLBNMEA.fill(false); }
     // "VALIDER": the list becomes the selection, the buttons the talkers.
-    void BtParNMEA_VALIDEClick(NmeaGenerator& gen);
-    void Talker_IDs(NmeaGenerator& gen) const;
-    void RefreshNMEAParam(SentenceRecords& rec);
+    void applySelection(NmeaGenerator& gen);
+    void applyTalkers(NmeaGenerator& gen) const;
+    void showSelectionOf(SentenceRecords& rec);
     // Shows the talkers held by the generator on the radio buttons (an unknown
     // code leaves both buttons of its row unchecked).
     void ShowTalkers(const NmeaGenerator& gen);

@@ -60,8 +60,8 @@ double FileAge(const std::string& path) {
 }
 
 Configuration::Configuration(Simulator& s, NmeaModule& n, ParametersDialog& p, UserPrompts& pr)
-    : sim(s), nmea(n), params(p), prompts(pr), TimerLoadCFG(s.scheduler, "TimerLoadCFG", 10000) {
-    TimerLoadCFG.onTimer = [this] { TimerLoadCFGTimer(); };
+    : sim(s), nmea(n), params(p), prompts(pr), reloadTimer(s.scheduler, "reloadTimer", 10000) {
+    reloadTimer.onTimer = [this] { reloadConfiguration(); };
 }
 
 void Configuration::LoadConfig(const IniDocument& ini, bool polarKeys, const std::string& file) {
@@ -71,7 +71,7 @@ void Configuration::LoadConfig(const IniDocument& ini, bool polarKeys, const std
     // A route goes after the single waypoint of [NavDATA], which it replaces.
     if (auto r = ReadRouteSection(ini, &problems)) {
         sim.st.arrivalRadius = r->arrivalRadius;
-        if (!r->route.points.empty()) sim.ActivateRoute(std::move(r->route));
+        if (!r->route.points.empty()) sim.setRoute(std::move(r->route));
     }
     // A file without [TRAFIC] (an older version's) leaves the traffic as it is.
     if (traffic)
@@ -151,11 +151,11 @@ void Configuration::Apply(const SetupFile& f, bool polarKeys) {
         if (n.waypointName) w.EdNwpt.setText(Utf8Prefix(*n.waypointName, 255));
         showPacked(n.waypointLatitude, w.EdLatWpDeg, w.EDLatWpmin, w.RadioButtonWPN, w.RadioButtonWPS);
         showPacked(n.waypointLongitude, w.EDLGWpDeg, w.EdLGWpmin, w.RadioButtonWPE, w.RadioButtonWPW);
-        sim.Init_WP();
+        sim.setWaypointFromEntries();
         w.RdgDeclE.checked = n.declination >= 0;
         w.RdgDeclW.checked = n.declination < 0;
         w.EdiDECL.setText(FormatFixed(std::fabs(n.declination), 5, 2));
-        sim.InitDeclinaison();
+        sim.readDeclination();
         w.EdHDM.setText(FormatFixed(double(st.headingTrue) - st.magneticDeclination, 3, 1));
         // A stored offset is used as written; without one the offset stays
         // the one that makes sentence times UTC.
@@ -208,7 +208,7 @@ void Configuration::Apply(const SetupFile& f, bool polarKeys) {
         *t.secondButton = *t.code == t.second;
     }
     // The selection dialog shows the sentences now in use.
-    nmea.sel.RefreshNMEAParam(nmea.gen.rec);
+    nmea.sel.showSelectionOf(nmea.gen.rec);
 }
 
 SetupFile Configuration::Current() const {
@@ -262,7 +262,7 @@ void Configuration::WriteConfig(IniDocument& ini) const {
     if (traffic) WriteTrafficSection(traffic->Setup(), ini);
 }
 
-void Configuration::Ouvrir2Click() {
+void Configuration::openConfiguration() {
     SetAutomatique(false);
     std::string file = prompts.chooseOpenFile("Ouvrir une configuration", "Fichier ini|*.ini", ConfigFolder());
     if (file.empty()) return;
@@ -283,7 +283,7 @@ std::string Configuration::OpenFile(const std::string& file) {
     return {};
 }
 
-void Configuration::EnregistrerCFG() {
+void Configuration::saveConfiguration() {
     SetAutomatique(false);
     std::error_code ec;
     fs::create_directories(ConfigFolder(), ec);
@@ -305,17 +305,17 @@ void Configuration::EnregistrerCFG() {
 
 void Configuration::SetAutomatique(bool on) {
     Automatique = on;
-    TimerLoadCFG.setEnabled(on);
+    reloadTimer.setEnabled(on);
 }
 
-void Configuration::TimerLoadCFGTimer() {
-    TimerLoadCFG.setEnabled(false);
+void Configuration::reloadConfiguration() {
+    reloadTimer.setEnabled(false);
     if (lastOpenedFile.empty()) {
-        TimerLoadCFG.setEnabled(true);
+        reloadTimer.setEnabled(true);
         return;
     }
     const bool wasRunning = !(sim.phase == RunPhase::Paused) && !(sim.phase != RunPhase::Running);
-    if (wasRunning) sim.SpBtPauseResClick();
+    if (wasRunning) sim.pauseOrResume();
     double age = FileAge(lastOpenedFile);
     if (age != cfgFileAge && age != 0) {
         // A file being rewritten by its editor may be unreadable a moment:
@@ -327,8 +327,8 @@ void Configuration::TimerLoadCFGTimer() {
             cfgFileAge = age;
         }
     }
-    if (wasRunning) sim.SpBtPauseResClick();
-    TimerLoadCFG.setEnabled(true);
+    if (wasRunning) sim.pauseOrResume();
+    reloadTimer.setEnabled(true);
 }
 
 } // namespace veltrim

@@ -45,7 +45,7 @@ public:
     double cfgFileAge = 0;             // modification time of the file last opened
     std::string lastOpenedFile;
     bool Automatique = false;          // menu "Configuration > Automatique"
-    Timer TimerLoadCFG;
+    Timer reloadTimer;
 
     // `polarKeys` false: the polar folder and name are left as they are (the
     // start-up read, after the polar was chosen and read).
@@ -58,15 +58,15 @@ public:
     SetupFile Current() const;
 
     // Menu "Ouvrir": the chosen file is read; the caption names it.
-    void Ouvrir2Click();
+    void openConfiguration();
     // Reads one file as "Ouvrir" does; "" or the reason in French.
     std::string OpenFile(const std::string& path);
     // Menu "Enregistrer" and the quit sequence: every key, unknown lines kept.
-    void EnregistrerCFG();
+    void saveConfiguration();
     // "Automatique" ticked: the file last opened is read again every 10 s
     // when it has changed.
     void SetAutomatique(bool on);
-    void TimerLoadCFGTimer();
+    void reloadConfiguration();
 
     std::string ConfigFolder() const { return localAppDataDir + "/VeltrimNMEA"; }
 };

@@ -35,19 +35,19 @@ struct ParametersModel {
     bool frozenWindSpeedVariation = false;
     bool frozenWindDirectionVariation = false;
 
-    void MemoStData() {
+    void rememberVariations() {
         frozenHeadingVariation = ChkB_HDG.checked;
         frozenWindSpeedVariation = ChkB_TWS.checked;
         frozenWindDirectionVariation = ChkB_TWD.checked;
     }
     // Holds heading and wind steady while a manoeuvre runs.
-    void FigeData() {
-        MemoStData();
+    void freezeVariations() {
+        rememberVariations();
         ChkB_HDG.setChecked(false);
         ChkB_TWS.setChecked(false);
         ChkB_TWD.setChecked(false);
     }
-    void RestStData() {
+    void restoreVariations() {
         ChkB_HDG.setChecked(frozenHeadingVariation);
         ChkB_TWS.setChecked(frozenWindSpeedVariation);
         ChkB_TWD.setChecked(frozenWindDirectionVariation);

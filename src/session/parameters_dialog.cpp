@@ -24,7 +24,7 @@ CheckBox& ParametersDialog::button(int code) {
     return code == 0 ? p.RdREGATE : code == 2 ? p.RdCroiseur : code == 3 ? p.RdCroisPTE : p.RdCourCrois;
 }
 
-void ParametersDialog::FormCreate() {
+void ParametersDialog::create() {
     ParametersModel& p = sim.param;
     ShowRepPol_Pol();
     p.CS = float(ReadValidFloat(p.EdCS.text));
@@ -43,7 +43,7 @@ void ParametersDialog::ShowRepPol_Pol() {
     sim.param.EdPolSel.setText(sim.polar.polarName);
 }
 
-void ParametersDialog::BtDirSelClick() {
+void ParametersDialog::choosePolarFolder() {
     Polar& pol = sim.polar;
     pol.polarDirectory.clear();
     pol.polarFilePath.clear();
@@ -56,7 +56,7 @@ void ParametersDialog::BtDirSelClick() {
     pol.polarDirectory = dir.empty() || dir.back() != '/' ? dir + "/" : dir;
 }
 
-void ParametersDialog::SpeedBtModPolClick() {
+void ParametersDialog::choosePolar() {
     ForceCategIndet();
     Polar& pol = sim.polar;
     std::string file = prompts.chooseOpenFile("Sélectionner la polaire", "Fichier polaire|*.pol",
@@ -88,7 +88,7 @@ void ParametersDialog::ForceCategIndet() {
     for (int c = 0; c <= 3; ++c) button(c).setChecked(false);
 }
 
-void ParametersDialog::BtOK_enregistrerClick() {
+void ParametersDialog::saveParameters() {
     ParametersModel& p = sim.param;
     if (CategIndet()) {
         p.LabWarningCat.visible = true;
@@ -103,7 +103,7 @@ void ParametersDialog::BtOK_enregistrerClick() {
     p.visible = false;
 }
 
-void ParametersDialog::BtValidCSCQClick() {
+void ParametersDialog::applySensorOffsets() {
     ParametersModel& p = sim.param;
     // A draught and a sensor depth of 0 to 100 m.
     p.Teau = float(std::clamp(ReadValidFloat(p.EDTirando.text), 0.0, 100.0));
@@ -132,7 +132,7 @@ void ParametersDialog::AfficheCateg() {
     if (const char* label = CategoryLabel(sim.param.boatCategory)) sim.win.LabCateg.setText(label);
 }
 
-void ParametersDialog::TFPolaireFormCreate() {
+void ParametersDialog::createPolarWindow() {
     Polar& pol = sim.polar;
     std::string err = pol.LoadFile(pol.polarFilePath);
     if (!err.empty()) {

@@ -19,16 +19,16 @@ public:
     Simulator& sim;
     UserPrompts& prompts;
 
-    void FormCreate();
+    void create();
     void ShowRepPol_Pol();
-    void BtDirSelClick();
-    void SpeedBtModPolClick();
+    void choosePolarFolder();
+    void choosePolar();
     // A category button changed; `code` 0..3.
     void CategoryChange(int code);
     bool CategIndet() const;
     void ForceCategIndet();
-    void BtOK_enregistrerClick();
-    void BtValidCSCQClick();
+    void saveParameters();
+    void applySensorOffsets();
 
     // Main window side.
     void InitCateg(const std::string& categoryCode);
@@ -36,7 +36,7 @@ public:
 
     // The polar window: reads `polarFilePath` at start-up; the compiled-in
     // default polar when it cannot, with one French message.
-    void TFPolaireFormCreate();
+    void createPolarWindow();
 
 private:
     CheckBox& button(int code);

@@ -122,10 +122,10 @@ const Keyword kKeywords[] = {
     {"CIBLE-MODIF", ScenarioAction::TargetChange, kTargetFieldsExpected},
     {"CIBLE-RETIRE", ScenarioAction::TargetRemove, "un MMSI (neuf chiffres au plus)"},
     {"ROUTE", ScenarioAction::Route, "un fichier GPX (une route <rte> ou des waypoints <wpt>)"},
-    {"SUIVANT", ScenarioAction::NextWaypoint, ""},
-    {"RALLIER", ScenarioAction::SteerToWaypoint, ""},
+    {"SUIVANT", ScenarioAction::nextWaypoint, ""},
+    {"RALLIER", ScenarioAction::steerToWaypoint, ""},
     {"ARRIVEE", ScenarioAction::ArrivalCircle, "le rayon du cercle d'arrivée, de 0.01 à 10 milles"},
-    {"PRECEDENT", ScenarioAction::PreviousWaypoint, ""},
+    {"PRECEDENT", ScenarioAction::previousWaypoint, ""},
 };
 
 bool knownSentence(const std::string& code) {

@@ -67,10 +67,10 @@ enum class ScenarioAction {
     TargetChange, // target: the fields to change
     TargetRemove, // target: the MMSI
     ArrivalCircle, // value[0]: NM
-    SteerToWaypoint,
+    steerToWaypoint,
     Route,        // route: read from the GPX file named (beside the script when relative)
-    NextWaypoint,
-    PreviousWaypoint,
+    nextWaypoint,
+    previousWaypoint,
 };
 
 struct ScenarioCommand {

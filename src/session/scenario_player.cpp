@@ -41,7 +41,7 @@ void ScenarioPlayer::note(const ScenarioCommand& c, const std::string& what) {
 }
 
 void ScenarioPlayer::applyEntries() {
-    if (!(sim_.phase != RunPhase::Running)) sim_.BtCalCClick();
+    if (!(sim_.phase != RunPhase::Running)) sim_.start();
 }
 
 void ScenarioPlayer::apply(const ScenarioCommand& c) {
@@ -60,34 +60,34 @@ void ScenarioPlayer::apply(const ScenarioCommand& c) {
     };
     switch (c.action) {
     case ScenarioAction::Start:
-        sim_.BtCalCClick();
+        sim_.start();
         break;
     case ScenarioAction::Pause:
         if ((sim_.phase == RunPhase::Paused) || (sim_.phase != RunPhase::Running)) {
             note(c, "PAUSE ignorée : la simulation ne tourne pas");
             break;
         }
-        click(w.SpBtPauseRes, &Simulator::SpBtPauseResClick, "PAUSE");
+        click(w.SpBtPauseRes, &Simulator::pauseOrResume, "PAUSE");
         break;
     case ScenarioAction::Resume:
         if (!(sim_.phase == RunPhase::Paused)) {
             note(c, "REPRISE ignorée : la simulation n'est pas en pause");
             break;
         }
-        click(w.SpBtPauseRes, &Simulator::SpBtPauseResClick, "REPRISE");
+        click(w.SpBtPauseRes, &Simulator::pauseOrResume, "REPRISE");
         break;
     case ScenarioAction::End:
         ended_ = true;
         if (onEnd) onEnd();
         break;
     case ScenarioAction::Auto:
-        click(w.SpBTAUTO, &Simulator::SpBtAUTOClick, "AUTO");
+        click(w.SpBTAUTO, &Simulator::engageAuto, "AUTO");
         break;
     case ScenarioAction::Standby:
-        click(w.SpBtStdBY, &Simulator::SpBtStdBYClick, "STDBY");
+        click(w.SpBtStdBY, &Simulator::engageStandby, "STDBY");
         break;
     case ScenarioAction::Nav:
-        click(w.SpBtNAV, &Simulator::SpBtNAVClick, "NAV");
+        click(w.SpBtNAV, &Simulator::engageNav, "NAV");
         break;
     case ScenarioAction::HeadingStep: {
         const double v = c.values[0];
@@ -104,13 +104,13 @@ void ScenarioPlayer::apply(const ScenarioCommand& c) {
             w.TrackBarre.value = c.values[0];
         break;
     case ScenarioAction::Tack:
-        click(w.SBtVire, &Simulator::SBtVireClick, "VIRER");
+        click(w.SBtVire, &Simulator::startTack, "VIRER");
         break;
     case ScenarioAction::Gybe:
-        click(w.SBtEmp, &Simulator::SBtEmpClick, "EMPANNER");
+        click(w.SBtEmp, &Simulator::startGybe, "EMPANNER");
         break;
     case ScenarioAction::BestCloseHauled:
-        click(w.BtBestHaul, &Simulator::BtBestHaulClick, "MEILLEUR-PRES");
+        click(w.BtBestHaul, &Simulator::startCloseHauled, "MEILLEUR-PRES");
         break;
     case ScenarioAction::Heading:
         w.EdHDG.setText(FormatGeneral(c.values[0]));
@@ -147,43 +147,43 @@ void ScenarioPlayer::apply(const ScenarioCommand& c) {
         w.EdLGWpmin.setText(c.words[5]);
         if (c.words[6] == "W") pickOne(w.RadioButtonWPW, w.RadioButtonWPE);
         else pickOne(w.RadioButtonWPE, w.RadioButtonWPW);
-        sim_.Init_WP(); // "Modif"
+        sim_.setWaypointFromEntries(); // "Modif"
         break;
     case ScenarioAction::Route:
-        sim_.ActivateRoute(c.route);
+        sim_.setRoute(c.route);
         break;
-    case ScenarioAction::SteerToWaypoint:
-        sim_.SteerToWaypoint();
+    case ScenarioAction::steerToWaypoint:
+        sim_.steerToWaypoint();
         break;
     case ScenarioAction::ArrivalCircle:
         sim_.st.arrivalRadius = c.values[0];
         break;
-    case ScenarioAction::NextWaypoint:
-        sim_.NextWaypoint();
+    case ScenarioAction::nextWaypoint:
+        sim_.nextWaypoint();
         break;
-    case ScenarioAction::PreviousWaypoint:
-        sim_.PreviousWaypoint();
+    case ScenarioAction::previousWaypoint:
+        sim_.previousWaypoint();
         break;
     case ScenarioAction::PolarPercent:
         w.SpBPolPerc.value = c.values[0];
-        sim_.SpBPolPercChange();
+        sim_.applyPolarPercent();
         break;
     case ScenarioAction::Sentences: {
         SentenceSelection& sel = nmea_.sel;
-        sel.RefreshNMEAParam(nmea_.gen.rec); // the dialog opens on the sentences in use
+        sel.showSelectionOf(nmea_.gen.rec); // the dialog opens on the sentences in use
         for (const std::string& word : c.words) {
-            if (word == "TOUTES") sel.BtSelAllClick();
-            else if (word == "AUCUNE") sel.BtDeselAllClick();
+            if (word == "TOUTES") sel.selectAll();
+            else if (word == "AUCUNE") sel.selectNone();
             else
                 for (int i = 0; i < kSentenceCount; ++i)
                     if (word.substr(1) == kSentenceCodes[i]) sel.ChkLBNMEA[i] = word[0] == '+';
         }
-        sel.BtParNMEA_VALIDEClick(nmea_.gen);
+        sel.applySelection(nmea_.gen);
         break;
     }
     case ScenarioAction::Talkers: {
         SentenceSelection& sel = nmea_.sel;
-        sel.RefreshNMEAParam(nmea_.gen.rec);
+        sel.showSelectionOf(nmea_.gen.rec);
         sel.ShowTalkers(nmea_.gen);
         sel.RdBtDevPos_EC = c.words[0] == "EC";
         sel.RdBtDevPos_GP = !sel.RdBtDevPos_EC;
@@ -193,7 +193,7 @@ void ScenarioPlayer::apply(const ScenarioCommand& c) {
         sel.RdBtInst_II = !sel.RdBtInst_Speed;
         sel.RdBtWI_1 = c.words[3] == "WI";
         sel.RdBtWI_2 = !sel.RdBtWI_1;
-        sel.BtParNMEA_VALIDEClick(nmea_.gen);
+        sel.applySelection(nmea_.gen);
         break;
     }
     case ScenarioAction::TargetAdd:

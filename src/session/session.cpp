@@ -27,16 +27,16 @@ Session::~Session() = default;
 void Session::Create() {
     // Before any window: the polar and the sibling program's question.
     ChooseStartupPolar(sim.polar, folders.appDirectory, folders.localAppDataDir, folders.documentsDir, prompts);
-    sim.FormCreate();          // main window
-    params.FormCreate();       // parameters dialog
+    sim.create();          // main window
+    params.create();       // parameters dialog
     // Sentence times are UTC: local time less the computer's own offset,
     // unless the settings store one (idTU).
     const double toUtc = -SystemUtcOffsetHours();
     sim.param.tuOffsetHours = sim.param.dTU = toUtc;
     sim.param.LbEdTU.setText(FormatFixed(DegToDms(toUtc), 3, 1));
-    params.TFPolaireFormCreate(); // polar window: reads the polar table
+    params.createPolarWindow(); // polar window: reads the polar table
     // Sentence selection: every sentence, then the whole settings file.
-    nmea.sel.BtSelAllClick();
+    nmea.sel.selectAll();
     sim.param.CQ = float(sim.st.keelOffset);
     sim.param.CS = float(sim.st.transducerOffset);
     // Without a settings file the window keeps its own initial values (reading
@@ -61,10 +61,10 @@ void Session::Create() {
     createLinks(config.cfgIpAddress, config.cfgPort);
 }
 
-void Session::MenuQuitClick() {
-    sim.TimerAT.setEnabled(false);
-    sim.TimerB.setEnabled(false);
-    if (prompts.GetConfirmation("Voulez-vous sauvegarder la configuration ( O/N) ?") == "O") config.EnregistrerCFG();
+void Session::quit() {
+    sim.tickDriver.setEnabled(false);
+    sim.tillerDriver.setEnabled(false);
+    if (prompts.GetConfirmation("Voulez-vous sauvegarder la configuration ( O/N) ?") == "O") config.saveConfiguration();
     closeLinks();
     nmea.MemoNMEA.clear();
     if (closeWindow) closeWindow();
@@ -72,7 +72,7 @@ void Session::MenuQuitClick() {
 
 std::string Session::OpenConfiguration(const std::string& path) { return config.OpenFile(path); }
 
-void Session::LoadRouteClick() {
+void Session::chooseRouteFile() {
     const std::string file = prompts.chooseOpenFile("Charger une route", "Route GPX|*.gpx", folders.documentsDir);
     if (file.empty()) return;
     std::string error;
@@ -81,7 +81,7 @@ void Session::LoadRouteClick() {
         prompts.showMessage(error);
         return;
     }
-    sim.ActivateRoute(std::move(*route));
+    sim.setRoute(std::move(*route));
 }
 
 } // namespace veltrim

@@ -47,14 +47,14 @@ public:
 
     // "Quitter": drivers stopped, the save question, the links closed, the
     // monitor emptied, then `closeWindow`.
-    void MenuQuitClick();
+    void quit();
     std::function<void()> closeWindow;
 
     // Reads a configuration file as "Ouvrir" does (the headless --config).
     std::string OpenConfiguration(const std::string& path);
     // "Charger une route…": a GPX file chosen by the user becomes the route
     // sailed; a file that cannot be read is refused with its line.
-    void LoadRouteClick();
+    void chooseRouteFile();
 
 protected:
     // What the links add to start-up and to "Quitter".

@@ -31,36 +31,36 @@ void select(CheckBox& on, CheckBox& off) {
 } // namespace
 
 Simulator::Simulator(Scheduler& s)
-    : scheduler(s), TimerAT(s, "TimerAT", 14), TimerB(s, "TimerB", 50), TimerPres(s, "TimerPres", 100),
-      TimerV(s, "TimerV", 100), TimerE(s, "TimerE", 50), TimerC(s, "TimerC", 1000),
-      Timer60(s, "Timer60", 60000), TimerSondeur(s, "TimerSondeur", 200),
-      TimerRestStatusCFVDV(s, "TimerRestStatusCFVDV", 10000), TimerPhNMEA(s, "TimerPhNMEA", 1000),
-      TimerDelaiModCap(s, "TimerDelaiModCap", 2000), TimerCHGHDG(s, "TimerCHGHDG", 50),
-      TimerZeroBarre(s, "TimerZeroBarre", 200), TimerNAV(s, "TimerNAV", 10000) {
-    TimerNAV.onTimer = [this] { TimerNAVTimer(); };
-    TimerAT.onTimer = [this] { TimerATTimer(); };
-    TimerB.onTimer = [this] { TimerBTimer(); };
-    TimerC.onTimer = [this] { TimerCTimer(); };
-    Timer60.onTimer = [this] { Timer60Timer(); };
-    TimerSondeur.onTimer = [this] { TimerSondeurTimer(); };
-    TimerPhNMEA.onTimer = [this] {
+    : scheduler(s), tickDriver(s, "tickDriver", 14), tillerDriver(s, "tillerDriver", 50), approachDriver(s, "approachDriver", 100),
+      swingDriver(s, "swingDriver", 100), gybeDriver(s, "gybeDriver", 50), currentTurnDriver(s, "currentTurnDriver", 1000),
+      currentSteadyTimer(s, "currentSteadyTimer", 60000), sounderPingTimer(s, "sounderPingTimer", 200),
+      frozenOptionsTimer(s, "frozenOptionsTimer", 10000), sentenceTimer(s, "sentenceTimer", 1000),
+      headingChangeDelay(s, "headingChangeDelay", 2000), headingChangeDriver(s, "headingChangeDriver", 50),
+      tillerCentringTimer(s, "tillerCentringTimer", 200), navWatchdog(s, "navWatchdog", 10000) {
+    navWatchdog.onTimer = [this] { navWatchdogOver(); };
+    tickDriver.onTimer = [this] { tick(); };
+    tillerDriver.onTimer = [this] { tillerTick(); };
+    currentTurnDriver.onTimer = [this] { currentTurnTick(); };
+    currentSteadyTimer.onTimer = [this] { currentSteadyOver(); };
+    sounderPingTimer.onTimer = [this] { sounderPingOver(); };
+    sentenceTimer.onTimer = [this] {
         if (nmea) nmea->EmissionTimer();
     };
-    TimerZeroBarre.onTimer = [this] { TimerZeroBarreTimer(); };
-    TimerDelaiModCap.onTimer = [this] { TimerDelaiModCapTimer(); };
-    TimerCHGHDG.onTimer = [this] { TimerCHGHDGTimer(); };
-    TimerPres.onTimer = [this] { TimerPresTimer(); };
-    TimerV.onTimer = [this] { TimerVTimer(); };
-    TimerE.onTimer = [this] { TimerETimer(); };
-    TimerRestStatusCFVDV.onTimer = [this] { TimerRestStatusCFVDVTimer(); };
+    tillerCentringTimer.onTimer = [this] { tillerCentringStep(); };
+    headingChangeDelay.onTimer = [this] { headingChangeDelayOver(); };
+    headingChangeDriver.onTimer = [this] { headingChangeStep(); };
+    approachDriver.onTimer = [this] { approachStep(); };
+    swingDriver.onTimer = [this] { tackSwingStep(); };
+    gybeDriver.onTimer = [this] { gybeStep(); };
+    frozenOptionsTimer.onTimer = [this] { restoreFrozenOptions(); };
 
     win.RdBtCourConst.checked = true;
-    win.RdBtCourAlt.onChange = [this] { RdBtCourConstChange(); };
+    win.RdBtCourAlt.onChange = [this] { currentKindChanged(); };
     win.RadioButtonN.checked = win.RadioButtonE.checked = true;
     win.RadioButtonWPN.checked = win.RadioButtonWPE.checked = true;
     win.RdgDeclE.checked = true;
-    win.EdTWS.onChange = [this] { EdTWSChange(); };
-    win.EdiDECL.onChange = [this] { InitDeclinaison(); };
+    win.EdTWS.onChange = [this] { windSpeedEntryChanged(); };
+    win.EdiDECL.onChange = [this] { readDeclination(); };
     win.SpBtPauseRes.enabled = false;
     win.EdModCap.visible = false;
     win.TrackBarre.enabled = false;
@@ -111,16 +111,16 @@ void Simulator::reportCorrections() {
     if (showMessage) showMessage(m);
 }
 
-bool Simulator::AutopilotSteady() const {
+bool Simulator::autopilotSteady() const {
     return !(helm.mode == HelmMode::Standby) && !helm.tacking() && !helm.gybing() && !helm.approaching();
 }
 
-void Simulator::FormCreate() {
+void Simulator::create() {
     st.depthProfile = kInitialDepthProfile;
     st.waterDepth = st.depthProfile[17] / 5; // the sounder reads the middle of the profile
-    if (nmea) nmea->DesActiveNMEA();
-    InitDeclinaison();
-    Init_WP();
+    if (nmea) nmea->stopSentences();
+    readDeclination();
+    setWaypointFromEntries();
     st.originWaypoint.set("", 0, 0);
     helm.endManoeuvre();
     helm.mode = HelmMode::Auto;
@@ -129,23 +129,23 @@ void Simulator::FormCreate() {
     st.sounderRepaints++;
     st.tickCount = 0;
     st.ticksPerSecond = 20;
-    TimerAT.setInterval(static_cast<int>(RoundHalfEven(1000.0 / st.ticksPerSecond)));
-    TimerB.setInterval(static_cast<int>(RoundHalfEven(1000.0 / st.ticksPerSecond)));
+    tickDriver.setInterval(static_cast<int>(RoundHalfEven(1000.0 / st.ticksPerSecond)));
+    tillerDriver.setInterval(static_cast<int>(RoundHalfEven(1000.0 / st.ticksPerSecond)));
     win.caption += "   Version : 4.6";
     phase = RunPhase::NotStarted;
     win.StxNomPol.setText(polar.polarName);
-    SpBtAUTOClick();
+    engageAuto();
 }
 
-void Simulator::SpBPolPercChange() {
+void Simulator::applyPolarPercent() {
     st.polarPercent = static_cast<int>(RoundHalfEven(win.SpBPolPerc.value));
     polar.polarPercent = st.polarPercent;
 }
 
-void Simulator::BtCalCClick() {
+void Simulator::start() {
     startSequence();
     // "Alterné" chosen before the start: the alternating current begins with the run.
-    if (win.RdBtCourAlt.checked && !TimerC.enabled() && !Timer60.enabled()) RdBtCourConstChange();
+    if (win.RdBtCourAlt.checked && !currentTurnDriver.enabled() && !currentSteadyTimer.enabled()) currentKindChanged();
 }
 
 void Simulator::readStartPosition() {
@@ -166,10 +166,10 @@ void Simulator::readStartPosition() {
 void Simulator::startSequence() {
     // The talkers chosen, a new GGA cycle, the helm's mode buttons live.
     if (nmea) {
-        nmea->Talker_IDs();
+        nmea->applyTalkers();
         nmea->ResetGgaCycle();
     }
-    EnabCmdPilot();
+    enableModeButtons();
     // While a run goes, the parameters and configuration menus rest.
     win.SpBtPauseRes.enabled = true;
     win.MenuParam.enabled = false;
@@ -179,37 +179,37 @@ void Simulator::startSequence() {
     // Sensor offsets and the polar percentage from the dialogs.
     st.transducerOffset = param.CS;
     st.keelOffset = param.CQ;
-    SpBPolPercChange();
+    applyPolarPercent();
     // The entries become the starting and set values.
     st.boatSpeed = FiniteFloat(readField(win.EdBSP, 0, 100, "Vitesse du bateau"));
     st.headingTrue = st.courseThroughWater = FiniteFloat(readField(win.EdHDG, 0, 360, "Cap", true));
     st.trueWindSpeed = FiniteFloat(readField(win.EdTWS, 0, 100, "Vitesse du vent vrai"));
     st.trueWindDirection = FiniteFloat(readField(win.EdTWD, 0, 360, "Direction du vent vrai", true));
     st.trueWindSpeedSet = st.trueWindSpeed;
-    st.trueWindAngle = FindWindAngle(st.trueWind());
+    st.trueWindAngle = windAngle(st.trueWind());
     win.EdBFT.setText(std::to_string(Beaufort(st.trueWindSpeed)));
     st.currentSpeed = FiniteFloat(readField(win.EdFCourant, 0, 100, "Vitesse du courant"));
     st.currentDirection = FiniteFloat(readField(win.EdDirCourant, 0, 360, "Direction du courant", true));
     // The wind over the water: true wind and current together.
-    MajLabTWSW();
+    showWindKind();
     st.surfaceWind = AddVelocities(st.trueWind(), st.current());
-    st.surfaceWindAngle = FindWindAngle(st.surfaceWind);
+    st.surfaceWindAngle = windAngle(st.surfaceWind);
     // Leeway from the surface wind with a current, else from the set true wind.
     if (st.currentSpeed != 0)
-        st.leewayAngle = FiniteFloat(LeewayLookup(st.surfaceWind.speed, st.surfaceWindAngle));
+        st.leewayAngle = FiniteFloat(leeway(st.surfaceWind.speed, st.surfaceWindAngle));
     else
-        st.leewayAngle = FiniteFloat(LeewayLookup(st.trueWindSpeedSet, st.trueWindAngle));
-    if (F_amure() == TackSide::starboard) st.leewayAngle = -st.leewayAngle;
-    MajRouteSurface();
+        st.leewayAngle = FiniteFloat(leeway(st.trueWindSpeedSet, st.trueWindAngle));
+    if (updateTackSide() == TackSide::starboard) st.leewayAngle = -st.leewayAngle;
+    updateCourseThroughWater();
     st.boatSpeed = polar.BoatSpeed(st.surfaceWindAngle, st.surfaceWind.speed);
-    MajAW_SWA();
-    EdTWSChange();
+    updateApparentWind();
+    windSpeedEntryChanged();
     win.EdBFT.setText(std::to_string(Beaufort(st.surfaceWind.speed)));
     st.reciprocalHeading = st.headingTrue - 180;
     if (st.reciprocalHeading < 0) st.reciprocalHeading += 360;
-    ShowTack();
+    showTack();
     readStartPosition();
-    if (st.waypointDefined) WpMajDistRel();
+    if (st.waypointDefined) updateWaypoint();
     st.courseThroughWater = FiniteFloat(Norm360(double(st.headingTrue) + st.leewayAngle));
     st.headingMagnetic = FiniteFloat(double(st.headingTrue) - st.magneticDeclination);
     st.trueWindSpeedSet = st.trueWindSpeed;
@@ -231,14 +231,14 @@ void Simulator::startSequence() {
         win.BtBestHaul.enabled = false;
     }
     armDriver();
-    TimerPhNMEA.setEnabled(true);
+    sentenceTimer.setEnabled(true);
     phase = RunPhase::Running;
     if (nmea && nmea->SerialLinkOpen()) win.EdMouch.setText("Com tjrs valide");
     if ((helm.mode == HelmMode::Nav)) {
         // The plotter has ten seconds from the start to be heard.
         showNavControls();
-        TimerNAV.setEnabled(false);
-        TimerNAV.setEnabled(true);
+        navWatchdog.setEnabled(false);
+        navWatchdog.setEnabled(true);
     }
     sanitize();
     reportCorrections();
@@ -248,9 +248,9 @@ void Simulator::startSequence() {
 // manoeuvre drives the tick itself and re-arms the driver when it ends.
 void Simulator::armDriver() {
     bool manoeuvre = helm.tacking() || helm.gybing() || helm.approaching();
-    if (TimerC.enabled() || manoeuvre) return;
-    TimerAT.setEnabled(!(helm.mode == HelmMode::Standby));
-    TimerB.setEnabled((helm.mode == HelmMode::Standby));
+    if (currentTurnDriver.enabled() || manoeuvre) return;
+    tickDriver.setEnabled(!(helm.mode == HelmMode::Standby));
+    tillerDriver.setEnabled((helm.mode == HelmMode::Standby));
 }
 
 StepInputs Simulator::stepInputs() {
@@ -262,13 +262,13 @@ StepInputs Simulator::stepInputs() {
     in.windDirectionVaries = st.windDirectionVariationOn;
     in.headingVaries = st.headingVariationOn;
     in.boatCategory = param.boatCategory;
-    in.headingHeld = AutopilotSteady();
-    in.speedFromPolar = AutopilotSteady() || (helm.mode == HelmMode::Standby);
+    in.headingHeld = autopilotSteady();
+    in.speedFromPolar = autopilotSteady() || (helm.mode == HelmMode::Standby);
     in.gybing = helm.gybing();
     return in;
 }
 
-void Simulator::TimerATTimer() {
+void Simulator::tick() {
     if (ticking_) return; // a tick never runs inside another
     ticking_ = true;
     const bool tack = helm.tacking();
@@ -296,7 +296,7 @@ void Simulator::showTick(const StepResult& r, bool tack) {
             win.EdTWS.onChange = nullptr;
             setFixed(win.EdTWS, st.trueWindSpeed, 3, 1);
             win.EdTWS.onChange = std::move(onChange);
-            VMG_au_Pres(r.surfaceWindSpeedBefore);
+            refreshBestCloseHauled(r.surfaceWindSpeedBefore);
         }
         SetDirection(win.EdTWD, st.trueWindDirection, 4, 1);
     }
@@ -319,7 +319,7 @@ void Simulator::showReadOuts(bool S, bool tack) {
         win.BtBestHaul.caption = "AU PRES";
     else if ((helm.mode == HelmMode::Nav))
         win.BtBestHaul.caption = "Cap donné par le traceur";
-    else if (AutopilotSteady())
+    else if (autopilotSteady())
         win.BtBestHaul.caption = "Venir au meilleur près";
     else if (helm.tacking())
         win.BtBestHaul.caption = "Virement en cours ...";
@@ -336,7 +336,7 @@ void Simulator::showReadOuts(bool S, bool tack) {
         SetDirection(win.EdHDM, st.headingMagnetic, 4, 1);
     }
     showApparentWind(S, tack);
-    ShowTack();
+    showTack();
     if (S || tack) {
         setFixed(win.EdSOG, st.speedOverGround, 4, 2);
         SetDirection(win.EdCOG, st.courseOverGround, 5, 1);
@@ -346,7 +346,7 @@ void Simulator::showReadOuts(bool S, bool tack) {
     showDrift();
     if (S) {
         st.sounderPing = true;
-        TimerSondeur.setEnabled(true);
+        sounderPingTimer.setEnabled(true);
         st.sounderRepaints++;
     }
 }
@@ -369,8 +369,8 @@ void Simulator::showPosition() {
         select(win.RadioButtonE, win.RadioButtonW);
 }
 
-void Simulator::ShowTack() {
-    if (F_amure() == TackSide::starboard) {
+void Simulator::showTack() {
+    if (updateTackSide() == TackSide::starboard) {
         win.EdAM.setText("TRIBORD AMURE");
         win.EdAM.background = 0xFF008000;
     } else {
@@ -379,15 +379,15 @@ void Simulator::ShowTack() {
     }
 }
 
-void Simulator::SpBtPauseResClick() {
+void Simulator::pauseOrResume() {
     if (!win.SpBtPauseRes.enabled) return; // refused while a manoeuvre or a current turn runs
     if (!(phase == RunPhase::Paused)) {
-        TimerAT.setEnabled(false);
-        TimerB.setEnabled(false);
-        TimerPhNMEA.setEnabled(false);
-        TimerNAV.setEnabled(false);
-        InhibCmdPilot();
-        if (nmea) nmea->DesActiveNMEA();
+        tickDriver.setEnabled(false);
+        tillerDriver.setEnabled(false);
+        sentenceTimer.setEnabled(false);
+        navWatchdog.setEnabled(false);
+        disableModeButtons();
+        if (nmea) nmea->stopSentences();
         ((helm.mode == HelmMode::Standby) ? win.Glyph_STDBY : (helm.mode == HelmMode::Nav) ? win.Glyph_NAV : win.Glyph_AUTO).imageIndex = 2;
         win.GlyphResPause.imageIndex = 5;
         win.MenuParam.enabled = true;
@@ -404,21 +404,21 @@ void Simulator::SpBtPauseResClick() {
         }
     } else {
         startSequence();
-        TimerPhNMEA.setEnabled(true);
-        EnabCmdPilot();
-        if (nmea) nmea->ActiveNMEA();
+        sentenceTimer.setEnabled(true);
+        enableModeButtons();
+        if (nmea) nmea->startSentences();
         win.GlyphResPause.imageIndex = 0;
         ((helm.mode == HelmMode::Standby) ? win.Glyph_STDBY : (helm.mode == HelmMode::Nav) ? win.Glyph_NAV : win.Glyph_AUTO).imageIndex = 0;
         win.SwWIFI.enabled = false;
-        RdBtCourConstChange();
+        currentKindChanged();
         win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = win.SpBtNAV.enabled = true;
         if ((helm.mode == HelmMode::Standby)) win.SpBtR.enabled = win.SpBtL.enabled = true;
     }
 }
 
-void Simulator::TimerSondeurTimer() {
+void Simulator::sounderPingOver() {
     st.sounderPing = false;
-    TimerSondeur.setEnabled(false);
+    sounderPingTimer.setEnabled(false);
     st.sounderRepaints++;
 }
 
@@ -434,7 +434,7 @@ NavigationSnapshot Simulator::navigation() const {
     n.apparentWind = st.apparentWind;
     n.apparentWindAngle = st.apparentWindAngle;
     n.apparentWindAngle360 = st.apparentWindAngle360;
-    n.starboardTack = AmureOf() == TackSide::starboard;
+    n.starboardTack = tackSide() == TackSide::starboard;
     n.magneticDeclination = st.magneticDeclination;
     n.declinationHemisphere = st.declinationHemisphere;
     n.transducerOffset = st.transducerOffset;
@@ -451,7 +451,7 @@ NavigationSnapshot Simulator::navigation() const {
     n.firstBearingToWaypoint = st.firstBearingToWaypoint;
     n.waypointClosingVelocity = st.waypointClosingVelocity;
     n.timeToWaypoint = st.timeToWaypoint;
-    n.headingToSteerMagnetic = HdGMagToDest(st.current());
+    n.headingToSteerMagnetic = headingToSteerMagnetic(st.current());
     n.crossTrackError = st.crossTrackError;
     n.legLength = st.legLength;
     n.arrived = st.arrived;

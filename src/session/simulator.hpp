@@ -104,108 +104,108 @@ public:
 
     // Timers of the main window (intervals in ms).
     Scheduler& scheduler;
-    Timer TimerAT, TimerB, TimerPres, TimerV, TimerE, TimerC, Timer60, TimerSondeur,
-        TimerRestStatusCFVDV, TimerPhNMEA, TimerDelaiModCap, TimerCHGHDG, TimerZeroBarre;
+    Timer tickDriver, tillerDriver, approachDriver, swingDriver, gybeDriver, currentTurnDriver, currentSteadyTimer, sounderPingTimer,
+        frozenOptionsTimer, sentenceTimer, headingChangeDelay, headingChangeDriver, tillerCentringTimer;
     // NAV: ten seconds without an order to steer by bring AUTO back.
-    Timer TimerNAV;
+    Timer navWatchdog;
 
     // Run.
-    void FormCreate();
-    void BtCalCClick();   // "SIMULER"
-    void TimerATTimer();  // one tick: 1/20 s of simulated time
-    void SpBtPauseResClick();
-    void SpBPolPercChange();
-    bool AutopilotSteady() const;
+    void create();
+    void start();   // "SIMULER"
+    void tick() override; // one tick: 1/20 s of simulated time
+    void pauseOrResume();
+    void applyPolarPercent();
+    bool autopilotSteady() const;
     static bool IsMultiple(std::int64_t n, std::int64_t m) { return n % m == 0; }
     bool SecondBoundary() const { return IsMultiple(st.tickCount, st.ticksPerSecond); }
 
     // Wind, current and drift.
-    float FindWindAngle(Velocity w) const { return boat.windAngle(w); }
+    float windAngle(Velocity w) const { return boat.windAngle(w); }
     void TrueWindAngle() { st.trueWindAngle = boat.windAngle(st.trueWind()); }
-    TackSide F_amure() { return boat.tack(); }
-    TackSide AmureOf() const { return boat.tackSide(); } // the same answer, without touching the state
-    double LeewayLookup(double s, double angle) const { return boat.leeway(param.boatCategory, s, angle); }
-    void MajRouteSurface() { boat.updateCourseThroughWater(); }
-    void MajAW_SWA(); // apparent wind and its read-outs
+    TackSide updateTackSide() { return boat.tack(); }
+    TackSide tackSide() const { return boat.tackSide(); } // the same answer, without touching the state
+    double leeway(double s, double angle) const { return boat.leeway(param.boatCategory, s, angle); }
+    void updateCourseThroughWater() { boat.updateCourseThroughWater(); }
+    void updateApparentWind(); // apparent wind and its read-outs
     void Affiche_derive(); // drift and its read-out
-    void MajLabTWSW();
-    void EdTWSChange();
-    void VMG_au_Pres() { VMG_au_Pres(st.surfaceWind.speed); }
-    void VMG_au_Pres(double surfaceWindSpeed);
+    void showWindKind();
+    void windSpeedEntryChanged();
+    void refreshBestCloseHauled() { refreshBestCloseHauled(st.surfaceWind.speed); }
+    void refreshBestCloseHauled(double surfaceWindSpeed);
     std::pair<float, float> SpMaxWndWrd(double Ws) { return boat.searchBestCloseHauled(Ws); }
-    void RdBtCourConstChange();
-    void TimerCTimer();
-    void Timer60Timer();
-    void ShowTack(); // EdAM text and colour
+    void currentKindChanged();
+    void currentTurnTick();
+    void currentSteadyOver();
+    void showTack(); // EdAM text and colour
 
     // Waypoint.
-    void Init_WP();
-    void WpMajDistRel();
+    void setWaypointFromEntries();
+    void updateWaypoint();
 
     // Route: its waypoints sailed in turn; on arrival (within the arrival
     // circle, for three seconds so that RMB and APB say it) the next leg.
     Route route;
     int routeLeg = -1; // index of the waypoint sailed to; -1 without a route
-    void ActivateRoute(Route r);
-    void NextWaypoint();
-    void PreviousWaypoint();
+    void setRoute(Route r);
+    void nextWaypoint();
+    void previousWaypoint();
     void setLeg(int index);
     void followRoute();
     // The autopilot turns to the heading that makes good the bearing to the
     // waypoint, current and leeway allowed for ("RALLIER").
-    void SteerToWaypoint();
+    void steerToWaypoint();
     int secondsArrived_ = 0;
-    void InitDeclinaison();
-    double HdGMagToDest(Velocity Cur) const { return boat.headingToSteerMagnetic(Cur); }
+    void readDeclination();
+    double headingToSteerMagnetic(Velocity Cur) const { return boat.headingToSteerMagnetic(Cur); }
 
     // Sounder.
-    void TimerSondeurTimer();
+    void sounderPingOver();
 
     // Helm commands used by the run.
-    void EnabModHDG();
-    void INhibModHDG();
-    void EnabCmdPilot();
-    void InhibCmdPilot();
-    void EnabVire() { win.SBtVire.enabled = true; }
-    void InhibVire() { win.SBtVire.enabled = false; }
-    void EnabEmp() { win.SBtEmp.enabled = true; }
-    void InhibEmp() { win.SBtEmp.enabled = false; }
-    void SpBtAUTOClick();
-    void SpBtStdBYClick();
-    void ZeroTrackBarre();
+    void enableHeadingSteps();
+    void disableHeadingSteps();
+    void enableModeButtons();
+    void disableModeButtons();
+    void enableTack() { win.SBtVire.enabled = true; }
+    void disableTack() { win.SBtVire.enabled = false; }
+    void enableGybe() { win.SBtEmp.enabled = true; }
+    void disableGybe() { win.SBtEmp.enabled = false; }
+    void engageAuto();
+    void engageStandby();
+    void centreTiller();
 
     // NAV: the autopilot turns to the heading that the plotter sends (APB's
     // heading to steer, or RMB's bearing corrected for cross-track when only
     // RMB comes), through the same turn as a heading change.
-    void SpBtNAVClick();
-    void TimerNAVTimer();
+    void engageNav();
+    void navWatchdogOver();
     // Bytes from one source (a TCP client, the serial port), cut into lines
     // per source; lines that are not valid sentences are counted, never used.
-    void IncomingBytes(int source, std::string_view bytes);
-    void SourceClosed(int source) { assemblers_.erase(source); }
-    void IncomingLine(std::string_view line);
+    void incomingBytes(int source, std::string_view bytes);
+    void sourceClosed(int source) { assemblers_.erase(source); }
+    void incomingLine(std::string_view line);
     IncomingCounts incoming;
-    void TimerZeroBarreTimer();
-    void FigeHDG();
+    void tillerCentringStep();
+    void holdHeadingVariation();
     void SpBtRClick() { headingButton(1); }
     void SpBt10RClick() { headingButton(10); }
     void SpBtLClick() { headingButton(-1); }
     void SpBT10LClick() { headingButton(-10); }
-    void RelanceTimerDelaiModCap();
-    void TimerDelaiModCapTimer();
-    void ModifCapAutoClick();
-    void TimerCHGHDGTimer();
-    void TimerBTimer();
+    void restartHeadingChangeDelay();
+    void headingChangeDelayOver();
+    void beginHeadingChange();
+    void headingChangeStep();
+    void tillerTick();
 
     // Manoeuvres: approach to the best close-hauled angle, tack, gybe.
-    void BtBestHaulClick();
-    void TimerPresTimer();
-    void SBtVireClick();
-    void TimerVTimer();
-    void SBtEmpClick();
-    void TimerETimer();
-    void TimerRestStatusCFVDVTimer();
-    bool ManoeuvreInProgress() const {
+    void startCloseHauled();
+    void approachStep();
+    void startTack();
+    void tackSwingStep();
+    void startGybe();
+    void gybeStep();
+    void restoreFrozenOptions();
+    bool manoeuvring() const {
         return helm.tacking() || helm.gybing() || helm.approaching();
     }
 
@@ -263,7 +263,6 @@ private:
     double firstPolarAngle() const override { return polar.table().polarAngles[0]; }
     void updateBestCloseHauled() override { boat.updateBestCloseHauled(st.surfaceWind.speed); }
     TackSide tack() override { return boat.tack(); }
-    void tick() override { TimerATTimer(); }
     void endManoeuvre(Timer& driver);
     void endHeadingChange();
     void showNavControls();

@@ -8,63 +8,63 @@
 
 namespace veltrim {
 
-void Simulator::EnabModHDG() {
+void Simulator::enableHeadingSteps() {
     win.SpBtL.enabled = win.SpBtR.enabled = win.SpBT10L.enabled = win.SpBt10R.enabled = true;
 }
 
-void Simulator::INhibModHDG() {
+void Simulator::disableHeadingSteps() {
     win.SpBtL.enabled = win.SpBtR.enabled = win.SpBT10L.enabled = win.SpBt10R.enabled = false;
 }
 
-void Simulator::EnabCmdPilot() { win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = win.SpBtNAV.enabled = true; }
-void Simulator::InhibCmdPilot() { win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = win.SpBtNAV.enabled = false; }
+void Simulator::enableModeButtons() { win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = win.SpBtNAV.enabled = true; }
+void Simulator::disableModeButtons() { win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = win.SpBtNAV.enabled = false; }
 
 // A turn step of the helm: the heading moves, the apparent wind follows.
 void Simulator::turn(float step, bool toStarboard) {
     boat.turn(step, toStarboard);
-    MajAW_SWA();
+    updateApparentWind();
 }
 
-void Simulator::SpBtStdBYClick() {
+void Simulator::engageStandby() {
     win.Glyph_AUTO.imageIndex = 1;
     win.Glyph_STDBY.imageIndex = 0;
     win.Glyph_NAV.imageIndex = 1;
     helm.mode = HelmMode::Standby;
-    TimerNAV.setEnabled(false);
-    FigeHDG();
+    navWatchdog.setEnabled(false);
+    holdHeadingVariation();
     win.TrackBarre.enabled = true;
-    InhibVire();
-    InhibEmp();
+    disableTack();
+    disableGybe();
     win.BtBestHaul.enabled = false;
     win.BtBestHaul.caption = "Utiliser la barre";
     // The tiller timer drives the run; before the first start nothing runs.
-    if (!(phase != RunPhase::Running)) TimerB.setEnabled(true);
-    TimerAT.setEnabled(false);
-    INhibModHDG();
+    if (!(phase != RunPhase::Running)) tillerDriver.setEnabled(true);
+    tickDriver.setEnabled(false);
+    disableHeadingSteps();
 }
 
-void Simulator::SpBtAUTOClick() {
+void Simulator::engageAuto() {
     win.Glyph_AUTO.imageIndex = 0;
     win.Glyph_STDBY.imageIndex = 1;
     win.Glyph_NAV.imageIndex = 1;
     helm.mode = HelmMode::Auto;
-    TimerNAV.setEnabled(false);
+    navWatchdog.setEnabled(false);
     win.TrackBarre.enabled = false;
-    ZeroTrackBarre();
+    centreTiller();
     helm.autopilot.clear();
     // A change pending or turning ends where it is: nothing more is promised.
-    if (TimerDelaiModCap.enabled() || TimerCHGHDG.enabled()) {
-        TimerDelaiModCap.setEnabled(false);
-        if (TimerCHGHDG.enabled()) param.RestStData();
+    if (headingChangeDelay.enabled() || headingChangeDriver.enabled()) {
+        headingChangeDelay.setEnabled(false);
+        if (headingChangeDriver.enabled()) param.restoreVariations();
         endHeadingChange();
     }
-    EnabVire();
-    EnabEmp();
+    enableTack();
+    enableGybe();
     win.BtBestHaul.enabled = true;
     win.BtBestHaul.caption = "Venir au meilleur près";
-    TimerB.setEnabled(false);
+    tillerDriver.setEnabled(false);
     win.SpBtR.enabled = win.SpBtL.enabled = false;
-    EnabModHDG();
+    enableHeadingSteps();
     // The origin-to-destination bearing starts over from the present bearing;
     // before any bearing is known, from the next one computed.
     // A route's leg from a waypoint keeps the bearing of the leg itself.
@@ -75,77 +75,77 @@ void Simulator::SpBtAUTOClick() {
     if (!(phase != RunPhase::Running)) armDriver();
 }
 
-void Simulator::ZeroTrackBarre() {
-    TimerB.setEnabled(false);
-    TimerZeroBarre.setEnabled(false);
-    TimerZeroBarreTimer(); // first notch at once, then one every 200 ms
-    TimerZeroBarre.setEnabled(true);
+void Simulator::centreTiller() {
+    tillerDriver.setEnabled(false);
+    tillerCentringTimer.setEnabled(false);
+    tillerCentringStep(); // first notch at once, then one every 200 ms
+    tillerCentringTimer.setEnabled(true);
 }
 
-void Simulator::TimerZeroBarreTimer() {
-    if (helm.tiller.notchTowardsAmidships(!TimerZeroBarre.enabled())) {
-        TimerZeroBarre.setEnabled(false);
+void Simulator::tillerCentringStep() {
+    if (helm.tiller.notchTowardsAmidships(!tillerCentringTimer.enabled())) {
+        tillerCentringTimer.setEnabled(false);
         win.TrackBarre.value = helm.tiller.position;
-        if (!(phase == RunPhase::Paused) && !(phase != RunPhase::Running) && (helm.mode == HelmMode::Standby)) TimerB.setEnabled(true);
+        if (!(phase == RunPhase::Paused) && !(phase != RunPhase::Running) && (helm.mode == HelmMode::Standby)) tillerDriver.setEnabled(true);
         return;
     }
     win.TrackBarre.value = helm.tiller.position;
 }
 
-void Simulator::FigeHDG() {
+void Simulator::holdHeadingVariation() {
     st.headingVariationSaved = param.ChkB_HDG.checked;
     if ((helm.mode == HelmMode::Standby)) param.ChkB_HDG.setChecked(false);
 }
 
 void Simulator::headingButton(float amount) {
     // A manoeuvre steers the boat itself: the heading buttons wait for its end.
-    if ((helm.mode == HelmMode::Standby) || (helm.mode == HelmMode::Nav) || (phase == RunPhase::Paused) || ManoeuvreInProgress()) return;
+    if ((helm.mode == HelmMode::Standby) || (helm.mode == HelmMode::Nav) || (phase == RunPhase::Paused) || manoeuvring()) return;
     helm.autopilot.turnBy(amount);
-    RelanceTimerDelaiModCap();
+    restartHeadingChangeDelay();
 }
 
-void Simulator::RelanceTimerDelaiModCap() {
-    TimerDelaiModCap.setEnabled(false);
-    TimerDelaiModCap.setEnabled(true);
+void Simulator::restartHeadingChangeDelay() {
+    headingChangeDelay.setEnabled(false);
+    headingChangeDelay.setEnabled(true);
     const double r = helm.autopilot.request;
     win.EdModCap.setText((r > 0 ? "ON VIRE A TRIBORD DE " : "ON VIRE A BABORD DE ") + FormatGeneral(std::fabs(r)) +
                          " deg.");
     win.EdModCap.visible = true;
 }
 
-void Simulator::TimerDelaiModCapTimer() {
-    TimerDelaiModCap.setEnabled(false);
-    if (TimerCHGHDG.enabled()) return; // the running turn already steers for the new target
+void Simulator::headingChangeDelayOver() {
+    headingChangeDelay.setEnabled(false);
+    if (headingChangeDriver.enabled()) return; // the running turn already steers for the new target
     if (helm.autopilot.request == 0) {
         endHeadingChange(); // "+1" then "-1": nothing to turn
         return;
     }
-    ModifCapAutoClick();
+    beginHeadingChange();
 }
 
-void Simulator::ModifCapAutoClick() {
+void Simulator::beginHeadingChange() {
     settleFrozenOptions();
-    param.FigeData();
+    param.freezeVariations();
     helm.autopilot.begin(*this, helm.turn);
-    TimerCHGHDG.setEnabled(true);
+    headingChangeDriver.setEnabled(true);
 }
 
 void Simulator::endHeadingChange() {
-    TimerCHGHDG.setEnabled(false);
+    headingChangeDriver.setEnabled(false);
     helm.autopilot.clear();
     win.EdModCap.visible = false;
 }
 
-void Simulator::TimerCHGHDGTimer() {
+void Simulator::headingChangeStep() {
     if (helm.autopilot.advance(*this, helm.turn)) {
-        param.RestStData();
+        param.restoreVariations();
         endHeadingChange();
     }
 }
 
-void Simulator::TimerBTimer() {
+void Simulator::tillerTick() {
     if (SecondBoundary()) helm.tiller.steer(*this, static_cast<float>(win.TrackBarre.value));
-    TimerATTimer();
+    tick();
 }
 
 } // namespace veltrim

@@ -15,24 +15,24 @@ constexpr Argb kYellow = 0xFFFFFF00;
 // A manoeuvre needs a running simulation in AUTO, and only one runs at a time;
 // an alternating-current turn drives the tick itself and excludes them too.
 bool Simulator::manoeuvreRefused() const {
-    return !helm.allows(HelmCommand::Tack, phase, TimerC.enabled());
+    return !helm.allows(HelmCommand::Tack, phase, currentTurnDriver.enabled());
 }
 
 // The options frozen by an approach come back 10 s after it; a new freeze in
 // the meantime must memorise the user's options, not the frozen ones.
 void Simulator::settleFrozenOptions() {
-    if (!TimerRestStatusCFVDV.enabled()) return;
-    TimerRestStatusCFVDV.setEnabled(false);
-    param.RestStData();
+    if (!frozenOptionsTimer.enabled()) return;
+    frozenOptionsTimer.setEnabled(false);
+    param.restoreVariations();
 }
 
 // The manoeuvre is what the user asked for last: a heading change still
 // waiting or turning is dropped, and the options it froze come back before
 // the manoeuvre freezes them again.
 void Simulator::dropHeadingChange() {
-    if (!TimerDelaiModCap.enabled() && !TimerCHGHDG.enabled() && helm.autopilot.request == 0) return;
-    TimerDelaiModCap.setEnabled(false);
-    if (TimerCHGHDG.enabled()) param.RestStData();
+    if (!headingChangeDelay.enabled() && !headingChangeDriver.enabled() && helm.autopilot.request == 0) return;
+    headingChangeDelay.setEnabled(false);
+    if (headingChangeDriver.enabled()) param.restoreVariations();
     endHeadingChange();
 }
 
@@ -43,19 +43,19 @@ void Simulator::endManoeuvre(Timer& driver) {
     win.SpBtPauseRes.enabled = true;
 }
 
-void Simulator::BtBestHaulClick() {
+void Simulator::startCloseHauled() {
     if (manoeuvreRefused()) return;
     dropHeadingChange();
     settleFrozenOptions();
-    param.FigeData();
+    param.freezeVariations();
     win.BtBestHaul.caption = "AU LOF ....";
     win.SpBtPauseRes.enabled = false;
     helm.manoeuvre.emplace<CloseHauledApproach>().start(*this, helm.turn);
-    TimerPres.setEnabled(true);
-    TimerAT.setEnabled(false);
+    approachDriver.setEnabled(true);
+    tickDriver.setEnabled(false);
 }
 
-void Simulator::TimerPresTimer() {
+void Simulator::approachStep() {
     auto* tack = std::get_if<TackManoeuvre>(&helm.manoeuvre);
     auto* approach = std::get_if<CloseHauledApproach>(&helm.manoeuvre);
     if (!tack && !approach) return;
@@ -66,8 +66,8 @@ void Simulator::TimerPresTimer() {
     case CloseHauledApproach::Progress::Turning:
         break;
     case CloseHauledApproach::Progress::Reached:
-        endManoeuvre(TimerPres);
-        TimerRestStatusCFVDV.setEnabled(true); // the variations come back 10 s later
+        endManoeuvre(approachDriver);
+        frozenOptionsTimer.setEnabled(true); // the variations come back 10 s later
         helm.endManoeuvre();
         armDriver();
         win.BtBestHaul.caption = "AU PRES";
@@ -75,38 +75,38 @@ void Simulator::TimerPresTimer() {
         st.atBestCloseHauled = true;
         break;
     case CloseHauledApproach::Progress::TackSwing:
-        TimerPres.setEnabled(false);
+        approachDriver.setEnabled(false);
         tack->swinging = true;
         win.BtBestHaul.caption = "AU PRES";
         tack->tack.beginSwing(*this, helm.turn);
-        TimerV.setEnabled(true);
+        swingDriver.setEnabled(true);
         break;
     }
 }
 
-void Simulator::TimerRestStatusCFVDVTimer() {
-    param.RestStData();
-    TimerRestStatusCFVDV.setEnabled(false);
+void Simulator::restoreFrozenOptions() {
+    param.restoreVariations();
+    frozenOptionsTimer.setEnabled(false);
 }
 
-void Simulator::SBtVireClick() {
+void Simulator::startTack() {
     if (manoeuvreRefused()) return;
     dropHeadingChange();
     TackManoeuvre& tack = helm.manoeuvre.emplace<TackManoeuvre>();
     settleFrozenOptions();
-    param.FigeData();
+    param.freezeVariations();
     win.BtBestHaul.caption = "AU LOF ....";
     win.SpBtPauseRes.enabled = false;
     tack.tack.start(*this, helm.turn); // the approach to the best close-hauled angle comes first
-    TimerPres.setEnabled(true);
-    TimerAT.setEnabled(false);
+    approachDriver.setEnabled(true);
+    tickDriver.setEnabled(false);
 }
 
-void Simulator::TimerVTimer() {
+void Simulator::tackSwingStep() {
     auto* tack = std::get_if<TackManoeuvre>(&helm.manoeuvre);
     if (!tack || !tack->tack.advanceSwing(*this, helm.turn)) return;
-    endManoeuvre(TimerV);
-    param.RestStData();
+    endManoeuvre(swingDriver);
+    param.restoreVariations();
     helm.endManoeuvre();
     armDriver();
     win.BtBestHaul.caption =
@@ -115,24 +115,24 @@ void Simulator::TimerVTimer() {
             : "Venir au meilleur près.";
 }
 
-void Simulator::SBtEmpClick() {
+void Simulator::startGybe() {
     if (manoeuvreRefused()) return;
     dropHeadingChange();
     Gybe& gybe = helm.manoeuvre.emplace<Gybe>();
     win.SpBtPauseRes.enabled = false;
     settleFrozenOptions();
-    param.FigeData();
-    TimerAT.setEnabled(false);
-    TimerE.setEnabled(true);
+    param.freezeVariations();
+    tickDriver.setEnabled(false);
+    gybeDriver.setEnabled(true);
     gybe.start(*this, helm.turn);
     win.BtBestHaul.caption = "EMPANNAGE EN COURS";
 }
 
-void Simulator::TimerETimer() {
+void Simulator::gybeStep() {
     auto* gybe = std::get_if<Gybe>(&helm.manoeuvre);
     if (!gybe || !gybe->advance(*this, helm.turn)) return;
-    endManoeuvre(TimerE);
-    param.RestStData();
+    endManoeuvre(gybeDriver);
+    param.restoreVariations();
     helm.endManoeuvre();
     armDriver();
     win.BtBestHaul.caption = "Venir au meilleur près.";

@@ -13,16 +13,16 @@ namespace {
 constexpr std::int64_t kApbPrecedenceTicks = 10 * 20;
 } // namespace
 
-void Simulator::SpBtNAVClick() {
+void Simulator::engageNav() {
     // NAV is the autopilot with the plotter's heading: AUTO first, then the
     // commands that would fight the plotter are put away.
-    SpBtAUTOClick();
+    engageAuto();
     helm.mode = HelmMode::Nav;
     lastApbTick_ = -1;
     showNavControls();
     if (!(phase != RunPhase::Running)) {
-        TimerNAV.setEnabled(false);
-        TimerNAV.setEnabled(true);
+        navWatchdog.setEnabled(false);
+        navWatchdog.setEnabled(true);
     }
 }
 
@@ -30,33 +30,33 @@ void Simulator::showNavControls() {
     win.Glyph_AUTO.imageIndex = 1;
     win.Glyph_STDBY.imageIndex = 1;
     win.Glyph_NAV.imageIndex = 0;
-    INhibModHDG();
-    InhibVire();
-    InhibEmp();
+    disableHeadingSteps();
+    disableTack();
+    disableGybe();
     win.BtBestHaul.enabled = false;
     win.BtBestHaul.caption = "Cap donné par le traceur";
 }
 
-void Simulator::TimerNAVTimer() {
-    TimerNAV.setEnabled(false);
+void Simulator::navWatchdogOver() {
+    navWatchdog.setEnabled(false);
     if (!(helm.mode == HelmMode::Nav)) return;
     // The turn under way stops where it is: AUTO holds the present heading.
-    SpBtAUTOClick();
+    engageAuto();
     if (showMessage)
         showMessage("NAV : aucune consigne valide du traceur depuis 10 s, retour en mode AUTO au cap " +
                     std::to_string(int(std::lround(st.headingTrue)) % 360) + "°.");
 }
 
-void Simulator::IncomingBytes(int source, std::string_view bytes) {
+void Simulator::incomingBytes(int source, std::string_view bytes) {
     assemblers_[source].feed(
-        bytes, [this](std::string_view line) { IncomingLine(line); },
+        bytes, [this](std::string_view line) { incomingLine(line); },
         [this] {
             incoming.addFault(IncomingFault::Length);
             showIncoming();
         });
 }
 
-void Simulator::IncomingLine(std::string_view line) {
+void Simulator::incomingLine(std::string_view line) {
     const IncomingResult r = ParseIncoming(line);
     incoming.add(r);
     showIncoming();
@@ -64,8 +64,8 @@ void Simulator::IncomingLine(std::string_view line) {
     const SteeringOrder& order = *r.sentence.steering;
     if (!(helm.mode == HelmMode::Nav) || (phase == RunPhase::Paused) || (phase != RunPhase::Running)) return;
     // Any order keeps NAV alive, even one that the APB of the moment outranks.
-    TimerNAV.setEnabled(false);
-    TimerNAV.setEnabled(true);
+    navWatchdog.setEnabled(false);
+    navWatchdog.setEnabled(true);
     if (order.fromApb)
         lastApbTick_ = st.tickCount;
     else if (lastApbTick_ >= 0 && st.tickCount - lastApbTick_ < kApbPrecedenceTicks)
@@ -77,19 +77,19 @@ void Simulator::IncomingLine(std::string_view line) {
 void Simulator::showIncoming() { win.LabNav.setText("NAV : " + incoming.text()); }
 
 void Simulator::steerTo(double headingTrue) {
-    if (ManoeuvreInProgress()) return;
-    const bool turning = TimerCHGHDG.enabled();
+    if (manoeuvring()) return;
+    const bool turning = headingChangeDriver.enabled();
     if (!helm.autopilot.steerTo(*this, helm.turn, headingTrue)) {
         if (turning) {
-            param.RestStData();
+            param.restoreVariations();
             endHeadingChange();
         }
         return;
     }
     if (turning) return; // the running turn heads for the new target
     settleFrozenOptions();
-    param.FigeData();
-    TimerCHGHDG.setEnabled(true);
+    param.freezeVariations();
+    headingChangeDriver.setEnabled(true);
 }
 
 } // namespace veltrim

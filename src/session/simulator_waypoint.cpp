@@ -9,7 +9,7 @@
 
 namespace veltrim {
 
-void Simulator::Init_WP() {
+void Simulator::setWaypointFromEntries() {
     if (win.EdLatWpDeg.text.empty() || win.EDLGWpDeg.text.empty()) return;
     st.waypointDefined = true;
     double lat = readField(win.EdLatWpDeg, 0, 90, "Latitude du waypoint (degrés)") +
@@ -33,7 +33,7 @@ void Simulator::Init_WP() {
     win.LabLeg.setText("");
 }
 
-void Simulator::ActivateRoute(Route r) {
+void Simulator::setRoute(Route r) {
     route = std::move(r);
     if (route.points.empty()) return;
     st.waypointDefined = true;
@@ -74,14 +74,14 @@ void Simulator::setLeg(int index) {
     const std::string from = index > 0 ? route.points[std::size_t(index) - 1].name : std::string("position");
     win.LabLeg.setText(from + " → " + to.name + ", " + std::to_string(index + 1) + "/" +
                        std::to_string(route.points.size()));
-    if (!(phase != RunPhase::Running)) WpMajDistRel();
+    if (!(phase != RunPhase::Running)) updateWaypoint();
 }
 
-void Simulator::NextWaypoint() {
+void Simulator::nextWaypoint() {
     if (routeLeg >= 0 && routeLeg + 1 < int(route.points.size())) setLeg(routeLeg + 1);
 }
 
-void Simulator::PreviousWaypoint() {
+void Simulator::previousWaypoint() {
     if (routeLeg > 0) setLeg(routeLeg - 1);
 }
 
@@ -90,10 +90,10 @@ void Simulator::followRoute() {
         secondsArrived_ = 0;
         return;
     }
-    if (++secondsArrived_ > 3) NextWaypoint();
+    if (++secondsArrived_ > 3) nextWaypoint();
 }
 
-void Simulator::WpMajDistRel() {
+void Simulator::updateWaypoint() {
     boat.updateWaypoint();
     showWaypoint();
 }
@@ -112,7 +112,7 @@ void Simulator::showWaypoint() {
     }
 }
 
-void Simulator::InitDeclinaison() {
+void Simulator::readDeclination() {
     st.magneticDeclination = static_cast<float>(std::fabs(readField(win.EdiDECL, -180, 180, "Déclinaison")));
     if (win.RdgDeclW.checked) {
         st.magneticDeclination = -st.magneticDeclination;
@@ -122,15 +122,15 @@ void Simulator::InitDeclinaison() {
     }
 }
 
-void Simulator::SteerToWaypoint() {
+void Simulator::steerToWaypoint() {
     // In NAV the plotter steers: the two would fight.
-    if (!st.waypointDefined || (phase != RunPhase::Running) || (helm.mode == HelmMode::Standby) || (helm.mode == HelmMode::Nav) || (phase == RunPhase::Paused) || ManoeuvreInProgress())
+    if (!st.waypointDefined || (phase != RunPhase::Running) || (helm.mode == HelmMode::Standby) || (helm.mode == HelmMode::Nav) || (phase == RunPhase::Paused) || manoeuvring())
         return;
-    const double wanted = HdGMagToDest(st.current()) + st.magneticDeclination;
+    const double wanted = headingToSteerMagnetic(st.current()) + st.magneticDeclination;
     const double turn = std::nearbyint(std::fmod(wanted - double(st.headingTrue) + 540.0, 360.0) - 180);
     if (turn == 0 || !std::isfinite(turn)) return;
     helm.autopilot.turnBy(float(turn));
-    RelanceTimerDelaiModCap();
+    restartHeadingChangeDelay();
 }
 
 } // namespace veltrim

@@ -8,7 +8,7 @@
 
 namespace veltrim {
 
-void Simulator::MajAW_SWA() {
+void Simulator::updateApparentWind() {
     boat.updateApparentWind();
     enableTackOrGybe();
     showApparentWind(SecondBoundary(), helm.tacking());
@@ -16,13 +16,13 @@ void Simulator::MajAW_SWA() {
 
 // Steady under autopilot, VIRER upwind and EMPANNER downwind.
 void Simulator::enableTackOrGybe() {
-    if (!AutopilotSteady() || (helm.mode == HelmMode::Nav)) return;
+    if (!autopilotSteady() || (helm.mode == HelmMode::Nav)) return;
     if (st.apparentWindAngle > 90) {
-        InhibVire();
-        EnabEmp();
+        disableTack();
+        enableGybe();
     } else {
-        InhibEmp();
-        EnabVire();
+        disableGybe();
+        enableTack();
     }
 }
 
@@ -56,7 +56,7 @@ void Simulator::showDrift() {
     win.LDeriv.setText(st.driftToStarboard ? "° TRIBORD" : "° BABORD");
 }
 
-void Simulator::MajLabTWSW() {
+void Simulator::showWindKind() {
     if (st.currentSpeed != 0) {
         win.LabTypVent.setText(" Vent surface SW");
         win.LabBestHAul.setText("Meilleur SWA");
@@ -66,12 +66,12 @@ void Simulator::MajLabTWSW() {
     }
 }
 
-void Simulator::EdTWSChange() {
-    VMG_au_Pres();
+void Simulator::windSpeedEntryChanged() {
+    refreshBestCloseHauled();
     win.EdBFT.setText(std::to_string(Beaufort(st.trueWindSpeed)));
 }
 
-void Simulator::VMG_au_Pres(double surfaceWindSpeed) {
+void Simulator::refreshBestCloseHauled(double surfaceWindSpeed) {
     boat.updateBestCloseHauled(surfaceWindSpeed);
     showBestCloseHauled();
 }
@@ -81,39 +81,39 @@ void Simulator::showBestCloseHauled() {
     win.LbEdBestHaul.setNumber(st.bestCloseHauledAngle, 4, 1, FormatFixed);
 }
 
-void Simulator::RdBtCourConstChange() {
+void Simulator::currentKindChanged() {
     // Before the first start and while paused nothing turns; the start sequence
     // and the resume take the choice into account.
     if ((phase == RunPhase::Paused) || (phase != RunPhase::Running)) return;
     if (win.RdBtCourAlt.checked) {
         st.currentTurnStep = 0;
         st.currentBaseSpeed = st.currentSpeed;
-        TimerC.setEnabled(true);
-        TimerAT.setEnabled(false);
-        TimerB.setEnabled(false);
-        InhibVire();
-        InhibEmp();
+        currentTurnDriver.setEnabled(true);
+        tickDriver.setEnabled(false);
+        tillerDriver.setEnabled(false);
+        disableTack();
+        disableGybe();
         win.SpBtPauseRes.enabled = false;
     } else {
-        Timer60.setEnabled(false);
-        TimerC.setEnabled(false);
-        TimerAT.setEnabled(!(helm.mode == HelmMode::Standby));
-        TimerB.setEnabled((helm.mode == HelmMode::Standby));
-        EnabVire();
-        EnabEmp();
+        currentSteadyTimer.setEnabled(false);
+        currentTurnDriver.setEnabled(false);
+        tickDriver.setEnabled(!(helm.mode == HelmMode::Standby));
+        tillerDriver.setEnabled((helm.mode == HelmMode::Standby));
+        enableTack();
+        enableGybe();
         win.SpBtPauseRes.enabled = true;
     }
 }
 
 // The tide turns: 13 one-second steps of 180/13 degrees, the strength falling
 // and rising again, then 60 seconds steady.
-void Simulator::TimerCTimer() {
+void Simulator::currentTurnTick() {
     const int n = ++st.currentTurnStep;
     if (n >= 14) {
-        TimerC.setEnabled(false);
-        Timer60.setEnabled(true);
-        TimerAT.setEnabled(!(helm.mode == HelmMode::Standby));
-        TimerB.setEnabled((helm.mode == HelmMode::Standby));
+        currentTurnDriver.setEnabled(false);
+        currentSteadyTimer.setEnabled(true);
+        tickDriver.setEnabled(!(helm.mode == HelmMode::Standby));
+        tillerDriver.setEnabled((helm.mode == HelmMode::Standby));
         win.SpBtPauseRes.enabled = true;
         return;
     }
@@ -121,9 +121,9 @@ void Simulator::TimerCTimer() {
     if (dir > 360) dir -= 360;
     st.currentDirection = static_cast<float>(dir);
     st.currentSpeed = static_cast<float>(st.currentBaseSpeed * (0.0223 * n * n - 0.3124 * n + 1.2996));
-    TimerATTimer();
+    tick();
 }
 
-void Simulator::Timer60Timer() { RdBtCourConstChange(); }
+void Simulator::currentSteadyOver() { currentKindChanged(); }
 
 } // namespace veltrim

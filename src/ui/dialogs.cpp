@@ -34,13 +34,13 @@ ParamDialog::ParamDialog(Session& app, QWidget* parent) : QDialog(parent), app_(
     b_.edit(polars, p.EdRepPol, QRect(16, 46, 480, 26), Qt::AlignLeft | Qt::AlignVCenter)->setObjectName("EdRepPol");
     b_.text(polars, "Parcourir", QRect(512, 24, 100, 20));
     b_.button(polars, ".......", QRect(512, 46, 100, 26), [this, &d] {
-        d.BtDirSelClick();
+        d.choosePolarFolder();
         refresh();
     })->setObjectName("BtDirSel");
     b_.text(polars, "Polaire sélectionnée", QRect(16, 82, 300, 20));
     b_.edit(polars, p.EdPolSel, QRect(16, 104, 220, 26))->setObjectName("EdPolSel");
     auto* polarButton = b_.button(polars, "", QRect(250, 96, 201, 41), [this, &d, &app] {
-        d.SpeedBtModPolClick();
+        d.choosePolar();
         // The polar sails from now on: the main window names it at once.
         app.sim.win.StxNomPol.setText(app.sim.polar.polarName);
         refresh();
@@ -103,7 +103,7 @@ ParamDialog::ParamDialog(Session& app, QWidget* parent) : QDialog(parent), app_(
         b_.text(offsets, "m", QRect(306, 26 + 34 * i, 30, 24));
     }
     b_.button(offsets, "Valider", QRect(400, 60, 120, 32), [this, &d] {
-        d.BtValidCSCQClick();
+        d.applySensorOffsets();
         refresh();
     })->setObjectName("BtValidCSCQ");
 
@@ -126,7 +126,7 @@ ParamDialog::ParamDialog(Session& app, QWidget* parent) : QDialog(parent), app_(
     warning->setStyleSheet("color: yellow; font-weight: bold;");
     b_.add([warning, &p] { warning->setVisible(p.LabWarningCat.visible); });
     b_.button(this, "Enregistrer", QRect(500, 610, 150, 40), [this, &d, &p] {
-        d.BtOK_enregistrerClick();
+        d.saveParameters();
         refresh();
         // Without a category the dialog stays open over its warning.
         if (!p.LabWarningCat.visible) hide();
@@ -200,15 +200,15 @@ NmeaDialog::NmeaDialog(Session& app, QWidget* parent) : QDialog(parent), app_(ap
         });
     }
     b_.button(this, "Sélectionner tout", QRect(590, 456, 236, 32), [this, &sel] {
-        sel.BtSelAllClick();
+        sel.selectAll();
         refresh();
     })->setObjectName("BtSelAll");
     b_.button(this, "Déselectionner tout", QRect(590, 496, 236, 32), [this, &sel] {
-        sel.BtDeselAllClick();
+        sel.selectNone();
         refresh();
     })->setObjectName("BtDeselAll");
     b_.button(this, "VALIDER", QRect(590, 560, 236, 44), [this, &sel, &app] {
-        sel.BtParNMEA_VALIDEClick(app.nmea.gen);
+        sel.applySelection(app.nmea.gen);
         hide();
     })->setObjectName("BtParNMEA_VALIDE");
 }
@@ -331,7 +331,7 @@ PolarWindow::PolarWindow(Session& app, QWidget* parent) : QDialog(parent), app_(
     select->setObjectName("BtSelPol");
     select->setGeometry(10, 450, 220, 36);
     connect(select, &QPushButton::clicked, this, [this] {
-        app_.params.SpeedBtModPolClick();
+        app_.params.choosePolar();
         refresh();
     });
     refresh();

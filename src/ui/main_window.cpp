@@ -323,7 +323,7 @@ void MainWindow::buildConditions() {
     perc->setValue(int(w.SpBPolPerc.value));
     connect(perc, qOverload<int>(&QSpinBox::valueChanged), this, [&w, &sim](int v) {
         w.SpBPolPerc.value = v;
-        sim.SpBPolPercChange();
+        sim.applyPolarPercent();
     });
     b_.add([perc, &w] {
         if (perc->value() != int(w.SpBPolPerc.value)) {
@@ -401,7 +401,7 @@ void MainWindow::buildConditions() {
     });
     b_.edit(wp, w.EdNwpt, QRect(12, 24, 224, 26))->setObjectName("EdNwpt");
     b_.button(wp, w.BtModWp, QRect(256, 22, 100, 30), [this] {
-        app.sim.Init_WP();
+        app.sim.setWaypointFromEntries();
         refresh();
     })->setObjectName("BtModWp");
     b_.text(wp, "Dist :", QRect(12, 58, 50, 26), kBold);
@@ -482,10 +482,10 @@ void MainWindow::buildCentre() {
     categ->setObjectName("LabCateg");
     categ->setToolTip("La catégorie est à définir dans les paramètres si elle est indéfinie");
     categ->setStyleSheet("color: white; background-color: #2F4F4F; font-size: 14px; font-weight: bold;");
-    auto* run = b_.button(surface, w.BtCalC, QRect(424, 123, 177, 33), [&sim] { sim.BtCalCClick(); });
+    auto* run = b_.button(surface, w.BtCalC, QRect(424, 123, 177, 33), [&sim] { sim.start(); });
     run->setObjectName("BtCalC");
     run->setStyleSheet("QPushButton { background-color: #006400; color: white; font-size: 15pt; font-weight: bold; }");
-    auto* pause = b_.button(surface, w.SpBtPauseRes, QRect(422, 176, 177, 28), [&sim] { sim.SpBtPauseResClick(); });
+    auto* pause = b_.button(surface, w.SpBtPauseRes, QRect(422, 176, 177, 28), [&sim] { sim.pauseOrResume(); });
     pause->setObjectName("SpBtPauseRes");
     pause->setIconSize(QSize(81, 28));
     b_.add([pause, &w] {
@@ -495,7 +495,7 @@ void MainWindow::buildCentre() {
             pause->setIcon(iconOf(pictures::PauseResGlyph(i)));
         }
     });
-    auto* haul = b_.button(surface, w.BtBestHaul, QRect(422, 230, 177, 36), [&sim] { sim.BtBestHaulClick(); });
+    auto* haul = b_.button(surface, w.BtBestHaul, QRect(422, 230, 177, 36), [&sim] { sim.startCloseHauled(); });
     haul->setObjectName("BtBestHaul");
     // The size in the font, not in the style that follows the colour: the
     // window's scale changes the one, the colour the other.
@@ -584,9 +584,9 @@ void MainWindow::buildCompass() {
     f.setBold(true);
     compass->setFont(f);
 
-    auto* tack = b_.button(compass, w.SBtVire, QRect(-4 + 4, 15, 81, 33), [&sim] { sim.SBtVireClick(); });
+    auto* tack = b_.button(compass, w.SBtVire, QRect(-4 + 4, 15, 81, 33), [&sim] { sim.startTack(); });
     tack->setObjectName("SBtVire");
-    auto* gybe = b_.button(compass, w.SBtEmp, QRect(450, 15, 81, 33), [&sim] { sim.SBtEmpClick(); });
+    auto* gybe = b_.button(compass, w.SBtEmp, QRect(450, 15, 81, 33), [&sim] { sim.startGybe(); });
     gybe->setObjectName("SBtEmp");
     auto* modCap = b_.edit(compass, w.EdModCap, QRect(140, 400, 250, 33), Qt::AlignCenter, true);
     modCap->setObjectName("EdModCap");
@@ -604,12 +604,12 @@ void MainWindow::buildCompass() {
             }
         });
     };
-    glyphButton(compass, w.SpBTAUTO, QRect(8, 514, 57, 41), [&sim] { sim.SpBtAUTOClick(); }, w.Glyph_AUTO,
+    glyphButton(compass, w.SpBTAUTO, QRect(8, 514, 57, 41), [&sim] { sim.engageAuto(); }, w.Glyph_AUTO,
                 &pictures::AutoGlyph, "SpBTAUTO");
-    glyphButton(compass, w.SpBtStdBY, QRect(474, 513, 57, 41), [&sim] { sim.SpBtStdBYClick(); }, w.Glyph_STDBY,
+    glyphButton(compass, w.SpBtStdBY, QRect(474, 513, 57, 41), [&sim] { sim.engageStandby(); }, w.Glyph_STDBY,
                 &pictures::StdbyGlyph, "SpBtStdBY");
     // NAV: the plotter steers. Green while it is the helm's mode.
-    auto* nav = b_.button(compass, w.SpBtNAV, QRect(8, 476, 57, 33), [&sim] { sim.SpBtNAVClick(); });
+    auto* nav = b_.button(compass, w.SpBtNAV, QRect(8, 476, 57, 33), [&sim] { sim.engageNav(); });
     nav->setObjectName("SpBtNAV");
     nav->setToolTip("Le pilote suit le cap envoyé par le traceur (APB, RMB) sur le réseau ou le port série");
     b_.add([nav, &w] {
@@ -641,7 +641,7 @@ void MainWindow::buildCompass() {
     zero->setObjectName("zerolabarre");
     zero->setGeometry(432, 574, 17, 17);
     zero->setToolTip("Ramène la barre à zéro en mode STDBY");
-    connect(zero, &QPushButton::clicked, this, [&sim] { sim.ZeroTrackBarre(); });
+    connect(zero, &QPushButton::clicked, this, [&sim] { sim.centreTiller(); });
     // The heading read-out sits in the corner left clear by the rose, above
     // the autopilot, where it hides no bearing.
     auto* cap = b_.edit(layout, w.EdCAP, QRect(6, 494, 66, 30), Qt::AlignCenter, true);
@@ -711,7 +711,7 @@ void MainWindow::buildTransmission() {
     b_.add([param, this] { param->setEnabled(wifiSwitch_); });
     b_.text(transmiss_, "Stat", QRect(266, 56, 30, 26), kBold);
     b_.edit(transmiss_, net.EdConnex, QRect(296, 56, 222, 26), Qt::AlignCenter, true)->setObjectName("EdConnex");
-    auto* zoom = b_.button(transmiss_, "+", QRect(520, 26, 40, 40), [this] { SpBtZoomNMEAClick(); });
+    auto* zoom = b_.button(transmiss_, "+", QRect(520, 26, 40, 40), [this] { toggleMonitorZoom(); });
     zoom->setObjectName("SpBtZoomNMEA");
     zoom->setToolTip("Dérouler la liste des messages sur la page");
     zoom->setStyleSheet("font-size: 18pt; font-weight: bold;");
@@ -765,11 +765,11 @@ void MainWindow::buildMenu() {
     })->setObjectName("MenuSvTimst");
     QMenu* cfg = bar->addMenu("Configuration");
     QAction* open = cfg->addAction("Ouvrir", this, [this] {
-        app.config.Ouvrir2Click();
+        app.config.openConfiguration();
         refresh();
     });
     open->setObjectName("MenuOpenCFG");
-    cfg->addAction("Enregistrer", this, [this] { app.config.EnregistrerCFG(); })->setObjectName("MenuSaveCFG");
+    cfg->addAction("Enregistrer", this, [this] { app.config.saveConfiguration(); })->setObjectName("MenuSaveCFG");
     QAction* automatic = cfg->addAction("Automatique");
     automatic->setObjectName("Automatique1");
     automatic->setCheckable(true);
@@ -778,16 +778,16 @@ void MainWindow::buildMenu() {
     QMenu* route = bar->addMenu("Route");
     route->setObjectName("MenuRoute");
     route->addAction("Charger une route (GPX)…", this, [this] {
-        app.LoadRouteClick();
+        app.chooseRouteFile();
         refresh();
     })->setObjectName("MenuLoadRoute");
     QAction* next = route->addAction("Waypoint suivant", this, [this] {
-        app.sim.NextWaypoint();
+        app.sim.nextWaypoint();
         refresh();
     });
     next->setObjectName("MenuNextWaypoint");
     QAction* previous = route->addAction("Waypoint précédent", this, [this] {
-        app.sim.PreviousWaypoint();
+        app.sim.previousWaypoint();
         refresh();
     });
     previous->setObjectName("MenuPreviousWaypoint");
@@ -820,7 +820,7 @@ void MainWindow::buildMenu() {
     bar->addAction("A Propos", this, [this] {
         if (showAbout) showAbout();
     })->setObjectName("About");
-    bar->addAction("Quitter", this, [this] { app.MenuQuitClick(); })->setObjectName("MenuQuit");
+    bar->addAction("Quitter", this, [this] { app.quit(); })->setObjectName("MenuQuit");
     b_.add([this, open, param, automatic] {
         open->setEnabled(app.sim.win.MenuOpenCFG.enabled);
         param->setEnabled(app.sim.win.MenuParam.enabled);
@@ -838,8 +838,8 @@ void MainWindow::BtParamWIFIClick() {
     wifiDialog->raise();
 }
 
-void MainWindow::SpBtZoomNMEAClick() {
-    app.nmea.SpBtZoomNMEAClick();
+void MainWindow::toggleMonitorZoom() {
+    app.nmea.toggleMonitorZoom();
     const bool big = app.nmea.zoomed;
     const QRect panel = big ? QRect(629, 10, 580, kSurface.height() - 10) : QRect(629, 630, 574, 273);
     scaler_->place(transmiss_, panel);

@@ -69,7 +69,7 @@ public:
     std::function<void()> showAbout;
     std::function<void()> onFirstPaint; // called once, after the first paint
 
-    void SpBtZoomNMEAClick();
+    void toggleMonitorZoom();
     void BtParamWIFIClick();
 
 protected:

@@ -105,8 +105,8 @@ TEST(NavLoop, APlotterSteersTheBoatToItsWaypointAcrossTheCurrent) {
     app.network.EdPort.setText(std::to_string(port));
     app.network.BtLanceServeurClick();
     ASSERT_TRUE(app.network.listening());
-    app.sim.BtCalCClick();
-    app.sim.SpBtNAVClick();
+    app.sim.start();
+    app.sim.engageNav();
 
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);

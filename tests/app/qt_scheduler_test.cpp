@@ -12,7 +12,7 @@ using namespace veltrim;
 // run: the hook comes after each handler, never before it.
 TEST(QtScheduler, HookAfterEachHandler) {
     QtScheduler scheduler(10.0); // ten times faster: 50 ms become 5 ms
-    Timer tick(scheduler, "TimerAT", 50), second(scheduler, "TimerC", 1000);
+    Timer tick(scheduler, "tickDriver", 50), second(scheduler, "currentTurnDriver", 1000);
     std::string trace;
     tick.onTimer = [&] { trace += 't'; };
     second.onTimer = [&] { trace += 's'; };

@@ -34,7 +34,7 @@ TEST_F(Config, SavedAndOpenedAgain) {
         w.RadioButtonN.checked = false;
         w.RadioButtonS.checked = true;
         w.EdNwpt.setText("Belle-Île");
-        a.app.sim.Init_WP(); // "Modif"
+        a.app.sim.setWaypointFromEntries(); // "Modif"
         w.RdgDeclE.checked = false;
         w.RdgDeclW.checked = true;
         w.EdiDECL.setText("1.5");
@@ -47,13 +47,13 @@ TEST_F(Config, SavedAndOpenedAgain) {
         a.app.nmea.sel.ChkLBNMEA[SentenceIndex("GLL")] = false;
         a.app.nmea.sel.RdBtDevSond_1 = false;
         a.app.nmea.sel.RdBtDevSond_2 = true;
-        a.app.nmea.sel.BtParNMEA_VALIDEClick(a.app.nmea.gen);
+        a.app.nmea.sel.applySelection(a.app.nmea.gen);
         a.app.serial.CBbauds = 8; // 38400
-        a.app.sim.BtCalCClick();
+        a.app.sim.start();
         a.scheduler.advance(3000);
-        a.app.sim.SpBtPauseResClick();
+        a.app.sim.pauseOrResume();
         a.prompts.savePath = file();
-        a.app.config.EnregistrerCFG();
+        a.app.config.saveConfiguration();
         ASSERT_TRUE(a.prompts.messages.empty()) << a.prompts.messages[0];
         const auto& st = a.app.sim.st;
         std::string text = readText(file());
@@ -74,7 +74,7 @@ TEST_F(Config, SavedAndOpenedAgain) {
     AppInstance b(dirs.folders);
     b.app.Create();
     b.prompts.openPath = file();
-    b.app.config.Ouvrir2Click();
+    b.app.config.openConfiguration();
     ASSERT_TRUE(b.prompts.messages.empty()) << b.prompts.messages[0];
     auto& w = b.app.sim.win;
     EXPECT_EQ(w.EdLATDeg.text, "47");
@@ -103,7 +103,7 @@ TEST_F(Config, SavedAndOpenedAgain) {
     const std::string suffix = "      Configuration : bateau.ini";
     EXPECT_EQ(b.app.sim.win.caption.substr(b.app.sim.win.caption.size() - suffix.size()), suffix);
     // A start from it sails in the south.
-    b.app.sim.BtCalCClick();
+    b.app.sim.start();
     EXPECT_LT(b.app.sim.st.currentPosition.lat, -47);
 }
 
@@ -112,7 +112,7 @@ TEST_F(Config, WhatIsSavedIsWhatTheWindowShows) {
     a.app.Create();
     // Before any run: the window's initial values, the variation boxes as shown.
     a.prompts.savePath = file();
-    a.app.config.EnregistrerCFG();
+    a.app.config.saveConfiguration();
     const IniDocument saved = IniDocument::Parse(readText(file()));
     const struct {
         const char* key;
@@ -122,13 +122,13 @@ TEST_F(Config, WhatIsSavedIsWhatTheWindowShows) {
     for (const auto& k : want) EXPECT_EQ(saved.get("NavDATA", k.key), k.value) << k.key;
     // Save, open, save again: the heading does not turn by the leeway.
     a.app.sim.win.EdHDG.setText("45");
-    a.app.sim.BtCalCClick();
-    a.app.sim.SpBtPauseResClick();
+    a.app.sim.start();
+    a.app.sim.pauseOrResume();
     ASSERT_NE(a.app.sim.st.leewayAngle, 0);
     for (int cycle = 0; cycle < 3; ++cycle) {
-        a.app.config.EnregistrerCFG();
+        a.app.config.saveConfiguration();
         a.prompts.openPath = file();
-        a.app.config.Ouvrir2Click();
+        a.app.config.openConfiguration();
     }
     EXPECT_EQ(IniDocument::Parse(readText(file())).get("NavDATA", "iHDG"), "45");
     EXPECT_EQ(a.app.sim.win.EdHDG.text, "45.0");
@@ -143,7 +143,7 @@ TEST_F(Config, MinutesShowAsTypedAndNamesAreCutBetweenCharacters) {
     writeText(file(), "[NavDATA]\niPOSLat=4706.18000000000052\niPOSLong=-245.4999999999998\n"
                       "iWpLat=4559.99999\niWpID=" + name + "\n");
     a.prompts.openPath = file();
-    a.app.config.Ouvrir2Click();
+    a.app.config.openConfiguration();
     auto& w = a.app.sim.win;
     EXPECT_EQ(w.EdLATMin.text, "6.18");
     EXPECT_EQ(w.EdLGMin.text, "45.5");
@@ -154,7 +154,7 @@ TEST_F(Config, MinutesShowAsTypedAndNamesAreCutBetweenCharacters) {
     EXPECT_TRUE(IsValidUtf8(a.app.sim.st.waypoint.name));
     // Saved and read again, the accents stay accents.
     a.prompts.savePath = file();
-    a.app.config.EnregistrerCFG();
+    a.app.config.saveConfiguration();
     EXPECT_EQ(IniDocument::Parse(readText(file())).get("NavDATA", "iWpID"), name.substr(0, 510));
 }
 
@@ -168,7 +168,7 @@ TEST_F(Config, OpeningAConfigurationSailsTheNamedPolar) {
     const double before = a.app.sim.polar.BoatSpeed(90, 12);
     writeText(file(), "[REPERTOIRES]\nPolars=" + mine + "\n[Parametres]\nPolaireAct=J122.pol\n");
     a.prompts.openPath = file();
-    a.app.config.Ouvrir2Click();
+    a.app.config.openConfiguration();
     EXPECT_TRUE(a.prompts.messages.empty()) << a.prompts.messages[0];
     EXPECT_EQ(a.app.sim.polar.polarName, "J122");
     EXPECT_EQ(a.app.sim.polar.polarFilePath, mine + "/J122.pol");
@@ -177,7 +177,7 @@ TEST_F(Config, OpeningAConfigurationSailsTheNamedPolar) {
     EXPECT_NE(a.app.sim.polar.BoatSpeed(90, 12), before); // the table read is J122's
     // A polar that is not there: the usual message, the J122 sails on.
     writeText(file(), "[Parametres]\nPolaireAct=absente.pol\n");
-    a.app.config.Ouvrir2Click();
+    a.app.config.openConfiguration();
     ASSERT_EQ(a.prompts.messages.size(), 1u);
     EXPECT_NE(a.prompts.messages[0].find("introuvable"), std::string::npos) << a.prompts.messages[0];
     EXPECT_EQ(a.app.sim.polar.polarName, "J122");
@@ -209,7 +209,7 @@ TEST_F(Config, SavingOverAnotherProgramsFileKeepsItsLines) {
     AppInstance a(dirs.folders);
     a.app.Create();
     a.prompts.savePath = file();
-    a.app.config.EnregistrerCFG();
+    a.app.config.saveConfiguration();
     std::string text = readText(file());
     EXPECT_EQ(text.rfind("; réglages de mon bateau\r\n[Version]\r\nName=VeltrimNMEA\r\nBuild=future\r\nVersion=4.6\r\n"
                          "[Mine]\r\nx=1\r\n[NMEA]\r\n; garder\r\niAPB=1\r\niFuture=7\r\niBWC=1\r\n",
@@ -225,7 +225,7 @@ TEST_F(Config, DefaultChains) {
     auto open = [&](const std::string& text) {
         writeText(file(), text);
         a.prompts.openPath = file();
-        a.app.config.Ouvrir2Click();
+        a.app.config.openConfiguration();
     };
     // No [NMEA] section: every sentence as iAPB's default, selected; XTE,
     // which older files never name, off; RTE on.
@@ -258,7 +258,7 @@ TEST_F(Config, DefaultChains) {
     EXPECT_EQ(a.app.nmea.gen.positionTalker, "ZZ");
     EXPECT_FALSE(a.app.nmea.sel.RdBtDevPos_EC || a.app.nmea.sel.RdBtDevPos_GP);
     EXPECT_EQ(a.app.nmea.gen.depthTalker, "II");
-    a.app.nmea.sel.Talker_IDs(a.app.nmea.gen); // "SIMULER" then gives GP
+    a.app.nmea.sel.applyTalkers(a.app.nmea.gen); // "SIMULER" then gives GP
     EXPECT_EQ(a.app.nmea.gen.positionTalker, "GP");
     // A rate that is none of the list: the rate stays, the read goes on.
     a.app.serial.CBbauds = 6;
@@ -290,11 +290,11 @@ TEST_F(Config, HostileFilesAreReadWithoutHarm) {
     for (const std::string& text : {std::string(), std::string("\0\1\2\xff\xfe[", 7), big}) {
         writeText(file(), text);
         a.prompts.openPath = file();
-        a.app.config.Ouvrir2Click();
+        a.app.config.openConfiguration();
         EXPECT_TRUE(std::isfinite(a.app.sim.st.trueWindSpeed));
         EXPECT_TRUE(std::isfinite(a.app.sim.st.headingTrue));
     }
-    a.app.sim.BtCalCClick();
+    a.app.sim.start();
     a.scheduler.advance(5000);
     EXPECT_TRUE(std::isfinite(a.app.sim.st.currentPosition.lat));
 }
@@ -308,14 +308,14 @@ TEST_F(Config, AFailedSaveTellsTheUserAndKeepsTheOldFile) {
         errno = ENOSPC;
         return -1;
     };
-    a.app.config.EnregistrerCFG();
+    a.app.config.saveConfiguration();
     AtomicFileWriter::renameHook = nullptr;
     EXPECT_EQ(readText(file()), "[NavDATA]\niTWS=7\n");
     ASSERT_EQ(a.prompts.messages.size(), 1u);
     EXPECT_NE(a.prompts.messages[0].find("La configuration n'a pas pu être enregistrée"), std::string::npos);
     // A folder that cannot hold the file: the same message, nothing written.
     a.prompts.savePath = file() + "/sous-dossier.ini";
-    a.app.config.EnregistrerCFG();
+    a.app.config.saveConfiguration();
     EXPECT_EQ(a.prompts.messages.size(), 2u);
     EXPECT_EQ(readText(file()), "[NavDATA]\niTWS=7\n");
 }
@@ -325,9 +325,9 @@ TEST_F(Config, AutomaticReload) {
     AppInstance a(dirs.folders);
     a.app.Create();
     a.prompts.openPath = file();
-    a.app.config.Ouvrir2Click();
+    a.app.config.openConfiguration();
     EXPECT_FLOAT_EQ(a.app.sim.st.trueWindSpeedSet, 7);
-    a.app.sim.BtCalCClick();
+    a.app.sim.start();
     a.app.config.SetAutomatique(true);
     a.scheduler.advance(10000);
     EXPECT_FLOAT_EQ(a.app.sim.st.trueWindSpeedSet, 7); // unchanged file: nothing read
@@ -339,7 +339,7 @@ TEST_F(Config, AutomaticReload) {
     EXPECT_FLOAT_EQ(a.app.sim.st.trueWindSpeedSet, 15);
     EXPECT_FALSE((a.app.sim.phase == RunPhase::Paused)); // the run goes on from the new values
     a.app.config.SetAutomatique(false);
-    EXPECT_FALSE(a.app.config.TimerLoadCFG.enabled());
+    EXPECT_FALSE(a.app.config.reloadTimer.enabled());
 }
 
 TEST_F(Config, QuitAsksThenCloses) {
@@ -347,19 +347,19 @@ TEST_F(Config, QuitAsksThenCloses) {
     a.app.Create();
     bool closed = false;
     a.app.closeWindow = [&] { closed = true; };
-    a.app.sim.BtCalCClick();
+    a.app.sim.start();
     a.scheduler.advance(2000);
     EXPECT_FALSE(a.app.nmea.MemoNMEA.lines.empty());
     a.prompts.answer = "N";
     a.prompts.savePath = file();
-    a.app.MenuQuitClick();
+    a.app.quit();
     EXPECT_TRUE(closed);
     EXPECT_EQ(a.prompts.messages.back(), "Voulez-vous sauvegarder la configuration ( O/N) ?");
     EXPECT_FALSE(std::filesystem::exists(file()));
-    EXPECT_FALSE(a.app.sim.TimerAT.enabled());
+    EXPECT_FALSE(a.app.sim.tickDriver.enabled());
     EXPECT_TRUE(a.app.nmea.MemoNMEA.lines.empty());
     a.prompts.answer = "O";
-    a.app.MenuQuitClick();
+    a.app.quit();
     EXPECT_TRUE(std::filesystem::exists(file()));
 }
 
@@ -373,19 +373,19 @@ TEST_F(Config, ParametersDialog) {
     // A new polar asks for a new category before the dialog closes.
     a.prompts.openPath = dirs.folders.appDirectory + "/DefPolars/J122.pol";
     p.visible = true;
-    d.SpeedBtModPolClick();
+    d.choosePolar();
     EXPECT_EQ(a.app.sim.polar.polarName, "J122");
     EXPECT_EQ(p.EdPolSel.text, "J122");
     EXPECT_EQ(a.app.sim.st.bestCloseHauledAngle, 100000);
     EXPECT_TRUE(d.CategIndet());
-    d.BtOK_enregistrerClick();
+    d.saveParameters();
     EXPECT_TRUE(p.LabWarningCat.visible);
     EXPECT_TRUE(p.visible);
     p.RdREGATE.setChecked(true);
     d.CategoryChange(0);
     EXPECT_EQ(a.app.sim.win.LabCateg.text, "Catégorie régate");
     p.LbEdTU.setText("5.3");
-    d.BtOK_enregistrerClick();
+    d.saveParameters();
     EXPECT_FALSE(p.LabWarningCat.visible);
     EXPECT_FALSE(p.visible);
     EXPECT_DOUBLE_EQ(p.dTU, 5.5);
@@ -394,19 +394,19 @@ TEST_F(Config, ParametersDialog) {
     // A polar file the program refuses: a French message, the polar stays.
     writeText(dirs.folders.documentsDir + "/bad.pol", "TWA\t6\n");
     a.prompts.openPath = dirs.folders.documentsDir + "/bad.pol";
-    d.SpeedBtModPolClick();
+    d.choosePolar();
     ASSERT_EQ(a.prompts.messages.size(), 1u);
     EXPECT_NE(a.prompts.messages[0].find("Polaire refusée"), std::string::npos);
     EXPECT_EQ(a.app.sim.polar.polarName, "J122");
     // "Valider" derives the sensor offsets from draught and transducer depth.
     p.EDTirando.setText("2,10");
     p.EdProfCapt.setText("0.5");
-    d.BtValidCSCQClick();
+    d.applySensorOffsets();
     EXPECT_NEAR(p.CQ, 1.6, 1e-6);
     EXPECT_EQ(p.EdCS.text, "0.5");
     // The folder button.
     a.prompts.folder = dirs.folders.documentsDir;
-    d.BtDirSelClick();
+    d.choosePolarFolder();
     EXPECT_EQ(a.app.sim.polar.polarDirectory, dirs.folders.documentsDir + "/");
     EXPECT_EQ(a.app.sim.polar.polarName, "");
 }
@@ -418,13 +418,13 @@ TEST_F(Config, RoutesFromAGpxFileAndFromTheConfiguration) {
     writeText(gpx, "<gpx><rte><name>Tour</name><rtept lat=\"49.675\" lon=\"-1.8333\"><name>Nord</name></rtept>"
                    "<rtept lat=\"49.68\" lon=\"-1.8233\"><name>Goury</name></rtept></rte></gpx>");
     a.prompts.openPath = gpx;
-    a.app.LoadRouteClick();
+    a.app.chooseRouteFile();
     EXPECT_EQ(a.app.sim.routeLeg, 0);
     EXPECT_EQ(a.app.sim.win.LabLeg.text, "position → Nord, 1/2");
     // Saved with the configuration, and sailed again when it is opened.
     a.app.sim.st.arrivalRadius = 0.2;
     a.prompts.savePath = file();
-    a.app.config.EnregistrerCFG();
+    a.app.config.saveConfiguration();
     const std::string text = readText(file());
     EXPECT_NE(text.find("[ROUTE]\r\nNom=Tour\r\nArrivee=0.2\r\nWP1=Nord|49.675|-1.8333\r\nWP2=Goury|49.68|-1.8233"),
               std::string::npos)
@@ -432,7 +432,7 @@ TEST_F(Config, RoutesFromAGpxFileAndFromTheConfiguration) {
     AppInstance b(dirs.folders);
     b.app.Create();
     b.prompts.openPath = file();
-    b.app.config.Ouvrir2Click();
+    b.app.config.openConfiguration();
     EXPECT_EQ(b.app.sim.routeLeg, 0);
     EXPECT_EQ(b.app.sim.route.points.size(), 2u);
     EXPECT_DOUBLE_EQ(b.app.sim.st.arrivalRadius, 0.2);
@@ -441,7 +441,7 @@ TEST_F(Config, RoutesFromAGpxFileAndFromTheConfiguration) {
     // A bad file: its line named, the route sailed stays.
     writeText(gpx, "<gpx>\n<rte>\n<rtept lat=\"49\" lon=\"x\"/>\n</rte></gpx>");
     b.prompts.openPath = gpx;
-    b.app.LoadRouteClick();
+    b.app.chooseRouteFile();
     ASSERT_EQ(b.prompts.messages.size(), 1u);
     EXPECT_NE(b.prompts.messages[0].find(gpx + ", ligne 3 : <rtept> sans lon valide"), std::string::npos)
         << b.prompts.messages[0];

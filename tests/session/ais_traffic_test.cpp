@@ -53,7 +53,7 @@ struct TrafficFixture : ::testing::Test {
     std::unique_ptr<ScenarioPlayer> player;
 
     TrafficFixture() {
-        sim.FormCreate();
+        sim.create();
         sim.onSimulatedSecond = [this](std::int64_t ms) { ais.SimulatedSecond(ms); };
         config.traffic = &ais;
         nmea.keepMonitor = false;

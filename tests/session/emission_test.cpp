@@ -72,7 +72,7 @@ struct Emission : ::testing::Test {
     std::filesystem::path dir;
 
     Emission() {
-        sim.FormCreate();
+        sim.create();
         scheduler.advance(500);
         nmea.network = &net;
         nmea.serial = &ser;
@@ -100,7 +100,7 @@ int countFormatter(const std::vector<std::string>& v, const std::string& f) {
 } // namespace
 
 TEST_F(Emission, RotationAndCounts) {
-    sim.BtCalCClick();
+    sim.start();
     std::vector<int> counts;
     std::vector<std::string> firsts;
     for (int i = 0; i < 12; ++i) {
@@ -125,11 +125,11 @@ TEST_F(Emission, RotationAndCounts) {
 }
 
 TEST_F(Emission, NothingSelectedNothingEmitted) {
-    nmea.sel.BtDeselAllClick();
-    nmea.sel.BtParNMEA_VALIDEClick(nmea.gen);
-    sim.BtCalCClick();
+    nmea.sel.selectNone();
+    nmea.sel.applySelection(nmea.gen);
+    sim.start();
     scheduler.advance(20000);
-    EXPECT_TRUE(sim.TimerPhNMEA.enabled());
+    EXPECT_TRUE(sim.sentenceTimer.enabled());
     EXPECT_TRUE(net.got.empty());
     EXPECT_TRUE(ser.got.empty());
     EXPECT_TRUE(nmea.MemoNMEA.lines.empty());
@@ -138,10 +138,10 @@ TEST_F(Emission, NothingSelectedNothingEmitted) {
 }
 
 TEST_F(Emission, OnlyGgaEveryTwelveSeconds) {
-    nmea.sel.BtDeselAllClick();
+    nmea.sel.selectNone();
     nmea.sel.ChkLBNMEA[SentenceIndex("GGA")] = true;
-    nmea.sel.BtParNMEA_VALIDEClick(nmea.gen);
-    sim.BtCalCClick();
+    nmea.sel.applySelection(nmea.gen);
+    sim.start();
     std::vector<int> when;
     for (int i = 1; i <= 30; ++i)
         if (!nextSecond().empty()) when.push_back(i);
@@ -149,13 +149,13 @@ TEST_F(Emission, OnlyGgaEveryTwelveSeconds) {
 }
 
 TEST_F(Emission, PauseAndResumeContinueTheRotation) {
-    sim.BtCalCClick();
+    sim.start();
     nextSecond();
     nextSecond();
-    sim.SpBtPauseResClick();
+    sim.pauseOrResume();
     EXPECT_TRUE(nextSecond().empty());
     EXPECT_TRUE(nextSecond().empty());
-    sim.SpBtPauseResClick();
+    sim.pauseOrResume();
     auto s = nextSecond();
     ASSERT_FALSE(s.empty());
     EXPECT_EQ(s[0].substr(3, 3), "GSV");
@@ -163,7 +163,7 @@ TEST_F(Emission, PauseAndResumeContinueTheRotation) {
 }
 
 TEST_F(Emission, EmitSentenceSteps) {
-    sim.BtCalCClick();
+    sim.start();
     const std::string s = "$SDMTW,13.00,C*36";
     bool netChecked = false, serChecked = false;
     net.check = [&](const std::string& x) {
@@ -226,7 +226,7 @@ TEST_F(Emission, ListsAreBounded) {
 }
 
 TEST_F(Emission, Recording) {
-    sim.BtCalCClick();
+    sim.start();
     scheduler.advance(3000);
     ScriptedPrompts prompts;
     const std::string raw = (dir / "brut").string(), stamped = (dir / "horodate.txt").string();
@@ -272,11 +272,11 @@ TEST_F(Emission, SelectionDialogModel) {
     nmea.sel.ChkLBNMEA[SentenceIndex("GLL")] = false;
     EXPECT_EQ(nmea.gen.rec.GLL.switch_, t_switch::ON);
     nmea.sel.visible = true;
-    nmea.sel.BtParNMEA_VALIDEClick(nmea.gen);
+    nmea.sel.applySelection(nmea.gen);
     EXPECT_EQ(nmea.gen.rec.GLL.switch_, t_switch::OFF);
     EXPECT_FALSE(nmea.sel.visible);
-    nmea.sel.BtSelAllClick();
-    nmea.sel.RefreshNMEAParam(nmea.gen.rec);
+    nmea.sel.selectAll();
+    nmea.sel.showSelectionOf(nmea.gen.rec);
     EXPECT_FALSE(nmea.sel.ChkLBNMEA[SentenceIndex("GLL")]);
     EXPECT_TRUE(nmea.sel.ChkLBNMEA[SentenceIndex("GGA")]);
     // Talkers: the radio buttons decide at every start ("EC" by default).
@@ -284,7 +284,7 @@ TEST_F(Emission, SelectionDialogModel) {
     nmea.sel.RdBtDevSond_1 = false;
     nmea.sel.RdBtDevSond_2 = true;
     nmea.gen.positionTalker = "GP";
-    sim.BtCalCClick();
+    sim.start();
     EXPECT_EQ(nmea.gen.positionTalker, "EC");
     EXPECT_EQ(nmea.gen.depthTalker, "II");
     EXPECT_EQ(nmea.gen.speedTalker, "DM");
@@ -301,16 +301,16 @@ TEST_F(Emission, SelectionDialogModel) {
     nmea.gen.weatherTalker = "XX";
     nmea.sel.ShowTalkers(nmea.gen);
     EXPECT_FALSE(nmea.sel.RdBtWI_1 || nmea.sel.RdBtWI_2);
-    nmea.sel.Talker_IDs(nmea.gen);
+    nmea.sel.applyTalkers(nmea.gen);
     EXPECT_EQ(nmea.gen.weatherTalker, "II");
 }
 
 TEST_F(Emission, MonitorZoom) {
     EXPECT_EQ(nmea.SpBtZoomNMEA, "+");
-    nmea.SpBtZoomNMEAClick();
+    nmea.toggleMonitorZoom();
     EXPECT_TRUE(nmea.zoomed);
     EXPECT_EQ(nmea.SpBtZoomNMEA, "-");
-    nmea.SpBtZoomNMEAClick();
+    nmea.toggleMonitorZoom();
     EXPECT_EQ(nmea.SpBtZoomNMEA, "+");
 }
 
@@ -321,7 +321,7 @@ TEST_F(Emission, SerialRateTooSlowIsSaidWithTheFigures) {
     std::vector<std::string> said;
     nmea.onSerialBudget = [&](const std::string& m) { said.push_back(m); };
     ser.perSecond = 480; // 4800 bauds
-    sim.BtCalCClick();
+    sim.start();
     scheduler.advance(9000);
     EXPECT_TRUE(said.empty()) << said.front(); // the defaults fit at 4800
     ser.perSecond = 240; // 2400 bauds

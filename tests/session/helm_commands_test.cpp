@@ -19,7 +19,7 @@ TEST_F(AutopilotCommands, OnePressAtATimeThenTheTurn) {
     seconds(0.2);
     EXPECT_NEAR(sim.st.headingTrue, 104, 0.01);
     EXPECT_FALSE(sim.win.EdModCap.visible);
-    EXPECT_FALSE(sim.TimerCHGHDG.enabled());
+    EXPECT_FALSE(sim.headingChangeDriver.enabled());
     seconds(2);
     EXPECT_NEAR(sim.st.headingTrue, 104, 0.01);
     EXPECT_EQ(sim.win.EdHDG.text, "104.0");
@@ -47,12 +47,12 @@ TEST_F(AutopilotCommands, TurnsAcrossNorth) {
 
 TEST_F(AutopilotCommands, PressesIgnoredInStandbyAndWhilePaused) {
     start("100");
-    sim.SpBtStdBYClick();
+    sim.engageStandby();
     sim.SpBtRClick();
     EXPECT_EQ(sim.helm.autopilot.request, 0);
     EXPECT_FALSE(sim.win.EdModCap.visible);
-    sim.SpBtAUTOClick();
-    sim.SpBtPauseResClick();
+    sim.engageAuto();
+    sim.pauseOrResume();
     sim.SpBt10RClick();
     EXPECT_EQ(sim.helm.autopilot.request, 0);
 }
@@ -86,7 +86,7 @@ TEST_F(AutopilotCommands, TurnsByExactlyTheAmountShown) {
     // AUTO during a turn ends it where it is.
     sim.SpBt10RClick();
     seconds(2.3);
-    sim.SpBtAUTOClick();
+    sim.engageAuto();
     const float h = sim.st.headingTrue;
     EXPECT_GT(h, 110.5f);
     EXPECT_LT(h, 120);
@@ -106,9 +106,9 @@ TEST_F(AutopilotCommands, VariationOptionsFrozenDuringTheTurn) {
 
 TEST_F(AutopilotCommands, TillerTurnsByTheBarOncePerSecond) {
     start("200"); // wind astern: no leeway to move the heading
-    sim.SpBtStdBYClick();
-    EXPECT_TRUE(sim.TimerB.enabled());
-    EXPECT_FALSE(sim.TimerAT.enabled());
+    sim.engageStandby();
+    EXPECT_TRUE(sim.tillerDriver.enabled());
+    EXPECT_FALSE(sim.tickDriver.enabled());
     sim.win.TrackBarre.value = 30;
     seconds(3);
     EXPECT_NEAR(sim.st.headingTrue, 155, 1e-3);
@@ -119,7 +119,7 @@ TEST_F(AutopilotCommands, TillerTurnsByTheBarOncePerSecond) {
 
 TEST_F(AutopilotCommands, TillerBackToTheCentreWithoutBlocking) {
     start("200");
-    sim.SpBtStdBYClick();
+    sim.engageStandby();
     sim.win.TrackBarre.value = 20;
     seconds(1);
     ASSERT_EQ(sim.helm.tiller.position, 20);
@@ -128,9 +128,9 @@ TEST_F(AutopilotCommands, TillerBackToTheCentreWithoutBlocking) {
     other.onTimer = [&] { ++otherFired; };
     other.setEnabled(true);
     std::vector<double> shown;
-    sim.ZeroTrackBarre();
+    sim.centreTiller();
     shown.push_back(sim.win.TrackBarre.value);
-    EXPECT_FALSE(sim.TimerB.enabled());
+    EXPECT_FALSE(sim.tillerDriver.enabled());
     for (int i = 0; i < 4; ++i) {
         seconds(0.2);
         shown.push_back(sim.win.TrackBarre.value);
@@ -139,13 +139,13 @@ TEST_F(AutopilotCommands, TillerBackToTheCentreWithoutBlocking) {
     EXPECT_EQ(otherFired, 8);
     seconds(0.2);
     EXPECT_EQ(sim.helm.tiller.position, 15);
-    EXPECT_TRUE(sim.TimerB.enabled());
+    EXPECT_TRUE(sim.tillerDriver.enabled());
 }
 
 TEST_F(AutopilotCommands, ModesAndTheirControls) {
     start("100");
     sim.param.ChkB_HDG.setChecked(true);
-    sim.SpBtStdBYClick();
+    sim.engageStandby();
     EXPECT_TRUE((sim.helm.mode == HelmMode::Standby));
     EXPECT_EQ(sim.win.Glyph_AUTO.imageIndex, 1);
     EXPECT_EQ(sim.win.Glyph_STDBY.imageIndex, 0);
@@ -157,7 +157,7 @@ TEST_F(AutopilotCommands, ModesAndTheirControls) {
     EXPECT_FALSE(sim.win.SpBt10R.enabled || sim.win.SpBtR.enabled || sim.win.SpBtL.enabled ||
                  sim.win.SpBT10L.enabled);
     EXPECT_FALSE(sim.param.ChkB_HDG.checked); // saved and unticked
-    sim.SpBtAUTOClick();
+    sim.engageAuto();
     EXPECT_FALSE((sim.helm.mode == HelmMode::Standby));
     EXPECT_EQ(sim.win.Glyph_AUTO.imageIndex, 0);
     EXPECT_EQ(sim.win.Glyph_STDBY.imageIndex, 1);
@@ -168,18 +168,18 @@ TEST_F(AutopilotCommands, ModesAndTheirControls) {
                 sim.win.SpBT10L.enabled);
     EXPECT_TRUE(sim.param.ChkB_HDG.checked); // put back
     // During a run AUTO takes the tick over at once.
-    EXPECT_TRUE(sim.TimerAT.enabled());
-    EXPECT_FALSE(sim.TimerB.enabled());
+    EXPECT_TRUE(sim.tickDriver.enabled());
+    EXPECT_FALSE(sim.tillerDriver.enabled());
     const auto ticks = sim.st.tickCount;
     seconds(1);
     EXPECT_EQ(sim.st.tickCount, ticks + 20);
     // STDBY twice saves the already unticked option: AUTO leaves it off.
-    sim.SpBtStdBYClick();
-    sim.SpBtStdBYClick();
-    sim.SpBtAUTOClick();
+    sim.engageStandby();
+    sim.engageStandby();
+    sim.engageAuto();
     EXPECT_FALSE(sim.param.ChkB_HDG.checked);
     // Pause greys the active mode and disables the mode buttons.
-    sim.SpBtPauseResClick();
+    sim.pauseOrResume();
     EXPECT_EQ(sim.win.Glyph_AUTO.imageIndex, 2);
     EXPECT_FALSE(sim.win.SpBTAUTO.enabled);
 }

@@ -16,7 +16,7 @@ struct HelmFixture : SimFixture {
         sim.win.EdTWS.setText("5");
         sim.win.EdTWD.setText("0");
         sim.win.EdFCourant.setText("0");
-        sim.BtCalCClick();
+        sim.start();
         seconds(0.05);
     }
     // Angle between two headings, 0..180.

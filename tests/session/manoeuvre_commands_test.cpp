@@ -15,9 +15,9 @@ TEST_F(Manoeuvre, TackFrom45WithBest42) {
     start("45", true);
     const auto ticks0 = sim.st.tickCount;
     const Position pos0 = sim.st.currentPosition;
-    sim.SBtVireClick();
+    sim.startTack();
     EXPECT_TRUE(sim.helm.tacking());
-    EXPECT_FALSE(sim.TimerAT.enabled());
+    EXPECT_FALSE(sim.tickDriver.enabled());
     EXPECT_FALSE(sim.win.SpBtPauseRes.enabled);
     EXPECT_FALSE(sim.param.ChkB_TWS.checked); // frozen
     // The approach luffs three one-degree steps to the best angle ...
@@ -26,7 +26,7 @@ TEST_F(Manoeuvre, TackFrom45WithBest42) {
     EXPECT_TRUE(sim.helm.approaching());
     seconds(0.1);
     EXPECT_FALSE(sim.helm.approaching());
-    EXPECT_TRUE(sim.TimerV.enabled());
+    EXPECT_TRUE(sim.swingDriver.enabled());
     // ... then the boat swings through the wind two degrees per 100 ms.
     const float c0 = sim.st.courseThroughWater;
     seconds(0.5);
@@ -42,12 +42,12 @@ TEST_F(Manoeuvre, TackFrom45WithBest42) {
     // Back to where it began, or just past it (a swing step is a degree or two).
     EXPECT_GE(sim.st.surfaceWindAngle, 44.5);
     EXPECT_LE(sim.st.surfaceWindAngle, 47);
-    EXPECT_EQ(sim.F_amure(), TackSide::starboard); // on the other tack
+    EXPECT_EQ(sim.updateTackSide(), TackSide::starboard); // on the other tack
     EXPECT_NEAR(gap(sim.st.headingTrue, 45), 90, 3);
     EXPECT_TRUE(sim.param.ChkB_TWS.checked); // options as before the tack
     EXPECT_FALSE(sim.param.ChkB_TWD.checked);
-    EXPECT_TRUE(sim.TimerAT.enabled());
-    EXPECT_FALSE(sim.TimerV.enabled());
+    EXPECT_TRUE(sim.tickDriver.enabled());
+    EXPECT_FALSE(sim.swingDriver.enabled());
     EXPECT_TRUE(sim.win.SpBtPauseRes.enabled);
     // The tick ran all along: the clock advanced and the boat moved.
     EXPECT_LE(maxTicksGap, 2);
@@ -60,7 +60,7 @@ TEST_F(Manoeuvre, TackFrom45WithBest42) {
 
 TEST_F(Manoeuvre, GybeFrom150) {
     start("150");
-    sim.SBtEmpClick();
+    sim.startGybe();
     EXPECT_TRUE(sim.helm.gybing());
     EXPECT_EQ(sim.win.BtBestHaul.caption, "EMPANNAGE EN COURS");
     EXPECT_NEAR(sim.helm.turn.step, 60.0 / 65, 1e-5);
@@ -76,9 +76,9 @@ TEST_F(Manoeuvre, GybeFrom150) {
     EXPECT_NEAR(sim.helm.turn.step, 60.0 / 65 / 4, 1e-5);
     EXPECT_NEAR(sim.st.surfaceWindAngle, 150, 0.5);
     EXPECT_NEAR(sim.st.headingTrue, 210, 0.5);
-    EXPECT_EQ(sim.F_amure(), TackSide::starboard);
+    EXPECT_EQ(sim.updateTackSide(), TackSide::starboard);
     EXPECT_EQ(sim.win.BtBestHaul.caption, "Venir au meilleur près.");
-    EXPECT_TRUE(sim.TimerAT.enabled());
+    EXPECT_TRUE(sim.tickDriver.enabled());
 }
 
 TEST_F(Manoeuvre, GybeStepCoversAFifthOfTheDistance) {
@@ -86,7 +86,7 @@ TEST_F(Manoeuvre, GybeStepCoversAFifthOfTheDistance) {
     while (sim.st.tickCount % 20 != 19) seconds(0.05); // next tick is a whole second
     const Position p0 = sim.st.currentPosition;
     const float sog = sim.st.groundVelocity.speed;
-    sim.SBtEmpClick();
+    sim.startGybe();
     seconds(0.05);
     Position want;
     RhumbStep(sim.st.courseOverGround, sog / 18000.0, p0, want);
@@ -96,10 +96,10 @@ TEST_F(Manoeuvre, GybeStepCoversAFifthOfTheDistance) {
 
 TEST_F(Manoeuvre, ApproachFrom60) {
     start("60.5", true);
-    sim.BtBestHaulClick();
+    sim.startCloseHauled();
     EXPECT_EQ(sim.win.BtBestHaul.caption, "AU LOF ....");
-    EXPECT_TRUE(sim.TimerPres.enabled());
-    EXPECT_FALSE(sim.TimerAT.enabled());
+    EXPECT_TRUE(sim.approachDriver.enabled());
+    EXPECT_FALSE(sim.tickDriver.enabled());
     bool sawApproach = false;
     for (int i = 0; i < 40 && sim.st.surfaceWindAngle - 42 > 0.3f; ++i) {
         seconds(0.1);
@@ -118,7 +118,7 @@ TEST_F(Manoeuvre, ApproachFrom60) {
     EXPECT_NEAR(sim.st.surfaceWindAngle, 42, 0.3);
     EXPECT_EQ(sim.win.BtBestHaul.caption, "AU PRES");
     EXPECT_EQ(sim.win.BtBestHaul.color, 0xFFFFFF00u);
-    EXPECT_TRUE(sim.TimerAT.enabled());
+    EXPECT_TRUE(sim.tickDriver.enabled());
     seconds(1);
     EXPECT_EQ(sim.win.BtBestHaul.caption, "AU PRES"); // the tick keeps it while there
     EXPECT_EQ(sim.win.BtBestHaul.color, 0xFFFFFF00u);
@@ -132,7 +132,7 @@ TEST_F(Manoeuvre, ApproachFrom60) {
 
 TEST_F(Manoeuvre, ApproachFrom40BearsAway) {
     start("40");
-    sim.BtBestHaulClick();
+    sim.startCloseHauled();
     EXPECT_TRUE(std::get<CloseHauledApproach>(sim.helm.manoeuvre).bearingAway);
     for (float want : {40.4f, 40.8f, 41.2f, 41.6f}) {
         seconds(0.1);
@@ -145,57 +145,57 @@ TEST_F(Manoeuvre, ApproachFrom40BearsAway) {
 
 TEST_F(Manoeuvre, TackWhenPointingTooHighStillGoesThroughTheWind) {
     start("35");
-    sim.SBtVireClick();
+    sim.startTack();
     seconds(0.1);
-    EXPECT_TRUE(sim.TimerV.enabled());
+    EXPECT_TRUE(sim.swingDriver.enabled());
     EXPECT_EQ(sim.helm.turn.step, 1.0f);
     for (int i = 0; i < 100 && sim.helm.tacking(); ++i) seconds(0.1);
     EXPECT_FALSE(sim.helm.tacking());
-    EXPECT_EQ(sim.F_amure(), TackSide::starboard);
+    EXPECT_EQ(sim.updateTackSide(), TackSide::starboard);
     EXPECT_NEAR(sim.st.surfaceWindAngle, 35, 0.5);
     EXPECT_NEAR(gap(sim.st.headingTrue, 35), 70, 3); // through the wind, not round the stern
 }
 
 TEST_F(Manoeuvre, GybeLoopIsBoundedFromASmallAngle) {
     start("40");
-    sim.SBtEmpClick(); // pressed before the wind update disabled it
+    sim.startGybe(); // pressed before the wind update disabled it
     seconds(4);
     EXPECT_FALSE(sim.helm.gybing());
-    EXPECT_TRUE(sim.TimerAT.enabled());
+    EXPECT_TRUE(sim.tickDriver.enabled());
     EXPECT_LT(std::fabs(sim.st.surfaceWindAngle - 40), 1.2);
 }
 
 TEST_F(Manoeuvre, RefusedWhilePausedOrBusy) {
     start("45");
-    sim.SpBtPauseResClick();
-    sim.SBtVireClick();
-    sim.SBtEmpClick();
-    sim.BtBestHaulClick();
-    EXPECT_FALSE(sim.ManoeuvreInProgress());
-    EXPECT_FALSE(sim.TimerPres.enabled() || sim.TimerV.enabled() || sim.TimerE.enabled());
-    sim.SpBtPauseResClick();
-    sim.SBtVireClick();
+    sim.pauseOrResume();
+    sim.startTack();
+    sim.startGybe();
+    sim.startCloseHauled();
+    EXPECT_FALSE(sim.manoeuvring());
+    EXPECT_FALSE(sim.approachDriver.enabled() || sim.swingDriver.enabled() || sim.gybeDriver.enabled());
+    sim.pauseOrResume();
+    sim.startTack();
     const float step = sim.helm.turn.step;
-    sim.SBtEmpClick(); // a second manoeuvre on top is ignored
-    sim.SBtVireClick();
-    sim.BtBestHaulClick();
+    sim.startGybe(); // a second manoeuvre on top is ignored
+    sim.startTack();
+    sim.startCloseHauled();
     EXPECT_FALSE(sim.helm.gybing());
     EXPECT_EQ(sim.helm.turn.step, step);
-    sim.SpBtPauseResClick(); // pause is refused during a manoeuvre
+    sim.pauseOrResume(); // pause is refused during a manoeuvre
     EXPECT_FALSE((sim.phase == RunPhase::Paused));
     for (int i = 0; i < 100 && sim.helm.tacking(); ++i) seconds(0.1);
     EXPECT_FALSE(sim.helm.tacking());
-    sim.SpBtPauseResClick();
+    sim.pauseOrResume();
     EXPECT_TRUE((sim.phase == RunPhase::Paused));
 }
 
 TEST_F(Manoeuvre, ApproachThenTackKeepsTheUsersOptions) {
     start("60", true);
-    sim.BtBestHaulClick();
+    sim.startCloseHauled();
     for (int i = 0; i < 60 && sim.helm.approaching(); ++i) seconds(0.1);
     ASSERT_FALSE(sim.helm.approaching());
     seconds(2); // the options would come back in 8 s: tack now
-    sim.SBtVireClick();
+    sim.startTack();
     for (int i = 0; i < 150 && sim.helm.tacking(); ++i) seconds(0.1);
     ASSERT_FALSE(sim.helm.tacking());
     EXPECT_TRUE(sim.param.ChkB_TWS.checked);
@@ -213,10 +213,10 @@ TEST_F(Manoeuvre, AHeadingChangeBeforeATackIsDropped) {
         sim.param.ChkB_HDG.setChecked(true);
         sim.SpBt10RClick();
         seconds(waitBeforeTack);
-        EXPECT_EQ(sim.TimerCHGHDG.enabled(), waitBeforeTack > 2);
+        EXPECT_EQ(sim.headingChangeDriver.enabled(), waitBeforeTack > 2);
         const float before = sim.st.headingTrue;
-        sim.SBtVireClick();
-        EXPECT_FALSE(sim.TimerCHGHDG.enabled() || sim.TimerDelaiModCap.enabled());
+        sim.startTack();
+        EXPECT_FALSE(sim.headingChangeDriver.enabled() || sim.headingChangeDelay.enabled());
         EXPECT_EQ(sim.helm.autopilot.request, 0);
         EXPECT_FALSE(sim.win.EdModCap.visible);
         sim.SpBT10LClick(); // and the other order: a press during the tack waits for nothing
@@ -225,10 +225,10 @@ TEST_F(Manoeuvre, AHeadingChangeBeforeATackIsDropped) {
         EXPECT_LT(gap(sim.st.headingTrue, 0), gap(before, 0)); // luffing, towards the wind
         for (int i = 0; i < 300 && sim.helm.tacking(); ++i) seconds(0.1);
         ASSERT_FALSE(sim.helm.tacking());
-        EXPECT_EQ(sim.F_amure(), TackSide::starboard);
+        EXPECT_EQ(sim.updateTackSide(), TackSide::starboard);
         seconds(11);
         EXPECT_TRUE(sim.param.ChkB_TWS.checked);
         EXPECT_TRUE(sim.param.ChkB_HDG.checked);
-        sim.SpBtPauseResClick();
+        sim.pauseOrResume();
     }
 }

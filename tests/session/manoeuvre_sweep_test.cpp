@@ -36,7 +36,7 @@ TEST(ManoeuvreSweep, EveryManoeuvreEndsOnTheOtherSideInTime) {
     for (const std::string& polar : polars) {
         VirtualScheduler clock;
         Simulator sim(clock);
-        sim.FormCreate();
+        sim.create();
         sim.readOutsShown = false;
         clock.advance(500);
         ASSERT_EQ(sim.polar.LoadFile(polar), "") << polar;
@@ -54,17 +54,17 @@ TEST(ManoeuvreSweep, EveryManoeuvreEndsOnTheOtherSideInTime) {
                         sim.win.EdTWS.setText(std::to_string(tws));
                         sim.win.EdTWD.setText(std::to_string(twd));
                         sim.win.EdFCourant.setText("0");
-                        sim.BtCalCClick();
+                        sim.start();
                         clock.advance(50);
-                        const TackSide before = sim.AmureOf();
+                        const TackSide before = sim.tackSide();
                         const double limit = kind == 0 ? 30 : kind == 1 ? 15 : 60;
                         Tally& t = kind == 0 ? tacks : kind == 1 ? gybes : approaches;
-                        if (kind == 0) sim.SBtVireClick();
-                        if (kind == 1) sim.SBtEmpClick();
-                        if (kind == 2) sim.BtBestHaulClick();
+                        if (kind == 0) sim.startTack();
+                        if (kind == 1) sim.startGybe();
+                        if (kind == 2) sim.startCloseHauled();
                         double seconds = 0, turned = 0;
                         float last = sim.st.headingTrue;
-                        while (sim.ManoeuvreInProgress() && seconds < limit + 5) {
+                        while (sim.manoeuvring() && seconds < limit + 5) {
                             clock.advance(50);
                             seconds += 0.05;
                             turned += std::remainder(double(sim.st.headingTrue) - last, 360.0); // net, signed
@@ -72,9 +72,9 @@ TEST(ManoeuvreSweep, EveryManoeuvreEndsOnTheOtherSideInTime) {
                         }
                         turned = std::fabs(turned);
                         const double offTarget = std::fabs(sim.st.surfaceWindAngle - sim.st.bestCloseHauledAngle);
-                        bool ok = !sim.ManoeuvreInProgress() && seconds <= limit;
-                        if (kind == 0) ok = ok && sim.AmureOf() != before && turned < 180;
-                        if (kind == 1) ok = ok && sim.AmureOf() != before;
+                        bool ok = !sim.manoeuvring() && seconds <= limit;
+                        if (kind == 0) ok = ok && sim.tackSide() != before && turned < 180;
+                        if (kind == 1) ok = ok && sim.tackSide() != before;
                         if (kind == 2) ok = ok && offTarget <= 1.001; // a degree, to the float grid of the polar's angles
                         ++t.count;
                         t.ok += ok;
@@ -83,7 +83,7 @@ TEST(ManoeuvreSweep, EveryManoeuvreEndsOnTheOtherSideInTime) {
                         EXPECT_TRUE(ok) << polar << " " << tws << " kn from " << twd << " side " << side << " kind "
                                         << kind << ": " << seconds << " s, turned " << turned << ", off "
                                         << offTarget;
-                        sim.SpBtPauseResClick(); // paused: the next set-up starts from its entries
+                        sim.pauseOrResume(); // paused: the next set-up starts from its entries
                     }
         const std::string name = polar.substr(polar.rfind('/') + 1);
         report += name + "\n  " + format("tacks", tacks) + "\n  " + format("gybes", gybes) + "\n  " +

@@ -15,7 +15,7 @@ TEST(SignalK, RunningBoatSouthWestWithCurrent) {
     NmeaModule nmea{sim, clock};
     std::vector<std::string> sent;
     nmea.gen.emit = [&](const std::string& s) { sent.push_back(s); };
-    sim.FormCreate();
+    sim.create();
     auto& w = sim.win;
     w.EdLATDeg.setText("33");
     w.EdLATMin.setText("52,5");
@@ -42,12 +42,12 @@ TEST(SignalK, RunningBoatSouthWestWithCurrent) {
     w.EdTWD.setText("200");
     w.EdFCourant.setText("1.5");
     w.EdDirCourant.setText("40");
-    sim.Init_WP();
+    sim.setWaypointFromEntries();
     sim.param.ChkB_HDG.setChecked(true);
     sim.param.tuOffsetHours = -2;
-    sim.BtCalCClick();
+    sim.start();
     scheduler.advance(30000);
-    sim.SpBtPauseResClick();
+    sim.pauseOrResume();
     ASSERT_LT(sim.st.currentPosition.lat, 0);
     ASSERT_GT(sim.st.currentPosition.lon, 180);
     nmea.gen.ggaCycleCount = 0; // this pass carries GGA

@@ -119,7 +119,7 @@ struct PlayerFixture : ::testing::Test {
     bool ended = false;
     std::unique_ptr<ScenarioPlayer> player;
 
-    PlayerFixture() { sim.FormCreate(); }
+    PlayerFixture() { sim.create(); }
     void play(const std::string& text) {
         player = std::make_unique<ScenarioPlayer>(scheduler, sim, nmea, parse(text));
         player->onNote = [this](const std::string& n) { notes.push_back(n); };

@@ -16,7 +16,7 @@ struct SimFixture : ::testing::Test {
 
     SimFixture() {
         sim.showMessage = [this](const std::string& m) { messages.push_back(m); };
-        sim.FormCreate();
+        sim.create();
         clock.advance(500); // let the tiller bar settle, as a user would
     }
     void seconds(double s) { clock.advance(std::llround(s * 1000)); }

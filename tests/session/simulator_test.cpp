@@ -44,17 +44,17 @@ void expectSane(Simulator& sim, const std::string& what, const TextField* typed 
 using SimRun = SimFixture;
 
 TEST_F(SimRun, CreationState) {
-    EXPECT_EQ(sim.TimerAT.interval(), 50);
-    EXPECT_EQ(sim.TimerB.interval(), 50);
-    EXPECT_EQ(sim.TimerPres.interval(), 100);
-    EXPECT_EQ(sim.TimerV.interval(), 100);
-    EXPECT_EQ(sim.TimerE.interval(), 50);
-    EXPECT_EQ(sim.TimerC.interval(), 1000);
-    EXPECT_EQ(sim.Timer60.interval(), 60000);
-    EXPECT_EQ(sim.TimerPhNMEA.interval(), 1000);
-    EXPECT_EQ(sim.TimerSondeur.interval(), 200);
-    EXPECT_FALSE(sim.TimerAT.enabled());
-    EXPECT_FALSE(sim.TimerB.enabled());
+    EXPECT_EQ(sim.tickDriver.interval(), 50);
+    EXPECT_EQ(sim.tillerDriver.interval(), 50);
+    EXPECT_EQ(sim.approachDriver.interval(), 100);
+    EXPECT_EQ(sim.swingDriver.interval(), 100);
+    EXPECT_EQ(sim.gybeDriver.interval(), 50);
+    EXPECT_EQ(sim.currentTurnDriver.interval(), 1000);
+    EXPECT_EQ(sim.currentSteadyTimer.interval(), 60000);
+    EXPECT_EQ(sim.sentenceTimer.interval(), 1000);
+    EXPECT_EQ(sim.sounderPingTimer.interval(), 200);
+    EXPECT_FALSE(sim.tickDriver.enabled());
+    EXPECT_FALSE(sim.tillerDriver.enabled());
     EXPECT_TRUE((sim.phase != RunPhase::Running));
     EXPECT_FALSE(sim.win.SpBtPauseRes.enabled);
     EXPECT_EQ(sim.st.bestCloseHauledAngle, 10000);
@@ -68,9 +68,9 @@ TEST_F(SimRun, CreationState) {
 }
 
 TEST_F(SimRun, StartSequenceFromTheInitialTexts) {
-    sim.BtCalCClick();
-    EXPECT_TRUE(sim.TimerAT.enabled());
-    EXPECT_TRUE(sim.TimerPhNMEA.enabled());
+    sim.start();
+    EXPECT_TRUE(sim.tickDriver.enabled());
+    EXPECT_TRUE(sim.sentenceTimer.enabled());
     EXPECT_FALSE((sim.phase != RunPhase::Running));
     EXPECT_FALSE(sim.win.MenuParam.enabled);
     EXPECT_FALSE(sim.win.MenuOpenCFG.enabled);
@@ -93,7 +93,7 @@ TEST_F(SimRun, StartSequenceFromTheInitialTexts) {
 }
 
 TEST_F(SimRun, SixHundredSeconds) {
-    sim.BtCalCClick();
+    sim.start();
     const std::regex twoDecimals(R"(-?\d+\.\d\d)"), oneDecimal(R"(-?\d+\.\d)"),
         minutes(R"(\d+\.\d{4})");
     int steps = 0;
@@ -141,7 +141,7 @@ TEST_F(SimRun, SixHundredSeconds) {
 TEST_F(SimRun, FirstStepComesWithTheNextWholeSecond) {
     for (int r : {0, 1, 7, 19}) {
         sim.st.tickCount = 100 + r;
-        sim.BtCalCClick();
+        sim.start();
         const double lat0 = sim.st.currentPosition.lat;
         int ticks = 0;
         while (sim.st.currentPosition.lat == lat0 && ticks < 40) {
@@ -149,13 +149,13 @@ TEST_F(SimRun, FirstStepComesWithTheNextWholeSecond) {
             ++ticks;
         }
         EXPECT_EQ(ticks, 20 - r) << "tickCount at start " << 100 + r;
-        sim.SpBtPauseResClick();
+        sim.pauseOrResume();
     }
 }
 
 TEST_F(SimRun, HeadingOscillationStaysWithinBounds) {
     sim.param.ChkB_HDG.setChecked(true);
-    sim.BtCalCClick();
+    sim.start();
     float last = sim.st.headingTrue;
     double maxDev = 0;
     for (int i = 0; i < 600 * 20; ++i) {
@@ -172,13 +172,13 @@ TEST_F(SimRun, HeadingOscillationStaysWithinBounds) {
 }
 
 TEST_F(SimRun, PauseAndResumeRestartFromTheDisplayedValues) {
-    sim.BtCalCClick();
+    sim.start();
     seconds(37.3);
-    sim.SpBtPauseResClick();
+    sim.pauseOrResume();
     EXPECT_TRUE((sim.phase == RunPhase::Paused));
     EXPECT_TRUE((sim.phase != RunPhase::Running));
-    EXPECT_FALSE(sim.TimerAT.enabled());
-    EXPECT_FALSE(sim.TimerPhNMEA.enabled());
+    EXPECT_FALSE(sim.tickDriver.enabled());
+    EXPECT_FALSE(sim.sentenceTimer.enabled());
     EXPECT_EQ(sim.win.Glyph_AUTO.imageIndex, 2);
     EXPECT_EQ(sim.win.GlyphResPause.imageIndex, 5);
     EXPECT_TRUE(sim.win.MenuParam.enabled);
@@ -191,10 +191,10 @@ TEST_F(SimRun, PauseAndResumeRestartFromTheDisplayedValues) {
     const std::string shownTws = sim.win.EdTWS.text, shownLatMin = sim.win.EdLATMin.text;
     seconds(20);
     EXPECT_EQ(sim.st.tickCount, ticks);
-    sim.SpBtPauseResClick();
+    sim.pauseOrResume();
     EXPECT_FALSE((sim.phase == RunPhase::Paused));
-    EXPECT_TRUE(sim.TimerAT.enabled());
-    EXPECT_TRUE(sim.TimerPhNMEA.enabled());
+    EXPECT_TRUE(sim.tickDriver.enabled());
+    EXPECT_TRUE(sim.sentenceTimer.enabled());
     EXPECT_EQ(sim.win.Glyph_AUTO.imageIndex, 0);
     EXPECT_EQ(sim.win.GlyphResPause.imageIndex, 0);
     EXPECT_TRUE(sim.win.SpBTAUTO.enabled);
@@ -212,24 +212,24 @@ TEST_F(SimRun, BeaufortAfterStartIsThatOfTheSurfaceWind) {
     sim.win.EdTWD.setText("0");
     sim.win.EdFCourant.setText("4");
     sim.win.EdDirCourant.setText("0");
-    sim.BtCalCClick();
+    sim.start();
     EXPECT_EQ(sim.win.EdBFT.text, "4"); // 14 kn of surface wind
     seconds(1);
     EXPECT_EQ(sim.win.EdBFT.text, "3"); // 10 kn of true wind
 }
 
 TEST_F(SimRun, SounderScrollsOncePerSecond) {
-    sim.BtCalCClick();
+    sim.start();
     seconds(1);
     EXPECT_NEAR(sim.st.depthProfile[0], 84.48, 0.01);
     EXPECT_EQ(sim.st.depthProfile[1], sim.st.depthProfile[0]);
     EXPECT_FLOAT_EQ(sim.st.depthProfile[2], kInitialDepthProfile[1]);
     EXPECT_NEAR(sim.st.waterDepth, 10.526, 1e-3);
     EXPECT_TRUE(sim.st.sounderPing);
-    EXPECT_TRUE(sim.TimerSondeur.enabled());
+    EXPECT_TRUE(sim.sounderPingTimer.enabled());
     seconds(0.2);
     EXPECT_FALSE(sim.st.sounderPing);
-    EXPECT_FALSE(sim.TimerSondeur.enabled());
+    EXPECT_FALSE(sim.sounderPingTimer.enabled());
     seconds(36);
     for (float v : sim.st.depthProfile) {
         EXPECT_GT(v, 5 * 6.5);
@@ -238,8 +238,8 @@ TEST_F(SimRun, SounderScrollsOncePerSecond) {
 }
 
 TEST_F(SimRun, TheTickNeverRunsInsideItself) {
-    sim.BtCalCClick();
-    sim.win.EdTWS.onChange = [this] { sim.TimerATTimer(); }; // a handler calling back in
+    sim.start();
+    sim.win.EdTWS.onChange = [this] { sim.tick(); }; // a handler calling back in
     const auto ticks = sim.st.tickCount;
     seconds(3);
     EXPECT_EQ(sim.st.tickCount, ticks + 60);
@@ -248,7 +248,7 @@ TEST_F(SimRun, TheTickNeverRunsInsideItself) {
 TEST_F(SimRun, ZeroWindLeavesTheBoatStill) {
     sim.win.EdTWS.setText("0");
     sim.win.EdFCourant.setText("0");
-    sim.BtCalCClick();
+    sim.start();
     seconds(30);
     expectSane(sim, "zero wind");
     EXPECT_EQ(sim.st.trueWindSpeed, 0);
@@ -267,21 +267,21 @@ TEST_F(SimRun, BadEntriesNeverPutNanIntoTheState) {
         for (const char* text : texts) {
             VirtualScheduler clk;
             Simulator s(clk);
-            s.FormCreate();
+            s.create();
             s.param.ChkB_HDG.setChecked(true);
             (s.win.*field).setText(text);
-            s.Init_WP();
-            s.BtCalCClick();
+            s.setWaypointFromEntries();
+            s.start();
             clk.advance(20000);
             expectSane(s, std::string(text), &(s.win.*field));
-            s.SpBtPauseResClick();
-            s.SpBtPauseResClick();
+            s.pauseOrResume();
+            s.pauseOrResume();
             clk.advance(5000);
             expectSane(s, std::string(text) + " after resume", &(s.win.*field));
         }
     {
         sim.win.EdTWS.setText("abc");
-        sim.BtCalCClick();
+        sim.start();
         EXPECT_TRUE(sim.win.EdTWS.invalid);
         EXPECT_EQ(sim.st.trueWindSpeedSet, 0);
     }
@@ -294,7 +294,7 @@ TEST_F(SimRun, EntriesOutsideTheirRangeAreBroughtBackAndNamedOnce) {
     sim.win.EdLATDeg.setText("95");
     sim.win.RdgDeclW.checked = true;
     sim.win.EdiDECL.setText("200"); // read at once, named with the others at the start
-    sim.BtCalCClick();
+    sim.start();
     EXPECT_EQ(sim.st.trueWindSpeedSet, 0);
     EXPECT_EQ(sim.win.EdTWS.text, "0");
     EXPECT_TRUE(sim.win.EdTWS.invalid);
@@ -306,8 +306,8 @@ TEST_F(SimRun, EntriesOutsideTheirRangeAreBroughtBackAndNamedOnce) {
                              "Vitesse du courant : 3.4e38", "Latitude (degrés) : 95", "Déclinaison : 200"})
         EXPECT_NE(messages[0].find(said), std::string::npos) << said << "\n" << messages[0];
     // Values within range say nothing on the next start.
-    sim.SpBtPauseResClick();
-    sim.SpBtPauseResClick();
+    sim.pauseOrResume();
+    sim.pauseOrResume();
     EXPECT_EQ(messages.size(), 1u);
 }
 
@@ -322,7 +322,7 @@ TEST_F(SimRun, DirectionsShownWithinTheCircle) {
                 sim.win.EdTWD.setText(windFrom);
                 sim.win.EdFCourant.setText("0");
                 sim.win.EdiDECL.setText(declination);
-                sim.BtCalCClick();
+                sim.start();
                 for (int i = 0; i < 40; ++i) {
                     seconds(0.05);
                     for (const TextField* f : {&sim.win.EdHDG, &sim.win.Ed2HDGT, &sim.win.EdCAP, &sim.win.EdHDM,
@@ -333,8 +333,8 @@ TEST_F(SimRun, DirectionsShownWithinTheCircle) {
                         ASSERT_LT(v, 360) << heading << " " << windFrom << ": " << f->text;
                     }
                 }
-                sim.SpBtPauseResClick();
-                sim.SpBtPauseResClick();
-                sim.SpBtPauseResClick();
+                sim.pauseOrResume();
+                sim.pauseOrResume();
+                sim.pauseOrResume();
             }
 }

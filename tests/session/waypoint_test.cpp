@@ -26,12 +26,12 @@ TEST_F(Waypoint, EntryWestSouthAndEmptyFields) {
     sim.win.EdLGWpmin.setText("15,5");
     sim.win.RadioButtonWPE.checked = false;
     sim.win.RadioButtonWPW.checked = true;
-    sim.Init_WP();
+    sim.setWaypointFromEntries();
     EXPECT_NEAR(sim.st.waypoint.lat, -12.5, 1e-5);
     EXPECT_NEAR(sim.st.waypoint.lon, 360 - (2 + 15.5 / 60), 1e-4);
     // Emptied fields and "Modif": the previous waypoint stays in force.
     sim.win.EdLatWpDeg.setText("");
-    sim.Init_WP();
+    sim.setWaypointFromEntries();
     EXPECT_NEAR(sim.st.waypoint.lat, -12.5, 1e-5);
 }
 
@@ -47,7 +47,7 @@ TEST_F(Waypoint, TimeToGo) {
         sim.st.waypoint.set("WP", 50 + c.dtw / 60, 1);
         sim.st.speedOverGround = static_cast<float>(c.wcv);
         sim.st.courseOverGround = 0;
-        sim.WpMajDistRel();
+        sim.updateWaypoint();
         EXPECT_NEAR(sim.st.distanceToWaypoint, c.dtw, 1e-3);
         EXPECT_NEAR(sim.st.timeToWaypoint, c.ete, 1e-4);
         EXPECT_EQ(sim.win.LbEDETE.text, c.text);
@@ -56,7 +56,7 @@ TEST_F(Waypoint, TimeToGo) {
     }
     // Sailing away: negative WCV, a single space, the last ETE kept.
     sim.st.courseOverGround = 180;
-    sim.WpMajDistRel();
+    sim.updateWaypoint();
     EXPECT_LT(sim.st.waypointClosingVelocity, 0);
     EXPECT_EQ(sim.win.LbEDETE.text, " ");
     EXPECT_NEAR(sim.st.timeToWaypoint, 0.0834f, 1e-4);
@@ -66,15 +66,15 @@ TEST_F(Waypoint, FirstBearing) {
     sim.st.nextPosition.set("", 50, 0);
     sim.st.waypoint.set("WP", 51, 1);
     sim.st.firstBearingToWaypoint = 65535;
-    sim.WpMajDistRel();
+    sim.updateWaypoint();
     EXPECT_NEAR(sim.st.firstBearingToWaypoint, 32.07, 1e-2);
     EXPECT_EQ(sim.win.LabEddistortho.text.substr(0, 4), "    ");
     EXPECT_NEAR(ReadValidFloat(sim.win.LabEddistortho.text), 71.108, 1e-3);
     EXPECT_NEAR(ReadValidFloat(sim.win.LabEdDistLoxo.text), 71.108, 1e-3);
     sim.st.nextPosition.set("", 50.5, 0);
-    sim.WpMajDistRel();
+    sim.updateWaypoint();
     EXPECT_NEAR(sim.st.firstBearingToWaypoint, 32.07, 1e-2); // kept until re-entered
-    sim.Init_WP();
+    sim.setWaypointFromEntries();
     EXPECT_EQ(sim.st.firstBearingToWaypoint, 65535);
 }
 
@@ -102,7 +102,7 @@ TEST_F(Waypoint, TypedWestOfGreenwichGoesOutAsTyped) {
     w.EdLGWpmin.setText("21.00");
     w.RadioButtonWPE.checked = false;
     w.RadioButtonWPW.checked = true;
-    sim.Init_WP();
+    sim.setWaypointFromEntries();
     NmeaGenerator gen;
     std::vector<std::string> sent;
     gen.emit = [&](const std::string& s) { sent.push_back(s); };
@@ -135,19 +135,19 @@ TEST_F(Waypoint, ARouteIsSailedLegAfterLeg) {
         return p;
     };
     Route r{"Essai", {mark("A", 49.672, -1.8333), mark("B", 49.674, -1.8233), mark("C", 49.668, -1.8200)}};
-    sim.ActivateRoute(r);
+    sim.setRoute(r);
     EXPECT_EQ(sim.win.LabLeg.text, "position → A, 1/3");
     EXPECT_EQ(sim.win.EdNwpt.text, "A");
     EXPECT_EQ(sim.win.EdLatWpDeg.text, "49");
     EXPECT_EQ(sim.win.EDLatWpmin.text, "40.32");
     EXPECT_TRUE(sim.win.RadioButtonWPW.checked);
-    sim.BtCalCClick();
+    sim.start();
     // The first leg starts where the boat was when the run started.
     EXPECT_NEAR(sim.st.originWaypoint.lat, 49 + 40.0 / 60, 1e-9);
     std::vector<int> legs;
     double worstCrossTrackAtArrival = 0;
     for (int s = 0; s < 1800 && !(sim.routeLeg == 2 && sim.st.arrived); ++s) {
-        if (s % 10 == 0) sim.SteerToWaypoint();
+        if (s % 10 == 0) sim.steerToWaypoint();
         const int before = sim.routeLeg;
         seconds(1);
         if (sim.st.arrived) worstCrossTrackAtArrival = std::max(worstCrossTrackAtArrival, std::fabs(sim.st.crossTrackError));
@@ -162,17 +162,17 @@ TEST_F(Waypoint, ARouteIsSailedLegAfterLeg) {
     EXPECT_NEAR(sim.st.firstBearingToWaypoint,
                 OrthoBearing(r.points[1].lat, r.points[1].lon, r.points[2].lat, r.points[2].lon), 1e-3);
     // Pressing AUTO on a leg from a mark keeps the leg's bearing (APB's origin field).
-    sim.SpBtAUTOClick();
+    sim.engageAuto();
     EXPECT_NEAR(sim.st.firstBearingToWaypoint,
                 OrthoBearing(r.points[1].lat, r.points[1].lon, r.points[2].lat, r.points[2].lon), 1e-3);
     // The last mark stays; back one, forward again; a waypoint typed in ends the route.
-    sim.NextWaypoint();
+    sim.nextWaypoint();
     EXPECT_EQ(sim.routeLeg, 2);
-    sim.PreviousWaypoint();
+    sim.previousWaypoint();
     EXPECT_EQ(sim.st.waypoint.name, "B");
     EXPECT_EQ(sim.win.LabLeg.text, "A → B, 2/3");
     sim.win.EdNwpt.setText("Ailleurs");
-    sim.Init_WP();
+    sim.setWaypointFromEntries();
     EXPECT_EQ(sim.routeLeg, -1);
     EXPECT_EQ(sim.win.LabLeg.text, "");
     EXPECT_EQ(sim.st.waypoint.name, "Ailleurs");

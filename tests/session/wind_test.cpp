@@ -18,7 +18,7 @@ TEST_F(Wind, TackSide) {
         sim.st.headingTrue = c.heading;
         sim.st.reciprocalHeading = c.heading >= 180 ? c.heading - 180 : c.heading + 180;
         sim.st.trueWindDirection = c.twd;
-        EXPECT_EQ(sim.F_amure(), c.want) << c.heading << " " << c.twd;
+        EXPECT_EQ(sim.updateTackSide(), c.want) << c.heading << " " << c.twd;
     }
 }
 
@@ -29,7 +29,7 @@ TEST_F(Wind, TriangleFromTheStartSequence) {
     sim.win.EdFCourant.setText("2");
     sim.win.EdDirCourant.setText("90");
     sim.win.EdHDG.setText("45");
-    sim.BtCalCClick();
+    sim.start();
     EXPECT_NEAR(sim.st.surfaceWind.speed, 10.198, 1e-3);
     EXPECT_NEAR(sim.st.surfaceWind.direction, 11.31, 1e-2);
     EXPECT_EQ(sim.win.LabTypVent.text, " Vent surface SW");
@@ -54,7 +54,7 @@ TEST_F(Wind, ApparentWindAngleAndButtons) {
     sim.st.leewayAngle = 0;
     sim.st.boatSpeed = 6;
     sim.st.surfaceWind = {10, 0};
-    sim.MajAW_SWA();
+    sim.updateApparentWind();
     EXPECT_NEAR(sim.st.apparentWindSpeed, 14.861, 1e-3);
     EXPECT_NEAR(sim.st.apparentWindDirection, 16.59, 1e-2);
     EXPECT_NEAR(sim.st.apparentWindAngle, 28.41, 1e-2);
@@ -65,11 +65,11 @@ TEST_F(Wind, ApparentWindAngleAndButtons) {
     sim.st.headingTrue = sim.st.courseThroughWater = 90;
     sim.st.boatSpeed = 0;
     sim.st.surfaceWind = {10, 180};
-    sim.MajAW_SWA();
+    sim.updateApparentWind();
     EXPECT_FLOAT_EQ(sim.st.apparentWindAngle, 90);
     EXPECT_TRUE(sim.win.SBtVire.enabled);
     sim.st.surfaceWind = {10, 200};
-    sim.MajAW_SWA();
+    sim.updateApparentWind();
     EXPECT_FALSE(sim.win.SBtVire.enabled);
     EXPECT_TRUE(sim.win.SBtEmp.enabled);
 }
@@ -89,18 +89,18 @@ TEST_F(Wind, BestCloseHauledSearch) {
     EXPECT_NEAR(sim.st.bestCloseHauledAngle, bestAngle, 1e-4);
     EXPECT_NEAR(speed, 5 + 2 * (bestAngle - 40) / 50, 1e-4);
     EXPECT_NEAR(sim.st.vmgByAngle[150], 7 * std::cos(90 * M_PI / 180), 1e-3);
-    sim.VMG_au_Pres();
+    sim.refreshBestCloseHauled();
     EXPECT_EQ(sim.win.LbEdBestHaul.text, FormatFixed(bestAngle, 4, 1));
 }
 
 TEST_F(Wind, AlternatingCurrentTurns) {
     sim.win.EdFCourant.setText("1");
     sim.win.EdDirCourant.setText("075");
-    sim.BtCalCClick();
+    sim.start();
     const auto ticksBefore = sim.st.tickCount;
     sim.win.RdBtCourAlt.setChecked(true);
     sim.win.RdBtCourConst.setChecked(false);
-    EXPECT_FALSE(sim.TimerAT.enabled());
+    EXPECT_FALSE(sim.tickDriver.enabled());
     EXPECT_FALSE(sim.win.SpBtPauseRes.enabled);
     EXPECT_FALSE(sim.win.SBtVire.enabled);
     struct Step {
@@ -116,24 +116,24 @@ TEST_F(Wind, AlternatingCurrentTurns) {
     }
     EXPECT_EQ(sim.st.tickCount - ticksBefore, 13); // one tick per step
     seconds(1); // step 14 ends the turn
-    EXPECT_FALSE(sim.TimerC.enabled());
-    EXPECT_TRUE(sim.TimerAT.enabled());
-    EXPECT_TRUE(sim.Timer60.enabled());
+    EXPECT_FALSE(sim.currentTurnDriver.enabled());
+    EXPECT_TRUE(sim.tickDriver.enabled());
+    EXPECT_TRUE(sim.currentSteadyTimer.enabled());
     EXPECT_TRUE(sim.win.SpBtPauseRes.enabled);
     // The next turn starts 60 s after the end of the first, from the speed left.
     seconds(59.9);
-    EXPECT_FALSE(sim.TimerC.enabled());
+    EXPECT_FALSE(sim.currentTurnDriver.enabled());
     seconds(0.1);
-    EXPECT_TRUE(sim.TimerC.enabled());
+    EXPECT_TRUE(sim.currentTurnDriver.enabled());
     EXPECT_NEAR(sim.st.currentBaseSpeed, 1.0071f, 1e-4);
     seconds(1);
     EXPECT_NEAR(sim.st.currentDirection, 255 + 180.0 / 13, 1e-3);
     // Back to "Constant": the turn stops and the autopilot drives again.
     sim.win.RdBtCourConst.setChecked(true);
     sim.win.RdBtCourAlt.setChecked(false);
-    EXPECT_FALSE(sim.TimerC.enabled());
-    EXPECT_FALSE(sim.Timer60.enabled());
-    EXPECT_TRUE(sim.TimerAT.enabled());
+    EXPECT_FALSE(sim.currentTurnDriver.enabled());
+    EXPECT_FALSE(sim.currentSteadyTimer.enabled());
+    EXPECT_TRUE(sim.tickDriver.enabled());
 }
 
 TEST_F(Wind, AlternatingChosenBeforeTheStartWaitsForIt) {
@@ -141,10 +141,10 @@ TEST_F(Wind, AlternatingChosenBeforeTheStartWaitsForIt) {
     sim.win.RdBtCourConst.setChecked(false);
     seconds(30);
     EXPECT_EQ(sim.st.tickCount, 0);
-    sim.BtCalCClick();
-    EXPECT_TRUE(sim.TimerC.enabled());
-    EXPECT_FALSE(sim.TimerAT.enabled());
+    sim.start();
+    EXPECT_TRUE(sim.currentTurnDriver.enabled());
+    EXPECT_FALSE(sim.tickDriver.enabled());
     seconds(14);
-    EXPECT_TRUE(sim.TimerAT.enabled());
+    EXPECT_TRUE(sim.tickDriver.enabled());
     EXPECT_NEAR(sim.st.currentDirection, 75 + 180, 1e-3);
 }

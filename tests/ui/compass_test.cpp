@@ -59,9 +59,9 @@ std::string diffBox(const QImage& a, const QImage& b) {
 TEST(Compass, ArrowsWhereTheModelPutsThem) {
     VirtualScheduler s;
     Simulator sim(s);
-    sim.FormCreate();
+    sim.create();
     sim.win.EdFCourant.setText("0");
-    sim.BtCalCClick();
+    sim.start();
     s.advance(1000);
     CompassModel m;
     InitCompass(m);
@@ -116,10 +116,10 @@ TEST(Compass, ScaleAndArrowsFromTheState) {
     }
     VirtualScheduler s;
     Simulator sim(s);
-    sim.FormCreate();
+    sim.create();
     // With no current the current, surface wind, GVW and COG arrows are hidden.
     sim.win.EdFCourant.setText("0");
-    sim.BtCalCClick();
+    sim.start();
     s.advance(1000);
     UpdateCompass(rose, sim.st);
     EXPECT_EQ(rose.ArrowCurrent.Len, 0);
@@ -140,7 +140,7 @@ TEST(Compass, ScaleAndArrowsFromTheState) {
     // The waypoint's bearing, to the edge of the rose.
     sim.st.nextPosition.set("", 50, 0);
     sim.st.waypoint.set("WP", 51, 1);
-    sim.WpMajDistRel();
+    sim.updateWaypoint();
     UpdateCompass(rose, sim.st);
     EXPECT_NEAR(rose.ArrowDirWP.Angle, 450 - 32.07, 1e-2);
     EXPECT_EQ(rose.ArrowDirWP.Len, 269 - 12);
@@ -157,8 +157,8 @@ TEST(Compass, ScaleAndArrowsFromTheState) {
 TEST(Compass, RepaintedRegionsLeaveNoTrail) {
     VirtualScheduler s;
     Simulator sim(s);
-    sim.FormCreate();
-    sim.BtCalCClick();
+    sim.create();
+    sim.start();
     s.advance(1000);
     QImage backdrop(540, 574, QImage::Format_ARGB32_Premultiplied);
     backdrop.fill(QColor(0xC5, 0xD9, 0xEA));
@@ -181,7 +181,7 @@ TEST(Compass, RepaintedRegionsLeaveNoTrail) {
     int repaints = 0, partial = 0;
     sim.SpBT10LClick();
     for (int tick = 0; tick < 400; ++tick) {
-        if (tick == 200) sim.SBtVireClick();
+        if (tick == 200) sim.startTack();
         s.advance(50);
         UpdateCompass(rose, sim.st);
         const QRegion dirty = w.updateRose();

@@ -44,8 +44,8 @@ struct Dialogs : ::testing::Test {
         w->refresh();
     }
     void openWifiDialog() {
-        a.app.sim.BtCalCClick();
-        a.app.sim.SpBtPauseResClick();
+        a.app.sim.start();
+        a.app.sim.pauseOrResume();
         click(w.get(), "SwWIFI");
         click(w.get(), "BtParamWIFI");
         ASSERT_TRUE(w->wifiDialog->isVisible());

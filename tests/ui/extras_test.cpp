@@ -129,8 +129,8 @@ TEST_F(Extras, HelpPages) {
 
 TEST_F(Extras, NetworkHelpHidesAndRestoresTheDialog) {
     open();
-    a->app.sim.BtCalCClick();
-    a->app.sim.SpBtPauseResClick();
+    a->app.sim.start();
+    a->app.sim.pauseOrResume();
     QTest::mouseClick(w->findChild<QCheckBox*>("SwWIFI"), Qt::LeftButton);
     w->refresh();
     QTest::mouseClick(button("BtParamWIFI"), Qt::LeftButton);

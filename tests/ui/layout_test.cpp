@@ -110,7 +110,7 @@ TEST_F(Layout, ASmallWindowShowsTheWholeSurfaceScaled) {
     EXPECT_NEAR(legend.height(), design.height() * s, 2);
     if (designFont) EXPECT_NEAR(find("EdHDG")->font().pointSizeF() * 100, designFont * s, 30);
     QTest::mouseClick(find<QPushButton>("BtCalC"), Qt::LeftButton);
-    EXPECT_TRUE(a.app.sim.TimerAT.enabled());
+    EXPECT_TRUE(a.app.sim.tickDriver.enabled());
     // Back to the design's size: the design's places exactly.
     const int border = 2 * static_cast<QFrame*>(w->centralWidget())->frameWidth();
     w->resize(MainWindow::kSurface + (w->size() - w->centralWidget()->size()) + QSize(border, border));

@@ -145,7 +145,7 @@ TEST_F(Window, PauseHelmAndManoeuvres) {
     for (int i = 0; i < 40 && a.app.sim.helm.tacking(); ++i) seconds(0.5);
     EXPECT_FALSE(a.app.sim.helm.tacking());
     EXPECT_GT(std::fabs(std::remainder(a.app.sim.st.headingTrue - before, 360.0)), 60);
-    EXPECT_TRUE(a.app.sim.TimerAT.enabled());
+    EXPECT_TRUE(a.app.sim.tickDriver.enabled());
 }
 
 TEST_F(Window, NavButtonAndWhatThePlotterSent) {
@@ -155,7 +155,7 @@ TEST_F(Window, NavButtonAndWhatThePlotterSent) {
     EXPECT_FALSE(find<QPushButton>("SpBt10R")->isEnabled());
     EXPECT_FALSE(find<QPushButton>("SBtVire")->isEnabled());
     EXPECT_FALSE(find<QPushButton>("BtBestHaul")->isEnabled());
-    a.app.sim.IncomingBytes(1, "$ECAPB,A,A,0.00,L,N,V,V,90.0,T,EAST,90.0,T,90.0,T*09\r\n$ECAPB,A*00\r\n");
+    a.app.sim.incomingBytes(1, "$ECAPB,A,A,0.00,L,N,V,V,90.0,T,EAST,90.0,T,90.0,T*09\r\n$ECAPB,A*00\r\n");
     w->refresh();
     EXPECT_EQ(find<QLabel>("LabNav")->text().toStdString(), "NAV : 1 valide, 1 rejetée (somme de contrôle 1)");
     click("SpBTAUTO");
