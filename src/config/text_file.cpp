@@ -171,7 +171,7 @@ std::string ShownText(std::string_view text) {
 
 std::optional<std::string> ReadTextFile(const std::string& path, std::size_t maxBytes, std::string* why) {
     auto refuse = [&](const std::string& reason) -> std::optional<std::string> {
-        if (why) *why = "Impossible de lire le fichier " + path + " : " + reason + ".";
+        if (why) *why = "Impossible de lire le fichier " + ShownText(path) + " : " + reason + ".";
         return std::nullopt;
     };
     if (why) why->clear();
