@@ -39,21 +39,26 @@ bool LineOutput::flushIfDue() {
 // Writes buffer_ from `done` on; a short write is continued, a descriptor
 // that would block is waited for, a signal stops at the end of a line.
 bool LineOutput::writeAll(std::size_t& done) {
-    std::size_t end = buffer_.size();
-    while (done < end) {
-        const ssize_t n = ::write(fd_, buffer_.data() + done, end - done);
+    bool stopping = false;
+    while (done < buffer_.size()) {
+        // Once the program is asked to stop, a pipe or a terminal that takes
+        // nothing for a second gets no more: the write would wait for ever.
+        // A regular file never waits and receives everything.
+        if (!regular_ && StopSignals::received()) {
+            stopping = true;
+            pollfd p{fd_, POLLOUT, 0};
+            if (abandoned_ || ::poll(&p, 1, 1000) <= 0) {
+                abandoned_ = true;
+                break;
+            }
+        }
+        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
         if (n > 0) {
             done += std::size_t(n);
             continue;
         }
         if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (StopSignals::received()) {
-                // Finish the line begun, if one was, and leave the rest.
-                const std::size_t eol = done == 0 || buffer_[done - 1] == '\n' ? done : buffer_.find('\n', done) + 1;
-                end = std::min(end, eol);
-                continue;
-            }
-            if (errno != EINTR) {
+            if (errno != EINTR && !stopping) {
                 pollfd p{fd_, POLLOUT, 0};
                 ::poll(&p, 1, 1000);
             }

@@ -26,9 +26,9 @@ public:
     // Adds one line, writing the buffer first when the line would not fit.
     // False once the output has failed.
     bool add(std::string_view line);
-    // Writes what is held. False when the write failed (see `error`). A
-    // signal that interrupts a blocked write ends it at the end of the
-    // current line and drops the rest: the program is stopping.
+    // Writes what is held. False when the write failed (see `error`). Once a
+    // stop signal came, a pipe that takes nothing for a second is left with
+    // what it took: the program is stopping.
     bool flush();
     // Writes what is held when the last write is a second old or more.
     bool flushIfDue();
@@ -49,6 +49,7 @@ private:
     std::string buffer_;
     off_t whole_ = 0; // where the last whole line ends in a regular file
     int error_ = 0;
+    bool abandoned_ = false; // stopping, and the reader took nothing for a second
     std::chrono::steady_clock::time_point lastWrite_ = std::chrono::steady_clock::now();
 };
 
