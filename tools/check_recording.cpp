@@ -48,9 +48,10 @@ double hhmmss(const std::string& t) {
 }
 
 struct Checker {
+    static constexpr long kShown = 50;
     long lineNumber = 0, problems = 0;
     void problem(const std::string& what, const std::string& line) {
-        if (++problems <= 50) std::printf("ligne %ld : %s\n    %s\n", lineNumber, what.c_str(), line.c_str());
+        if (++problems <= kShown) std::printf("ligne %ld : %s\n    %s\n", lineNumber, what.c_str(), line.c_str());
     }
 
     // Last position report, for the next one.
@@ -63,9 +64,13 @@ struct Checker {
     // GGA comes before GSA in a pass: what it said waits for GSA.
     bool ggaPending = false;
     std::string ggaUsed, ggaHdop, ggaLine;
-    // Waypoint: the ID and what RMB said, compared with BWR and BWC.
-    std::set<std::string> ids;
+    // Waypoint: the ID and what RMB said, compared with BWR and BWC. A pass
+    // of waypoint sentences names one waypoint; the next pass begins when a
+    // sentence type comes again.
+    std::set<std::string> ids, passTypes;
     double rmbRange = NAN, rmbBearing = NAN;
+    // The route of the last RTE: WPL goes through its waypoints one by one.
+    std::set<std::string> routeIds, rteIds;
 
     void angle(const std::string& t, const char* what, const std::string& line) {
         if (t.empty()) return;
@@ -137,7 +142,14 @@ struct Checker {
             angle(f[1], "cap vrai", line);
             angle(f[3], "cap magnétique", line);
         }
-        if (type == "VHW") ids.clear(); // a new waypoint pass begins
+        if (type == "RMB" || type == "APB" || type == "BWR" || type == "BWC" || type == "ZTG" || type == "WCV" ||
+            type == "WNC" || type == "WPL" || type == "RTE") {
+            if (!passTypes.insert(type).second) {
+                passTypes = {type};
+                ids.clear();
+            }
+        }
+        if (type == "RTE") rte(f, line);
         if (type == "RMC") rmc(f, line);
         if (type == "GSV") gsv(f, line);
         if (type == "GSA") gsa(f, line);
@@ -152,7 +164,26 @@ struct Checker {
         }
         if (type == "ZTG" || type == "WCV") id(f.back(), line);
         if (type == "WNC") id(f[5], line);
-        if (type == "WPL") id(f[5], line);
+        if (type == "WPL") wpl(f, line);
+    }
+
+    // $--RTE,total,number,c|w,route,wp1,wp2…  the route's waypoint IDs, over
+    // as many sentences as it takes.
+    void rte(const std::vector<std::string>& f, const std::string& line) {
+        if (f.size() < 5) return problem("RTE mal formée", line);
+        if (f[2] == "1") rteIds.clear();
+        rteIds.insert(f.begin() + 5, f.end());
+        if (f[1] == f[2]) routeIds = rteIds;
+    }
+
+    // With a route, WPL gives each of its waypoints in turn; without one,
+    // the waypoint sailed to.
+    void wpl(const std::vector<std::string>& f, const std::string& line) {
+        if (f.size() < 6) return problem("WPL mal formée", line);
+        if (routeIds.empty())
+            id(f[5], line);
+        else if (!routeIds.count(f[5]))
+            problem("WPL d'un waypoint que la route (RTE) ne contient pas : " + f[5], line);
     }
 
     void rmc(const std::vector<std::string>& f, const std::string& line) {
@@ -284,6 +315,8 @@ int main(int argc, char** argv) {
         }
         c.check(line);
     }
+    if (c.problems > Checker::kShown)
+        std::printf("… et %ld autre(s) problème(s) non affiché(s)\n", c.problems - Checker::kShown);
     std::printf("%ld phrases, %ld problème(s)\n", c.lineNumber, c.problems);
     return c.problems == 0 ? 0 : 1;
 }

@@ -1,36 +1,44 @@
 #include "app/headless.hpp"
 
 #include "app/application.hpp"
+#include "app/line_output.hpp"
+#include "app/stop_signals.hpp"
+#include "config/configuration_keys.hpp"
 #include "config/gpx.hpp"
+#include "config/settings.hpp"
 #include "config/text_file.hpp"
-#include "engine/number_reader.hpp"
 #include "session/scenario_player.hpp"
 
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <chrono>
-#include <csignal>
+#include <cmath>
 #include <cstdio>
-#include <iostream>
+#include <filesystem>
+#include <memory>
 
 namespace veltrim {
 
 namespace {
 
-std::atomic<bool> stopRequested{false};
-extern "C" void onStopSignal(int) { stopRequested = true; }
+void say(const std::string& text) { std::fprintf(stderr, "veltrimnmea : %s\n", text.c_str()); }
+
+// A message that may carry a file's words: each line shown escaped.
+void sayEscaped(const std::string& text) {
+    std::string shown;
+    for (std::size_t pos = 0; pos <= text.size();) {
+        const std::size_t eol = std::min(text.find('\n', pos), text.size());
+        if (pos > 0) shown += "\n";
+        shown += ShownText(std::string_view(text).substr(pos, eol - pos));
+        pos = eol + 1;
+    }
+    say(shown);
+}
 
 class ConsolePrompts : public UserPrompts {
 public:
-    std::vector<std::string> messages;
-    void showMessage(const std::string& text) override {
-        messages.push_back(text);
-        std::fprintf(stderr, "veltrimnmea : %s\n", text.c_str());
-    }
+    void showMessage(const std::string& text) override { sayEscaped(text); }
     std::string GetConfirmation(const std::string&) override { return ""; }
     std::string chooseSaveFile(const std::string&, const std::string&, const std::string&,
                                const std::string&) override {
@@ -50,6 +58,65 @@ private:
     LocalTime start_;
     const VirtualScheduler& s_;
 };
+
+// ===========================================================================
+// The session as the headless runner uses it. Every call into the session
+// (the simulator, the sentence module, the scenario player) is in this class
+// and nowhere else in the file.
+// ===========================================================================
+class SessionCalls {
+public:
+    explicit SessionCalls(Application& app) : app_(app) {}
+
+    // No read-outs, no monitor lists: sentences only, and the serial budget on stderr.
+    void quietForConsole() {
+        app_.sim.readOutsShown = false;
+        app_.nmea.keepMonitor = false;
+        app_.nmea.onSerialBudget = [inWindow = app_.nmea.onSerialBudget](const std::string& message) {
+            if (inWindow) inWindow(message);
+            if (!message.empty()) say(message);
+        };
+    }
+    std::string openConfiguration(const std::string& path) { return app_.OpenConfiguration(path); }
+    std::string sailPolar(const std::string& path, const std::string& text) {
+        Polar& pol = app_.sim.polar;
+        std::string error = pol.LoadText(text);
+        if (!error.empty()) return error + " (" + path + ")";
+        pol.polarFilePath = path;
+        pol.polarName = NomPolaire(path);
+        app_.sim.win.StxNomPol.setText(pol.polarName);
+        return {};
+    }
+    void sailRoute(Route route) { app_.sim.setRoute(std::move(route)); }
+    void onSentence(std::function<void(const std::string&)> f) { app_.nmea.onSentence = std::move(f); }
+    void sendToNetwork(NetworkSink* sink) { app_.nmea.network = sink; }
+    void onSerialRefused(std::function<void(std::uint64_t count)> f) {
+        app_.nmea.onSerialRefused = [this, f = std::move(f)] { f(app_.nmea.serialRefused); };
+    }
+    std::uint64_t serialRefused() const { return app_.nmea.serialRefused; }
+    // NAV is chosen before the start, as a user presses it before "SIMULER".
+    void selectNav() { app_.sim.engageNav(); }
+    void start() { app_.sim.start(); }
+    std::unique_ptr<ScenarioPlayer> player(VirtualScheduler& scheduler, Scenario scenario) {
+        auto p = std::make_unique<ScenarioPlayer>(scheduler, app_.sim, app_.nmea, std::move(scenario));
+        p->traffic = &app_.ais;
+        return p;
+    }
+    // Drivers off, so that nothing moves while the run reports.
+    void stopDrivers() {
+        app_.sim.tickDriver.setEnabled(false);
+        app_.sim.sentenceTimer.setEnabled(false);
+    }
+    // The orders a plotter sent, when there were any or NAV was asked.
+    std::string incomingSummary(bool nav) const {
+        const auto& in = app_.sim.incoming;
+        return nav || in.valid || in.badTotal() ? in.text() : std::string();
+    }
+
+private:
+    Application& app_;
+};
+// ===========================================================================
 
 // Real or scaled time on the virtual timers: simulated time follows the wall
 // clock times the factor while the machine keeps up. When it cannot, the
@@ -77,7 +144,8 @@ private:
         const Steady::time_point woke = Steady::now();
         const double target = origin_ + wallMs(woke) * speed_;
         // A slice of at most 40 ms of work, so that the links are served.
-        while (double(s_.now()) + 1 <= target && Steady::now() - woke < std::chrono::milliseconds(40)) {
+        while (double(s_.now()) + 1 <= target && Steady::now() - woke < std::chrono::milliseconds(40) &&
+               !StopSignals::requested()) {
             std::int64_t step = std::min<std::int64_t>(1000, std::int64_t(target - double(s_.now())));
             if (endMs_ >= 0) step = std::min(step, endMs_ - s_.now());
             if (step <= 0) break;
@@ -128,57 +196,60 @@ private:
     bool said_ = false;
 };
 
-// --record: a stream of sentences into the named file, each ended by CR LF,
+// --record: a stream of whole lines into the named file, each ended by CR LF,
 // handed to the system at least once a second of wall time, so that after a
 // kill or a power cut the file holds every whole line up to the last second.
-// The first failed write is said at once; recording stops, what was written
-// stays, and the run goes on serving its other outputs.
+// The first failed write is said at once; the file is cut back to its last
+// whole line, recording stops, and the run goes on serving its other outputs.
 class Recording {
 public:
-    explicit Recording(std::string path) : path_(std::move(path)) {
-        file_ = std::fopen(path_.c_str(), "wb");
-        if (!file_) error_ = FrenchReason(errno);
-        else std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
-    }
-    ~Recording() { close(); }
-    bool open() const { return file_ != nullptr; }
-    bool failed() const { return !error_.empty(); }
-    const std::string& error() const { return error_; }
-
+    Recording(std::string path, int fd) : path_(std::move(path)), out_(fd, true, "\r\n") {}
     void add(const std::string& sentence) {
-        if (!file_) return;
-        std::fwrite(sentence.data(), 1, sentence.size(), file_);
-        std::fwrite("\r\n", 1, 2, file_);
-        if (std::ferror(file_)) return fail(errno);
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastFlush_ >= std::chrono::seconds(1)) flush(now);
+        if (!out_.add(sentence) || !out_.flushIfDue()) fail();
+    }
+    void tick() {
+        if (!out_.flush()) fail();
     }
     void close() {
-        if (!file_) return;
-        flush(std::chrono::steady_clock::now());
-        if (file_ && std::fclose(file_) != 0 && error_.empty()) {
-            file_ = nullptr;
-            fail(errno);
-        }
-        file_ = nullptr;
+        if (!out_.close()) fail();
     }
+    bool failed() const { return out_.failed(); }
 
 private:
-    void flush(std::chrono::steady_clock::time_point now) {
-        lastFlush_ = now;
-        if (std::fflush(file_) != 0 || std::ferror(file_)) fail(errno);
-    }
-    void fail(int error) {
-        error_ = FrenchReason(error);
-        std::fprintf(stderr, "veltrimnmea : enregistrement arrêté, impossible d'écrire %s : %s (ce qui a été écrit "
-                     "reste ; la simulation continue)\n", path_.c_str(), error_.c_str());
-        if (file_) std::fclose(file_);
-        file_ = nullptr;
+    void fail() {
+        if (said_) return;
+        said_ = true;
+        say("enregistrement arrêté, impossible d'écrire " + ShownText(path_) + " : " + FrenchReason(out_.error()) +
+            " (ce qui a été écrit reste, en lignes entières ; la simulation continue)");
     }
     std::string path_;
-    std::FILE* file_ = nullptr;
-    std::string error_;
-    std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();
+    LineOutput out_;
+    bool said_ = false;
+};
+
+// --stdout: one line per sentence. A standard output that fails or that
+// nobody reads any more ends the run at once: nothing more could be seen.
+class StandardOutput {
+public:
+    explicit StandardOutput(bool eachLine) : eachLine_(eachLine) {}
+    void add(const std::string& sentence) {
+        if (out_.failed()) return;
+        if (!out_.add(sentence) || !(eachLine_ ? out_.flush() : out_.flushIfDue())) fail();
+    }
+    void tick() {
+        if (!out_.failed() && !out_.flush()) fail();
+    }
+    bool failed() const { return out_.failed(); }
+
+private:
+    void fail() {
+        say(out_.error() == EPIPE ? "la sortie standard est fermée (plus personne ne lit) : simulation arrêtée"
+                                  : "impossible d'écrire sur la sortie standard : " + FrenchReason(out_.error()) +
+                                        " : simulation arrêtée");
+        StopSignals::request();
+    }
+    LineOutput out_{1, false, "\n"};
+    bool eachLine_;
 };
 
 // Several network outputs at once (TCP and UDP).
@@ -192,329 +263,304 @@ public:
     }
 };
 
-bool parseNumber(const std::string& text, double& out) {
-    auto v = StrictToFloat(text);
-    if (!v) return false;
-    out = *v;
+// What the files given on the command line hold, read and checked before
+// anything is opened for writing.
+struct Inputs {
+    std::optional<Scenario> scenario;
+    std::string polarPath, polarText;
+    std::optional<Route> route;
+    std::vector<std::pair<std::string, std::string>> paths; // option, file: no output may be one of them
+};
+
+// A polar named without a folder is also looked for among the shipped ones.
+std::string polarPath(const std::string& given) {
+    std::error_code ec;
+    if (std::filesystem::exists(given, ec) || given.find('/') != std::string::npos) return given;
+    const std::string shipped = FindNoCase(AppDirectory() + "/DefPolars", given);
+    return std::filesystem::exists(shipped, ec) ? shipped : given;
+}
+
+std::string readPolar(const std::string& given, Inputs& in) {
+    in.polarPath = polarPath(given);
+    std::string why;
+    std::optional<std::string> text = ReadTextFile(in.polarPath, 1 << 20, &why);
+    if (!text) {
+        if (!why.empty()) return why;
+        std::string missing = "Fichier polaire introuvable : " + ShownText(given);
+        if (given.find('/') == std::string::npos) missing += " (ni ici, ni parmi les polaires fournies)";
+        return missing;
+    }
+    in.polarText = std::move(*text);
+    return {};
+}
+
+// Reads the scenario, the polar and the route. Returns the message of the first
+// one that is missing or refused, or "". The configuration is read later, by
+// the session, as "Ouvrir" reads it.
+std::string loadInputs(const HeadlessOptions& o, Inputs& in) {
+    in.paths.push_back({"(fichier de réglages)", SettingsFilePath(LocalAppDataDir())});
+    if (!o.config.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::exists(o.config, ec)) return "Configuration introuvable : " + ShownText(o.config);
+        in.paths.push_back({"--config", o.config});
+    }
+    if (!o.scenario.empty()) {
+        std::string error;
+        in.scenario = LoadScenario(o.scenario, error);
+        if (!in.scenario) return error;
+        in.paths.push_back({"--scenario", o.scenario});
+        for (const ScenarioCommand& c : in.scenario->commands)
+            if (c.action == ScenarioAction::Route) {
+                std::filesystem::path gpx(c.words[0]);
+                if (gpx.is_relative()) gpx = std::filesystem::path(o.scenario).parent_path() / gpx;
+                in.paths.push_back({"ROUTE du scénario", gpx.string()});
+            }
+    }
+    if (!o.polar.empty()) {
+        if (std::string error = readPolar(o.polar, in); !error.empty()) return error;
+        in.paths.push_back({"--polar", in.polarPath});
+    }
+    if (!o.route.empty()) {
+        std::string error;
+        in.route = ReadGpxFile(o.route, error);
+        if (!in.route) return error;
+        in.paths.push_back({"--route", o.route});
+    }
+    if (!o.serialDevice.empty()) in.paths.push_back({"--serial", o.serialDevice});
+    return {};
+}
+
+// An output that would write over an input is refused before anything is written.
+std::string checkOutputPaths(const HeadlessOptions& o, const Inputs& in) {
+    if (o.record.empty()) return {};
+    for (const auto& [option, path] : in.paths)
+        if (SameFile(o.record, path))
+            return "--record " + ShownText(o.record) + " est aussi " + option + " : il serait remplacé par les "
+                   "phrases ; choisissez un autre fichier d'enregistrement";
+    return {};
+}
+
+// The run: the application, its outputs, the loop, the report.
+class HeadlessRun {
+public:
+    HeadlessRun(const HeadlessOptions& o, QCoreApplication& qapp)
+        : o_(o), qapp_(qapp), clock_(o.start ? *o.start : SystemClock().now(), scheduler_),
+          app_(scheduler_, clock_, prompts_, Folders::FromSystem()), session_(app_), udpLink_(prompts_) {
+        app_.Create();
+        session_.quietForConsole();
+    }
+    int applyInputs(Inputs& in);
+    int openOutputs();
+    void sail(std::optional<Scenario> scenario);
+    int report();
+
+private:
+    bool openNetwork();
+    bool openSerial();
+    bool othersServing() const {
+        return o_.toStdout || o_.tcpPort || !o_.udpHost.empty() || (record_ && !record_->failed());
+    }
+    void runAtFullSpeed(std::int64_t durationMs);
+    void runPaced(std::int64_t durationMs);
+
+    const HeadlessOptions& o_;
+    QCoreApplication& qapp_;
+    VirtualScheduler scheduler_;
+    SchedulerClock clock_;
+    ConsolePrompts prompts_;
+    Application app_;
+    SessionCalls session_;
+    std::unique_ptr<Recording> record_;
+    std::unique_ptr<StandardOutput> stdout_;
+    FanOut fanOut_;
+    NetworkLink udpLink_;
+    std::unique_ptr<ScenarioPlayer> player_;
+    bool serialLost_ = false;
+};
+
+// The run starts from the configuration as "Ouvrir" then "SIMULER" would, with
+// the polar and the route of the command line over it.
+int HeadlessRun::applyInputs(Inputs& in) {
+    if (!o_.config.empty()) {
+        if (std::string error = session_.openConfiguration(o_.config); !error.empty()) {
+            sayEscaped(error);
+            return kExitBadInput;
+        }
+        // Read as it is: what the program does not know is said, not refused.
+        for (const std::string& note : UnreadConfigurationKeys(IniDocument::Load(o_.config)))
+            say(ShownText(o_.config) + ", " + note);
+    }
+    if (!in.polarText.empty()) {
+        if (std::string error = session_.sailPolar(in.polarPath, in.polarText); !error.empty()) {
+            sayEscaped(error);
+            return kExitBadInput;
+        }
+    }
+    if (in.route) session_.sailRoute(std::move(*in.route));
+    return kExitDone;
+}
+
+int HeadlessRun::openOutputs() {
+    if (!o_.record.empty()) {
+        const int fd = OpenOutputFile(o_.record);
+        if (fd < 0) {
+            const int e = errno;
+            say("impossible d'écrire " + ShownText(o_.record) + " : " +
+                (e == ENXIO ? std::string("c'est un tube nommé que personne ne lit (lancez d'abord son lecteur)")
+                            : FrenchReason(e)));
+            return kExitFailed;
+        }
+        record_ = std::make_unique<Recording>(o_.record, fd);
+    }
+    if (o_.toStdout) stdout_ = std::make_unique<StandardOutput>(!o_.max);
+    session_.onSentence([this](const std::string& s) {
+        if (stdout_) stdout_->add(s);
+        if (record_) record_->add(s);
+    });
+    if (!openNetwork() || !openSerial()) return kExitFailed; // the reason is on stderr already
+    return kExitDone;
+}
+
+bool HeadlessRun::openNetwork() {
+    if (o_.tcpPort) {
+        app_.network.onClientDropped = [](const std::string& notice) { say(notice); };
+        app_.network.EdPort.setText(std::to_string(o_.tcpPort));
+        app_.network.BtLanceServeurClick();
+        if (!app_.network.listening()) return false;
+        fanOut_.sinks.push_back(&app_.network);
+    }
+    if (!o_.udpHost.empty()) {
+        udpLink_.StartUdpTo(o_.udpHost, quint16(o_.udpPort));
+        fanOut_.sinks.push_back(&udpLink_);
+    }
+    session_.sendToNetwork(&fanOut_);
     return true;
 }
 
-bool parseStart(const std::string& text, LocalTime& t) {
-    int n = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &t.year, &t.month, &t.day, &t.hour,
-                    &t.minute, &t.second, &n) != 6 || std::size_t(n) != text.size())
-        return false;
-    t.millisecond = 0;
-    return t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31 && t.hour >= 0 && t.hour < 24 &&
-           t.minute >= 0 && t.minute < 60 && t.second >= 0 && t.second < 60;
+bool HeadlessRun::openSerial() {
+    if (o_.serialDevice.empty()) return true;
+    SerialLink& serial = app_.serial;
+    serial.consoleWording = true;
+    serial.comMap[1] = o_.serialDevice;
+    serial.RefreshDevices();
+    serial.CBbauds = int(std::find(kBaudRates.begin(), kBaudRates.end(), o_.serialBaud) - kBaudRates.begin());
+    serial.CBComSelect(0);
+    if (!serial.portValid) return false;
+    // A peer that does not keep up: sentences are refused rather than
+    // queued without end; said at the first, counted at the end.
+    session_.onSerialRefused([this](std::uint64_t count) {
+        if (count == 1)
+            say("le port série " + ShownText(o_.serialDevice) +
+                " n'accepte plus tout : des phrases sont perdues (le total sera donné à la fin)");
+    });
+    // The device vanished: the run goes on only for outputs still serving.
+    serial.onLost = [this] {
+        serialLost_ = true;
+        if (othersServing())
+            say("la simulation continue pour les autres sorties");
+        else
+            StopSignals::request();
+    };
+    return true;
 }
 
-bool parsePort(const std::string& text, int& port) {
-    double v;
-    if (!parseNumber(text, v) || v < 1 || v > 65535 || v != int(v)) return false;
-    port = int(v);
-    return true;
+// "SIMULER", or the script's commands at their times, then the run to its end.
+void HeadlessRun::sail(std::optional<Scenario> scenario) {
+    if (o_.nav) session_.selectNav();
+    std::int64_t durationMs = o_.duration > 0 ? std::int64_t(o_.duration * 1000) : -1;
+    if (scenario) {
+        if (durationMs < 0 && scenario->endMs) durationMs = *scenario->endMs;
+        player_ = session_.player(scheduler_, std::move(*scenario));
+        player_->onNote = [](const std::string& m) { sayEscaped(m); };
+        player_->onEnd = [this] {
+            if (!o_.max) qapp_.quit();
+        };
+        player_->start();
+    } else {
+        session_.start();
+    }
+    if (o_.max)
+        runAtFullSpeed(durationMs);
+    else
+        runPaced(durationMs);
+}
+
+// Virtual time in one-second steps, letting the links breathe in between.
+void HeadlessRun::runAtFullSpeed(std::int64_t durationMs) {
+    const bool links = o_.tcpPort || !o_.udpHost.empty() || !o_.serialDevice.empty();
+    while (!StopSignals::requested() && !(player_ && player_->ended()) &&
+           (durationMs < 0 || scheduler_.now() < durationMs)) {
+        std::int64_t step = 1000;
+        if (durationMs >= 0) step = std::min<std::int64_t>(step, durationMs - scheduler_.now());
+        scheduler_.advance(step);
+        if (links) QCoreApplication::processEvents();
+    }
+}
+
+void HeadlessRun::runPaced(std::int64_t durationMs) {
+    // Signals and closed outputs are looked at ten times a second; the
+    // recording is written once a second whether or not a sentence comes.
+    QTimer stopPoll, flushTimer;
+    QObject::connect(&stopPoll, &QTimer::timeout, &qapp_, [this] {
+        if (StopSignals::requested()) qapp_.quit();
+    });
+    QObject::connect(&flushTimer, &QTimer::timeout, &qapp_, [this] {
+        if (record_) record_->tick();
+        if (stdout_) stdout_->tick();
+    });
+    stopPoll.start(100);
+    flushTimer.start(1000);
+    Pacer pacer(scheduler_, o_.speed, durationMs);
+    pacer.onEnd = [this] { qapp_.quit(); };
+    pacer.start();
+    qapp_.exec();
+}
+
+// Stop cleanly: drivers off, port closed, files completed; then the counts
+// and the exit code.
+int HeadlessRun::report() {
+    session_.stopDrivers();
+    app_.serial.Quit();
+    if (stdout_) stdout_->tick();
+    if (const std::string incoming = session_.incomingSummary(o_.nav); !incoming.empty())
+        say("bilan des phrases reçues : " + incoming);
+    bool lost = serialLost_ || (stdout_ && stdout_->failed()); // said when it happened
+    if (record_) {
+        record_->close();
+        lost = lost || record_->failed();
+    }
+    if (const std::uint64_t refused = session_.serialRefused())
+        say("bilan : " + std::to_string(refused) + (refused == 1 ? " phrase perdue" : " phrases perdues") +
+            " sur le port série " + ShownText(o_.serialDevice) + " (file pleine)");
+    if (lost) return kExitFailed;
+    return StopSignals::received() ? StopSignals::exitCode() : kExitDone;
 }
 
 } // namespace
-
-const char* const kUsage =
-    "Utilisation :\n"
-    "  veltrimnmea                      la fenêtre du simulateur\n"
-    "  veltrimnmea --headless [options] le simulateur sans fenêtre\n"
-    "  veltrimnmea --check-files        où le programme trouve ses polaires, images et pages d'aide\n"
-    "  veltrimnmea --help               cette aide\n"
-    "\n"
-    "Options du mode sans fenêtre :\n"
-    "  --config FICHIER        lit une configuration comme « Ouvrir »\n"
-    "  --polar FICHIER         fait naviguer le bateau avec cette polaire (fichier .pol)\n"
-    "  --route FICHIER.gpx     suit la route du fichier GPX, waypoint après waypoint\n"
-    "  --scenario FICHIER      joue un scénario : une commande datée par ligne (SIMULER, VIRER, VENT 12 220, CIBLE…)\n"
-    "  --duration SECONDES     durée simulée ; sans elle, jusqu'à FIN ou à l'arrêt (Ctrl-C)\n"
-    "  --speed FACTEUR|max     accélère le temps (0 à 1000), ou aussi vite que possible\n"
-    "  --start AAAA-MM-JJThh:mm:ss  heure de départ des phrases\n"
-    "  --stdout                écrit les phrases sur la sortie standard\n"
-    "  --record FICHIER        enregistre les phrases (CR LF)\n"
-    "  --tcp PORT              serveur TCP pour tous les clients (OpenCPN, Signal K, gpsd)\n"
-    "  --udp ADRESSE:PORT      envoie chaque phrase en datagramme UDP\n"
-    "  --serial PÉRIPHÉRIQUE[:BAUDS]  écrit sur un port série (4800 bauds par défaut)\n"
-    "  --nav                   mode NAV : le pilote suit le cap que le traceur envoie (APB, RMB)\n"
-    "                          sur la connexion TCP (--tcp) ou le port série (--serial)\n"
-    "\n"
-    "Codes de sortie : 0 terminé, 1 échec pendant la simulation, 2 ligne de commande ou scénario invalide.\n";
-
-std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::string>& args, std::string& error) {
-    HeadlessOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = "l'option " + a + " attend une valeur";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--stdout") {
-            o.toStdout = true;
-        } else if (a == "--nav") {
-            o.nav = true;
-        } else if (a == "--config") {
-            if (!value(o.config)) return std::nullopt;
-        } else if (a == "--route") {
-            if (!value(o.route)) return std::nullopt;
-        } else if (a == "--polar") {
-            if (!value(o.polar)) return std::nullopt;
-        } else if (a == "--scenario") {
-            if (!value(o.scenario)) return std::nullopt;
-        } else if (a == "--record") {
-            if (!value(o.record)) return std::nullopt;
-        } else if (a == "--duration") {
-            if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, o.duration) || o.duration <= 0) {
-                error = "durée invalide : " + v + " (un nombre de secondes positif est attendu)";
-                return std::nullopt;
-            }
-        } else if (a == "--speed") {
-            if (!value(v)) return std::nullopt;
-            if (v == "max") {
-                o.max = true;
-            } else if (!parseNumber(v, o.speed) || o.speed <= 0 || o.speed > 1000) {
-                error = "vitesse invalide : " + v + " (un facteur de 0 à 1000, ou max)";
-                return std::nullopt;
-            }
-        } else if (a == "--start") {
-            if (!value(v)) return std::nullopt;
-            LocalTime t;
-            if (!parseStart(v, t)) {
-                error = "date de départ invalide : " + v + " (forme AAAA-MM-JJThh:mm:ss)";
-                return std::nullopt;
-            }
-            o.start = t;
-        } else if (a == "--tcp") {
-            if (!value(v)) return std::nullopt;
-            if (!parsePort(v, o.tcpPort)) {
-                error = "port TCP invalide : " + v;
-                return std::nullopt;
-            }
-        } else if (a == "--udp") {
-            if (!value(v)) return std::nullopt;
-            auto colon = v.rfind(':');
-            bool ok = false;
-            if (colon != std::string::npos) NetworkLink::BroadcastForm(v.substr(0, colon), &ok);
-            if (!ok || !parsePort(v.substr(colon + 1), o.udpPort)) {
-                error = "destination UDP invalide : " + v + " (forme ADRESSE:PORT, adresse IPv4)";
-                return std::nullopt;
-            }
-            o.udpHost = v.substr(0, colon);
-        } else if (a == "--serial") {
-            if (!value(v)) return std::nullopt;
-            auto colon = v.rfind(':');
-            o.serialDevice = v;
-            if (colon != std::string::npos && colon > 0) {
-                double baud;
-                if (!parseNumber(v.substr(colon + 1), baud) ||
-                    std::find(kBaudRates.begin(), kBaudRates.end(), int(baud)) == kBaudRates.end()) {
-                    error = "vitesse série invalide : " + v.substr(colon + 1) + " bauds";
-                    return std::nullopt;
-                }
-                o.serialBaud = int(baud);
-                o.serialDevice = v.substr(0, colon);
-            }
-        } else {
-            error = "option inconnue : " + a;
-            return std::nullopt;
-        }
-    }
-    if (o.nav && !o.tcpPort && o.serialDevice.empty()) {
-        error = "--nav attend une liaison par laquelle le traceur envoie son cap : --tcp PORT ou --serial";
-        return std::nullopt;
-    }
-    return o;
-}
 
 int RunHeadless(const HeadlessOptions& o) {
     int argc = 1;
     char name[] = "veltrimnmea";
     char* argv[] = {name, nullptr};
     QCoreApplication qapp(argc, argv);
-    stopRequested = false;
-    std::signal(SIGINT, onStopSignal);
-    std::signal(SIGTERM, onStopSignal);
-    std::signal(SIGPIPE, SIG_IGN);
+    StopSignals stopSignals;
 
-    // A bad script stops everything before the run starts.
-    std::optional<Scenario> scenario;
-    if (!o.scenario.empty()) {
-        std::string error;
-        scenario = LoadScenario(o.scenario, error);
-        if (!scenario) {
-            std::fprintf(stderr, "veltrimnmea : %s\n", error.c_str());
-            return 2;
-        }
+    // Every input is read and checked before any output is opened.
+    Inputs inputs;
+    std::string error = loadInputs(o, inputs);
+    if (error.empty()) error = checkOutputPaths(o, inputs);
+    if (!error.empty()) {
+        sayEscaped(error);
+        return kExitBadInput;
     }
+    if (StopSignals::requested()) return StopSignals::exitCode();
 
-    // Sentence times follow simulated time, at any speed.
-    const LocalTime start = o.start ? *o.start : SystemClock().now();
-    VirtualScheduler scheduler;
-    SchedulerClock clock(start, scheduler);
-
-    ConsolePrompts prompts;
-    Application app(scheduler, clock, prompts, Folders::FromSystem());
-    app.Create();
-    app.sim.readOutsShown = false;
-    app.nmea.keepMonitor = false;
-    // The serial budget on standard error too.
-    app.nmea.onSerialBudget = [inWindow = app.nmea.onSerialBudget](const std::string& message) {
-        if (inWindow) inWindow(message);
-        if (!message.empty()) std::fprintf(stderr, "veltrimnmea : %s\n", message.c_str());
-    };
-
-    // The run starts from the configuration as "Ouvrir" then "SIMULER" would.
-    if (!o.config.empty()) {
-        std::string err = app.OpenConfiguration(o.config);
-        if (!err.empty()) {
-            std::fprintf(stderr, "veltrimnmea : %s\n", err.c_str());
-            return 1;
-        }
-    }
-
-    if (!o.polar.empty()) {
-        Polar& pol = app.sim.polar;
-        std::string err = pol.LoadFile(o.polar);
-        if (!err.empty()) {
-            std::fprintf(stderr, "veltrimnmea : %s\n", err.c_str());
-            return 1;
-        }
-        pol.polarFilePath = o.polar;
-        pol.polarName = NomPolaire(o.polar);
-        app.sim.win.StxNomPol.setText(pol.polarName);
-    }
-
-    if (!o.route.empty()) {
-        std::string err;
-        std::optional<Route> route = ReadGpxFile(o.route, err);
-        if (!route) {
-            std::fprintf(stderr, "veltrimnmea : %s\n", err.c_str());
-            return 1;
-        }
-        app.sim.setRoute(std::move(*route));
-    }
-
-    // Outputs.
-    std::unique_ptr<Recording> record;
-    if (!o.record.empty()) {
-        record = std::make_unique<Recording>(o.record);
-        if (!record->open()) {
-            std::fprintf(stderr, "veltrimnmea : impossible d'écrire %s : %s\n", o.record.c_str(),
-                         record->error().c_str());
-            return 1;
-        }
-    }
-    app.nmea.onSentence = [&](const std::string& s) {
-        if (o.toStdout) {
-            std::fwrite(s.data(), 1, s.size(), stdout);
-            std::fputc('\n', stdout);
-            if (!o.max) std::fflush(stdout);
-        }
-        if (record) record->add(s);
-    };
-    FanOut fanOut;
-    NetworkLink udpLink(prompts);
-    if (o.tcpPort) {
-        app.network.EdPort.setText(std::to_string(o.tcpPort));
-        app.network.BtLanceServeurClick();
-        if (!app.network.listening()) return 1; // the reason is on stderr already
-        fanOut.sinks.push_back(&app.network);
-    }
-    if (!o.udpHost.empty()) {
-        udpLink.StartUdpTo(o.udpHost, quint16(o.udpPort));
-        fanOut.sinks.push_back(&udpLink);
-    }
-    app.nmea.network = &fanOut;
-    bool serialLost = false;
-    if (!o.serialDevice.empty()) {
-        app.serial.consoleWording = true;
-        app.serial.comMap[1] = o.serialDevice;
-        app.serial.RefreshDevices();
-        app.serial.CBbauds = int(std::find(kBaudRates.begin(), kBaudRates.end(), o.serialBaud) - kBaudRates.begin());
-        app.serial.CBComSelect(0);
-        if (!app.serial.portValid) return 1;
-        // A peer that does not keep up: sentences are refused rather than
-        // queued without end; said at the first, counted at the end.
-        app.nmea.onSerialRefused = [&app, &o] {
-            if (app.nmea.serialRefused == 1)
-                std::fprintf(stderr, "veltrimnmea : le port série %s n'accepte plus tout : des phrases sont "
-                             "perdues (le total sera donné à la fin)\n", o.serialDevice.c_str());
-        };
-        // The device vanished: the run goes on only for outputs still serving.
-        app.serial.onLost = [&] {
-            serialLost = true;
-            const bool others = o.toStdout || o.tcpPort || !o.udpHost.empty() || (record && !record->failed());
-            if (others)
-                std::fprintf(stderr, "veltrimnmea : la simulation continue pour les autres sorties\n");
-            else
-                stopRequested = true;
-        };
-    }
-
-    // NAV is chosen before the start, as a user presses it before "SIMULER".
-    if (o.nav) app.sim.engageNav();
-
-    // "SIMULER", or the script's commands at their times.
-    std::unique_ptr<ScenarioPlayer> player;
-    std::int64_t durationMs = o.duration > 0 ? std::int64_t(o.duration * 1000) : -1;
-    if (scenario) {
-        if (durationMs < 0 && scenario->endMs) durationMs = *scenario->endMs;
-        player = std::make_unique<ScenarioPlayer>(scheduler, app.sim, app.nmea, std::move(*scenario));
-        player->onNote = [](const std::string& m) { std::fprintf(stderr, "veltrimnmea : %s\n", m.c_str()); };
-        player->traffic = &app.ais;
-        player->onEnd = [&qapp, &o] {
-            if (!o.max) qapp.quit();
-        };
-        player->start();
-    } else {
-        app.sim.start();
-    }
-    if (o.max) {
-        // Virtual time in one-second steps, letting the links breathe in between.
-        while (!stopRequested && !(player && player->ended()) &&
-               (durationMs < 0 || scheduler.now() < durationMs)) {
-            std::int64_t step = 1000;
-            if (durationMs >= 0) step = std::min<std::int64_t>(step, durationMs - scheduler.now());
-            scheduler.advance(step);
-            if (o.tcpPort || !o.udpHost.empty() || !o.serialDevice.empty()) QCoreApplication::processEvents();
-        }
-    } else {
-        QTimer stopPoll;
-        QObject::connect(&stopPoll, &QTimer::timeout, &qapp, [&] {
-            if (stopRequested) qapp.quit();
-        });
-        stopPoll.start(100);
-        Pacer pacer(scheduler, o.speed, durationMs);
-        pacer.onEnd = [&qapp] { qapp.quit(); };
-        pacer.start();
-        qapp.exec();
-    }
-
-    // Stop cleanly: drivers off, port closed, file completed.
-    app.sim.tickDriver.setEnabled(false);
-    app.sim.sentenceTimer.setEnabled(false);
-    app.serial.Quit();
-    std::fflush(stdout);
-    if (o.nav || app.sim.incoming.valid || app.sim.incoming.badTotal())
-        std::fprintf(stderr, "veltrimnmea : bilan des phrases reçues : %s\n", app.sim.incoming.text().c_str());
-    int status = serialLost ? 1 : 0; // said when it happened
-    if (record) {
-        record->close();
-        if (record->failed()) status = 1;
-    }
-    if (app.nmea.serialRefused)
-        std::fprintf(stderr, "veltrimnmea : bilan : %llu %s sur le port série %s (file pleine)\n",
-                     static_cast<unsigned long long>(app.nmea.serialRefused),
-                     app.nmea.serialRefused == 1 ? "phrase perdue" : "phrases perdues", o.serialDevice.c_str());
-    return status;
+    HeadlessRun run(o, qapp);
+    if (int code = run.applyInputs(inputs); code != kExitDone) return code;
+    if (int code = run.openOutputs(); code != kExitDone) return code;
+    if (StopSignals::requested()) return run.report();
+    run.sail(std::move(inputs.scenario));
+    return run.report();
 }
 
 } // namespace veltrim

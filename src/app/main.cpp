@@ -37,45 +37,41 @@ public:
     }
 };
 
+// Where the program finds its own files, as installed or built.
+int checkFiles() {
+    const std::string dir = veltrim::AppDirectory();
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const bool polar = fs::is_regular_file(dir + "/DefPolars/First31_7.pol", ec);
+    const bool icon = fs::is_regular_file(dir + "/iconbatTRANS.png", ec);
+    int ships = 0;
+    for (const auto& e : fs::directory_iterator(dir + "/ImgShips", ec)) ships += e.is_regular_file();
+    int pages = 0;
+    for (const char* p : {"VTN_ConnexWifi_p1.html", "VTN_ConnexWIFI_p3.html", "VTN_Aide par rubrique.html",
+                          "VTN_generalites.html"})
+        pages += fs::is_regular_file(dir + "/Help/" + p, ec);
+    std::printf("dossier du programme : %s\npolaire par défaut : %s\nimage du bateau : %s\n"
+                "images du diaporama : %d\npages d'aide : %d/4\n",
+                dir.c_str(), polar ? "trouvée" : "absente", icon ? "trouvée" : "absente", ships, pages);
+    return polar && icon && ships > 0 && pages == 4 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    for (const std::string& a : args)
-        if (a == "--help" || a == "-h") {
-            std::fputs(veltrim::kUsage, stdout);
-            return 0;
-        }
-    if (!args.empty() && args[0] == "--headless") {
-        std::string error;
-        auto options = veltrim::ParseHeadlessOptions({args.begin() + 1, args.end()}, error);
-        if (!options) {
-            std::fprintf(stderr, "veltrimnmea : %s\n\n%s", error.c_str(), veltrim::kUsage);
-            return 2;
-        }
-        return veltrim::RunHeadless(*options);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const std::optional<veltrim::CommandLine> command = veltrim::ParseCommandLine(args, error);
+    if (!command) {
+        std::fprintf(stderr, "veltrimnmea : %s\n\n%s", error.c_str(), veltrim::UsageText().c_str());
+        return veltrim::kExitBadInput;
     }
-    if (args.size() == 1 && args[0] == "--check-files") {
-        // Where the program finds its own files, as installed or built.
-        const std::string dir = veltrim::AppDirectory();
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        const bool polar = fs::is_regular_file(dir + "/DefPolars/First31_7.pol", ec);
-        const bool icon = fs::is_regular_file(dir + "/iconbatTRANS.png", ec);
-        int ships = 0;
-        for (const auto& e : fs::directory_iterator(dir + "/ImgShips", ec)) ships += e.is_regular_file();
-        int pages = 0;
-        for (const char* p : {"VTN_ConnexWifi_p1.html", "VTN_ConnexWIFI_p3.html", "VTN_Aide par rubrique.html",
-                              "VTN_generalites.html"})
-            pages += fs::is_regular_file(dir + "/Help/" + p, ec);
-        std::printf("dossier du programme : %s\npolaire par défaut : %s\nimage du bateau : %s\n"
-                    "images du diaporama : %d\npages d'aide : %d/4\n",
-                    dir.c_str(), polar ? "trouvée" : "absente", icon ? "trouvée" : "absente", ships, pages);
-        return polar && icon && ships > 0 && pages == 4 ? 0 : 1;
-    }
-    if (!args.empty()) {
-        std::fprintf(stderr, "veltrimnmea : option inconnue : %s\n\n%s", args[0].c_str(), veltrim::kUsage);
-        return 2;
+    switch (command->kind) {
+    case veltrim::CommandLine::Help: std::fputs(veltrim::UsageText().c_str(), stdout); return 0;
+    case veltrim::CommandLine::Version: std::fputs(veltrim::VersionText().c_str(), stdout); return 0;
+    case veltrim::CommandLine::CheckFiles: return checkFiles();
+    case veltrim::CommandLine::Headless: return veltrim::RunHeadless(command->headless);
+    case veltrim::CommandLine::Window: break;
     }
     // Without a display Qt could only abort: the simulator serves its
     // sentences without a window instead.

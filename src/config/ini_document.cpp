@@ -42,118 +42,9 @@ bool isComment(std::string_view line) {
 
 } // namespace
 
-bool IsValidUtf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        std::size_t extra;
-        if (c < 0x80)
-            extra = 0;
-        else if (c >= 0xC2 && c <= 0xDF)
-            extra = 1;
-        else if (c >= 0xE0 && c <= 0xEF)
-            extra = 2;
-        else if (c >= 0xF0 && c <= 0xF4)
-            extra = 3;
-        else
-            return false;
-        if (s.size() - i <= extra) return false;
-        for (std::size_t k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
-std::string Windows1252ToUtf8(std::string_view bytes) {
-    // 0x80..0x9F of Windows-1252; the rest of the upper half is Latin-1.
-    static const char16_t high[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-                                      0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-    std::string out;
-    out.reserve(bytes.size());
-    for (char ch : bytes) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        char32_t u = c < 0x80 ? c : c < 0xA0 ? high[c - 0x80] : c;
-        if (u < 0x80) {
-            out += char(u);
-        } else if (u < 0x800) {
-            out += char(0xC0 | (u >> 6));
-            out += char(0x80 | (u & 0x3F));
-        } else {
-            out += char(0xE0 | (u >> 12));
-            out += char(0x80 | ((u >> 6) & 0x3F));
-            out += char(0x80 | (u & 0x3F));
-        }
-    }
-    return out;
-}
-
-namespace {
-
-// UTF-16 text with its byte-order mark (Notepad's "Unicode") as UTF-8; a
-// lone surrogate becomes U+FFFD.
-std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
-    std::string out;
-    out.reserve(bytes.size() / 2);
-    auto unit = [&](std::size_t i) -> char32_t {
-        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
-        return bigEndian ? char32_t(a << 8 | b) : char32_t(b << 8 | a);
-    };
-    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-        char32_t u = unit(i);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
-            u = 0x10000 + ((u - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
-            i += 2;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            u = 0xFFFD;
-        }
-        if (u < 0x80) {
-            out += char(u);
-        } else if (u < 0x800) {
-            out += char(0xC0 | (u >> 6));
-            out += char(0x80 | (u & 0x3F));
-        } else if (u < 0x10000) {
-            out += char(0xE0 | (u >> 12));
-            out += char(0x80 | ((u >> 6) & 0x3F));
-            out += char(0x80 | (u & 0x3F));
-        } else {
-            out += char(0xF0 | (u >> 18));
-            out += char(0x80 | ((u >> 12) & 0x3F));
-            out += char(0x80 | ((u >> 6) & 0x3F));
-            out += char(0x80 | (u & 0x3F));
-        }
-    }
-    return out;
-}
-
-bool hasUtf16Mark(std::string_view b) {
-    return b.size() >= 2 && ((b[0] == '\xFF' && b[1] == '\xFE') || (b[0] == '\xFE' && b[1] == '\xFF'));
-}
-
-} // namespace
-
 IniDocument IniDocument::Parse(std::string_view bytes) {
     IniDocument d;
-    // Each line is UTF-8 when it is valid UTF-8 and Windows-1252 otherwise, so
-    // that one line typed in another editor cannot turn the accents of the
-    // whole file.
-    std::string text;
-    if (hasUtf16Mark(bytes)) {
-        text = Utf16ToUtf8(bytes, bytes[0] == '\xFE');
-    } else if (IsValidUtf8(bytes)) {
-        text = std::string(bytes);
-    } else {
-        text.reserve(bytes.size());
-        for (std::size_t pos = 0; pos < bytes.size();) {
-            auto lf = bytes.find('\n', pos);
-            std::size_t end = lf == std::string_view::npos ? bytes.size() : lf + 1;
-            std::string_view line = bytes.substr(pos, end - pos);
-            text += IsValidUtf8(line) ? std::string(line) : Windows1252ToUtf8(line);
-            pos = end;
-        }
-    }
-    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    const std::string text = TextToUtf8(bytes);
     auto firstLf = text.find('\n');
     d.eol_ = firstLf != std::string::npos && firstLf > 0 && text[firstLf - 1] == '\r' ? "\r\n" : "\n";
     if (firstLf == std::string::npos) d.eol_ = "\r\n";
@@ -183,12 +74,49 @@ void IniDocument::index() {
         } else if (current >= 0 && !isComment(l.text)) {
             auto eq = l.text.find('=');
             if (eq != std::string::npos) {
-                sections_[current].keys.emplace(lower(trim(std::string_view(l.text).substr(0, eq))), i);
+                if (!sections_[current].keys.emplace(lower(trim(std::string_view(l.text).substr(0, eq))), i).second)
+                    sections_[current].duplicates.push_back(i);
                 sections_[current].lastLine = i;
             }
         }
         l.section = current;
     }
+    askedLines_.assign(lines_.size(), false);
+}
+
+void IniDocument::markAsked(int section, std::size_t line) const {
+    sections_[section].asked = true;
+    if (line < askedLines_.size()) askedLines_[line] = true;
+}
+
+std::vector<IniDocument::Unread> IniDocument::unread() const {
+    std::vector<Unread> out;
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+        const Section& sec = sections_[s];
+        // A section written twice is read as one: the first header counts.
+        const int first = findSection(sec.name);
+        if (first != int(s)) {
+            if (sections_[first].asked)
+                out.push_back({Unread::DuplicateSection, sec.header + 1, sec.name, "", sections_[first].header + 1});
+            continue;
+        }
+        if (!sec.asked) {
+            out.push_back({Unread::UnknownSection, sec.header + 1, sec.name, "", 0});
+            continue;
+        }
+        for (std::size_t line : sec.duplicates) {
+            const std::string& t = lines_[line].text;
+            const std::string key(trim(std::string_view(t).substr(0, t.find('='))));
+            out.push_back({Unread::DuplicateKey, line + 1, sec.name, key, sec.keys.at(lower(key)) + 1});
+        }
+        for (const auto& [name, line] : sec.keys)
+            if (!askedLines_[line]) {
+                const std::string& t = lines_[line].text;
+                out.push_back({Unread::UnknownKey, line + 1, sec.name, std::string(trim(std::string_view(t).substr(0, t.find('=')))), 0});
+            }
+    }
+    std::sort(out.begin(), out.end(), [](const Unread& a, const Unread& b) { return a.line < b.line; });
+    return out;
 }
 
 int IniDocument::findSection(std::string_view name) const {
@@ -196,21 +124,29 @@ int IniDocument::findSection(std::string_view name) const {
     return it == sectionIndex_.end() ? -1 : it->second;
 }
 
-bool IniDocument::hasSection(std::string_view section) const { return findSection(section) >= 0; }
+bool IniDocument::hasSection(std::string_view section) const {
+    const int s = findSection(section);
+    if (s >= 0) sections_[s].asked = true;
+    return s >= 0;
+}
 
 std::optional<std::size_t> IniDocument::lineOf(std::string_view section, std::string_view key) const {
     int s = findSection(section);
     if (s < 0) return std::nullopt;
+    sections_[s].asked = true;
     auto it = sections_[s].keys.find(lower(key));
     if (it == sections_[s].keys.end()) return std::nullopt;
+    markAsked(s, it->second);
     return it->second + 1;
 }
 
 std::optional<std::string> IniDocument::get(std::string_view section, std::string_view key) const {
     int s = findSection(section);
     if (s < 0) return std::nullopt;
+    sections_[s].asked = true;
     auto it = sections_[s].keys.find(lower(key));
     if (it == sections_[s].keys.end()) return std::nullopt;
+    markAsked(s, it->second);
     const std::string& l = lines_[it->second].text;
     return std::string(trim(std::string_view(l).substr(l.find('=') + 1)));
 }
@@ -262,9 +198,7 @@ IniDocument IniDocument::Load(const std::string& path, std::string* error) {
         if (error && !why.empty()) *error = why;
         return {};
     }
-    // Text files hold no NUL byte; UTF-16 without its mark, or a binary file,
-    // would read as nothing at all.
-    if (!hasUtf16Mark(*bytes) && bytes->find('\0') != std::string::npos) {
+    if (!LooksLikeText(*bytes)) {
         if (error) *error = "Le fichier " + path + " n'est pas un fichier texte lisible (encodage inconnu).";
         return {};
     }

@@ -4,6 +4,8 @@
 // sections and keys, comments, blank lines) kept in place on saving.
 #pragma once
 
+#include "config/text_file.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +38,19 @@ public:
     // Takes the key's line out; false when there was none.
     bool remove(std::string_view section, std::string_view key);
 
+    // What a reader of the document did not take, in line order: keys met
+    // again in a section and sections met again (the first one counts), keys
+    // and sections that no reader asked for since the document was read.
+    // Each is given once, with its 1-based line; all stay in the document
+    // and are saved as they are.
+    struct Unread {
+        enum Kind { DuplicateKey, DuplicateSection, UnknownKey, UnknownSection } kind;
+        std::size_t line = 0;
+        std::string section, key;
+        std::size_t firstLine = 0; // duplicates: the line that counts
+    };
+    std::vector<Unread> unread() const;
+
     std::string text() const; // UTF-8, the document's own line ends
     // Written atomically; "" on success, else the reason in French.
     std::string Save(const std::string& path) const;
@@ -50,17 +65,18 @@ private:
         std::size_t header = 0;   // line of "[name]" (npos-like when virtual)
         std::size_t lastLine = 0; // last key line of the section
         std::unordered_map<std::string, std::size_t> keys; // lower-case key -> line
+        std::vector<std::size_t> duplicates;                // lines of keys met again
+        mutable bool asked = false;
     };
+    void markAsked(int section, std::size_t line) const;
     void index();
     int findSection(std::string_view name) const;
     std::vector<Line> lines_;
     std::vector<Section> sections_;
     std::unordered_map<std::string, int> sectionIndex_; // lower-case name -> first section
     std::string eol_ = "\r\n";
+    mutable std::vector<bool> askedLines_; // keys a reader asked for, by line
 };
 
-// Latin text of Windows-1252 as UTF-8.
-std::string Windows1252ToUtf8(std::string_view bytes);
-bool IsValidUtf8(std::string_view bytes);
 
 } // namespace veltrim

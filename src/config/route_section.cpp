@@ -10,6 +10,13 @@ namespace veltrim {
 
 namespace {
 constexpr int kMaxSectionPoints = 1000;
+
+// "1.5" or "1,5", as the window's entries read them; nothing else.
+std::optional<double> readNumber(std::string text) {
+    for (char& c : text)
+        if (c == ',') c = '.';
+    return StrictToFloat(text);
+}
 } // namespace
 
 std::optional<RouteSection> ReadRouteSection(const IniDocument& ini, std::vector<std::string>* problems) {
@@ -21,7 +28,7 @@ std::optional<RouteSection> ReadRouteSection(const IniDocument& ini, std::vector
             problems->push_back("ligne " + std::to_string(ini.lineOf("ROUTE", key).value_or(0)) + " : " + key + what);
     };
     if (auto a = ini.get("ROUTE", "Arrivee"); a && !a->empty()) {
-        const std::optional<double> v = StrictToFloat(*a);
+        const std::optional<double> v = readNumber(*a);
         if (v && *v > 0 && *v <= 10)
             r.arrivalRadius = *v;
         else
@@ -36,8 +43,8 @@ std::optional<RouteSection> ReadRouteSection(const IniDocument& ini, std::vector
         const auto bar1 = bar2 == std::string::npos || bar2 == 0 ? std::string::npos : v->rfind('|', bar2 - 1);
         std::optional<double> lat, lon;
         if (bar1 != std::string::npos) {
-            lat = StrictToFloat(v->substr(bar1 + 1, bar2 - bar1 - 1));
-            lon = StrictToFloat(v->substr(bar2 + 1));
+            lat = readNumber(v->substr(bar1 + 1, bar2 - bar1 - 1));
+            lon = readNumber(v->substr(bar2 + 1));
         }
         if (!lat || !lon || std::fabs(*lat) > 90 || std::fabs(*lon) > 180) {
             say(key, "=" + v->substr(0, 40) + " n'est pas « nom|latitude|longitude » ; waypoint ignoré");

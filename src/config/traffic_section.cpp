@@ -76,6 +76,21 @@ bool readMmsi(const std::string& text, std::uint32_t& mmsi) {
     return mmsi != 0;
 }
 
+const char* const kTargetKeys[] = {"iCible", "iNom",   "iIndicatif", "iDestination", "iClasse",
+                                   "iType",  "iStatut", "iLat",      "iLong",        "iRoute",
+                                   "iVitesse", "iGiration", "iTirant", "iDimensions", "iPassages"};
+
+// Targets from `first` on are beyond the bound: counted and said once, their
+// keys taken as read (they are not unknown, only too many).
+void leaveOut(const Reader& r, std::size_t first) {
+    std::size_t k = first;
+    for (; r.text(key("iCible", k)); ++k)
+        for (const char* name : kTargetKeys) r.ini.lineOf(kTrafficSection, key(name, k));
+    r.problem(key("iCible", first), *r.text(key("iCible", first)),
+              "au-delà de " + std::to_string(kMaxTrafficTargets) + " cibles : " + std::to_string(k - first) +
+                  " cible(s) ignorée(s) à partir d'ici");
+}
+
 } // namespace
 
 std::optional<TrafficSetup> ReadTrafficSection(const IniDocument& ini, std::vector<std::string>* problems) {
@@ -92,6 +107,10 @@ std::optional<TrafficSetup> ReadTrafficSection(const IniDocument& ini, std::vect
     for (std::size_t k = 1;; ++k) {
         auto mmsiText = r.text(key("iCible", k));
         if (!mmsiText) break;
+        if (k > kMaxTrafficTargets) {
+            leaveOut(r, k);
+            break;
+        }
         AisTarget t;
         if (!readMmsi(*mmsiText, t.mmsi)) {
             r.problem(key("iCible", k), *mmsiText, "n'est pas un MMSI de neuf chiffres au plus ; cible ignorée");
@@ -130,10 +149,6 @@ std::optional<TrafficSetup> ReadTrafficSection(const IniDocument& ini, std::vect
 }
 
 namespace {
-
-const char* const kTargetKeys[] = {"iCible", "iNom",   "iIndicatif", "iDestination", "iClasse",
-                                   "iType",  "iStatut", "iLat",      "iLong",        "iRoute",
-                                   "iVitesse", "iGiration", "iTirant", "iDimensions", "iPassages"};
 
 std::string n(double v) { return FormatGeneral(v); }
 

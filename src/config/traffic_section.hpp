@@ -29,6 +29,9 @@
 namespace veltrim {
 
 inline constexpr const char* kTrafficSection = "TRAFIC";
+// At most this many targets are read from a file: beyond, they are left out
+// and counted in `problems` (every target costs a report every few seconds).
+inline constexpr std::size_t kMaxTrafficTargets = 1000;
 
 struct TrafficSettings {
     bool ownShipAivdo = false;

@@ -173,6 +173,7 @@ void NetworkLink::BtLanceServeurClick() {
         }
         udpHost_ = QHostAddress(QString::fromStdString(host));
         udpPort_ = port;
+        bindUdpFor(udpHost_);
         udpReady_ = true;
         errorShown_ = false;
         EdStatus.setText("SERVEUR UDP initialisé");
@@ -187,9 +188,21 @@ void NetworkLink::StartUdpTo(const std::string& host, quint16 port) {
     protocolMode = 1;
     udpHost_ = QHostAddress(QString::fromStdString(host));
     udpPort_ = port;
+    bindUdpFor(udpHost_);
     udpReady_ = true;
     EdStatus.setText("SERVEUR UDP initialisé");
     EdConnex.setText("Diffusion UDP");
+}
+
+void NetworkLink::bindUdpFor(const QHostAddress& host) {
+    const QHostAddress any(host.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress::AnyIPv6
+                                                                            : QHostAddress::AnyIPv4);
+    if (udp_.state() == QAbstractSocket::BoundState && udp_.localAddress() == any) return;
+    udp_.close();
+    // Unbound, Qt would open a dual-stack IPv6 socket and send 0.0.0.0 as "::".
+    if (!udp_.bind(any, 0))
+        reportError("Impossible d'ouvrir la liaison UDP : " + frenchSocketError(udp_.error(), udp_.errorString()) +
+                    ".");
 }
 
 void NetworkLink::accept(qintptr descriptor) {
@@ -206,7 +219,7 @@ void NetworkLink::accept(qintptr descriptor) {
                         ") : une nouvelle connexion est refusée.");
             return;
         }
-        dropClient(quiet->get(), false);
+        dropClient(quiet->get(), false, "il avait cessé d'envoyer, place faite à une nouvelle connexion");
     }
     auto c = std::make_unique<Client>();
     c->fd = int(descriptor);
@@ -231,7 +244,7 @@ void NetworkLink::accept(qintptr descriptor) {
     c->writable = std::make_unique<QSocketNotifier>(c->fd, QSocketNotifier::Write);
     c->writable->setEnabled(false);
     connect(c->writable.get(), &QSocketNotifier::activated, this, [this, raw] {
-        if (!flush(raw)) dropClient(raw, true);
+        if (!flush(raw)) dropClient(raw, true, "connexion fermée ou coupée");
     });
     clients_.push_back(std::move(c));
     clientConnected = true;
@@ -256,7 +269,7 @@ void NetworkLink::readFrom(Client* c) {
             return;
         }
         if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) dropClient(c, true);
+        if (errno != EAGAIN && errno != EWOULDBLOCK) dropClient(c, true, "connexion coupée");
         return;
     }
 }
@@ -284,9 +297,11 @@ void NetworkLink::showClients() {
                          (clients_.size() > 1 ? " (" + std::to_string(clients_.size()) + " clients)" : ""));
 }
 
-void NetworkLink::dropClient(Client* c, bool announce) {
+void NetworkLink::dropClient(Client* c, bool announce, const char* why) {
     auto it = std::find_if(clients_.begin(), clients_.end(), [c](const auto& p) { return p.get() == c; });
     if (it == clients_.end()) return;
+    if (why && onClientDropped)
+        onClientDropped("Client TCP " + c->peer + " (n° " + std::to_string(c->id) + ") déconnecté : " + why + ".");
     // Its notifiers may be the ones calling: it is deleted later, quiet.
     (*it)->readable->setEnabled(false);
     (*it)->writable->setEnabled(false);
@@ -326,11 +341,11 @@ void NetworkLink::TransmitSentence(const std::string& sentence) {
     for (Client* c : all) {
         // A client that does not read is let go rather than buffered for.
         if (c->pending.size() + line.size() > std::size_t(kMaxClientBacklog)) {
-            dropClient(c, true);
+            dropClient(c, true, "il ne lisait plus (64 Kio de phrases en attente)");
             continue;
         }
         c->pending += line;
-        if (!flush(c)) dropClient(c, true);
+        if (!flush(c)) dropClient(c, true, "connexion fermée ou coupée");
     }
 }
 

@@ -79,6 +79,9 @@ public:
     // sends without end is read a chunk at a time and never buffered here.
     std::function<void(int client, std::string_view bytes)> onReceived;
     std::function<void(int client)> onClientGone;
+    // A client let go by the server (it stopped reading, its connection
+    // broke, it made room for a newcomer), in a French sentence.
+    std::function<void(const std::string& notice)> onClientDropped;
 
     // Tells the user once for a lasting fault, again after the link worked.
     void reportError(const std::string& text);
@@ -107,7 +110,10 @@ private:
     void readFrom(Client* c);
     // Sends what is pending; false when the client is gone.
     bool flush(Client* c);
-    void dropClient(Client* c, bool announce);
+    void dropClient(Client* c, bool announce, const char* why = nullptr);
+    // Datagrams leave from a socket of the destination's family: an IPv4
+    // address (0.0.0.0 and broadcasts included) is never sent as IPv6.
+    void bindUdpFor(const QHostAddress& host);
     void showClients();
     void IdTCPServerNMEADisConnect();
     Server server_;

@@ -1,6 +1,7 @@
 #include "session/scenario.hpp"
 
 #include "config/gpx.hpp"
+#include "config/text_file.hpp"
 #include "nmea/sentence_records.hpp"
 
 #include "engine/number_reader.hpp"
@@ -9,7 +10,6 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace veltrim {
@@ -214,6 +214,18 @@ bool readArguments(ScenarioCommand& c, const std::string& keyword, const std::ve
     }
 }
 
+// A message as it may go to a terminal: control bytes escaped, and a word
+// of a megabyte shown by its start.
+std::string shown(std::string message) {
+    constexpr std::size_t kMaxMessage = 400;
+    if (message.size() > kMaxMessage) {
+        std::size_t cut = kMaxMessage;
+        while (cut > 0 && (static_cast<unsigned char>(message[cut]) & 0xC0) == 0x80) --cut;
+        message = message.substr(0, cut) + "…";
+    }
+    return ShownText(message);
+}
+
 std::string commandList() {
     std::string s;
     for (const Keyword& k : kKeywords) {
@@ -239,7 +251,7 @@ std::optional<Scenario> ParseScenario(std::string_view text, const std::string& 
         ++lineNumber;
         if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
         auto fail = [&](const std::string& what) {
-            error = fileName + ", ligne " + std::to_string(lineNumber) + " : " + what;
+            error = shown(fileName + ", ligne " + std::to_string(lineNumber) + " : " + what);
             return std::nullopt;
         };
         std::vector<std::string> words;
@@ -287,23 +299,20 @@ std::optional<double> ScenarioCoordinate(const std::string& deg, const std::stri
 }
 
 std::optional<Scenario> LoadScenario(const std::string& path, std::string& error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = "le scénario " + path + " est un dossier";
+    // Read through the bounded reader: a device, a FIFO or a huge file is
+    // refused before anything is read, and nothing waits on a writer.
+    std::string why;
+    const std::optional<std::string> bytes = ReadTextFile(path, kMaxScenarioBytes, &why);
+    if (!bytes) {
+        error = why.empty() ? "scénario introuvable : " + ShownText(path) : why;
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "impossible de lire le scénario " + path;
+    if (!LooksLikeText(*bytes)) {
+        error = "le scénario " + ShownText(path) + " n'est pas un fichier texte lisible (encodage inconnu)";
         return std::nullopt;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        error = "impossible de lire le scénario " + path;
-        return std::nullopt;
-    }
-    std::string text = buffer.str();
+    // Encoded as the configurations may be: UTF-8, Windows-1252 or UTF-16.
+    std::string text = TextToUtf8(*bytes);
     text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
     return ParseScenario(text, path, error);
 }

@@ -93,7 +93,10 @@ struct Scenario {
 // message naming the file, the line and what was expected.
 std::optional<Scenario> ParseScenario(std::string_view text, const std::string& fileName,
                                       std::string& error);
+// A file of at most `kMaxScenarioBytes`, in UTF-8, Windows-1252 or UTF-16
+// with its mark; what is not a regular file is refused unopened.
 std::optional<Scenario> LoadScenario(const std::string& path, std::string& error);
+inline constexpr std::size_t kMaxScenarioBytes = 4u << 20;
 
 // "51 04.14 N" or "001 23.08 W" as three words: signed decimal degrees.
 std::optional<double> ScenarioCoordinate(const std::string& degrees, const std::string& minutes,

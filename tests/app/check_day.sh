@@ -9,6 +9,16 @@ env TZ=UTC LOCALAPPDATA="$work" HOME="$work" "$program" --headless --speed max -
   --start 2026-06-01T10:00:00 --scenario "$scenario" --record "$work/day.nmea" 2>"$work/err" ||
   { cat "$work/err"; exit 1; }
 "$checker" "$work/day.nmea"
+# Routes: WPL and RTE go through the route's waypoints, one ID each. The
+# golden route run (recorded with LF: given CR LF here), then six hours
+# sailing a route at full speed.
+golden=$(cd "$(dirname "$scenario")/../golden" && pwd)
+sed 's/$/\r/' "$golden/route.nmea" >"$work/golden_route.nmea"
+"$checker" "$work/golden_route.nmea"
+env TZ=UTC LOCALAPPDATA="$work" HOME="$work" "$program" --headless --speed max --duration 21600 \
+  --start 2026-06-01T10:00:00 --route "$golden/route.gpx" --record "$work/route.nmea" 2>"$work/err" ||
+  { cat "$work/err"; exit 1; }
+"$checker" "$work/route.nmea"
 # The checker itself must see faults: a few planted in a copy of the day.
 head -n 300 "$work/day.nmea" >"$work/bad.nmea"
 python3 - "$work/bad.nmea" <<'PY'
@@ -41,4 +51,8 @@ for what in "somme de contrôle fausse" "cap hors de 0..360" "plusieurs identifi
   "caractère d'armure AIS invalide"; do
   grep -q "$what" "$work/bad.txt" || { echo "not found: $what"; cat "$work/bad.txt"; exit 1; }
 done
+# Past fifty problems the checker says how many it did not print.
+for i in $(seq 60); do printf 'garbage\r\n'; done >"$work/garbage.nmea"
+if "$checker" "$work/garbage.nmea" >"$work/garbage.txt"; then echo "garbage passed"; exit 1; fi
+grep -q "… et 10 autre(s) problème(s) non affiché(s)" "$work/garbage.txt" || { tail -3 "$work/garbage.txt"; exit 1; }
 echo "the planted faults are found"

@@ -1,5 +1,6 @@
 // A machine without a graphical display gets the simulator without its
 // window, serving TCP, instead of Qt's abort.
+#include "app/command_line.hpp"
 #include "app/display.hpp"
 #include "qt_test_support.hpp"
 
@@ -82,7 +83,7 @@ TEST(Display, WithoutADisplayTheProgramServesTcp) {
     const std::string err = p.readAllStandardError().toStdString();
     EXPECT_TRUE(served) << err;
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0) << err;
+    EXPECT_EQ(p.exitCode(), kExitTerminate) << err; // stopped by SIGTERM, cleanly
     for (const std::string& said : {std::string("pas d'affichage graphique"), std::string("no graphical display"),
                                     "tcp://127.0.0.1:" + std::to_string(port), std::string("Ctrl+C")})
         EXPECT_NE(err.find(said), std::string::npos) << said << " in\n" << err;

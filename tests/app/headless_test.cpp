@@ -1,5 +1,5 @@
 // The program run without a window, as a person testing a plotter runs it.
-#include "app/headless.hpp"
+#include "app/command_line.hpp"
 #include "nmea/nmea_text.hpp"
 #include "qt_test_support.hpp"
 
@@ -17,6 +17,12 @@
 #include <map>
 #include <sstream>
 
+#include <arpa/inet.h>
+#include <csignal>
+#include <filesystem>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace veltrim;
@@ -84,6 +90,16 @@ TEST(Headless, CommandLineErrors) {
         {{"--headless", "--serial", "/dev/ttyS0:1234"}, "vitesse série invalide"},
         {{"--headless", "--nav", "--udp", "127.0.0.1:10110"}, "--nav attend une liaison"},
         {{"--verbose"}, "option inconnue"},
+        {{"--headless", "--start", "2026-02-31T10:00:00"}, "date de départ invalide"}, // no 31 February
+        {{"--headless", "--start", "2027-02-29T10:00:00"}, "date de départ invalide"}, // not a leap year
+        {{"--headless", "--start", "9999-12-31T23:00:00"}, "date de départ invalide"}, // ZDA would reach 10000
+        {{"--headless", "--record", ""}, "--record attend un nom de fichier"},
+        {{"--headless", "--config", ""}, "--config attend un nom de fichier"},
+        {{"--headless", "--udp", "127.0.0.256:10110"}, "destination UDP invalide"},
+        {{"--headless", "--udp", "[127.0.0.1]:10110"}, "destination UDP invalide"},
+        // A headless option without --headless names it.
+        {{"--stdout"}, "l'option --stdout ne s'emploie qu'avec --headless"},
+        {{"--record", "x.nmea", "--speed", "max"}, "l'option --record ne s'emploie qu'avec --headless"},
     };
     for (const auto& c : cases) {
         ProgramRun r = runProgram(c.args);
@@ -95,10 +111,14 @@ TEST(Headless, CommandLineErrors) {
     ProgramRun help = runProgram({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.err.empty()) << help.err;
-    for (const char* option : {"--headless", "--config", "--scenario", "--duration", "--speed", "--start", "--stdout",
-                               "--record", "--tcp", "--udp", "--serial", "--nav", "--check-files", "Codes de sortie"})
+    for (const char* option : {"--headless", "--config", "--polar", "--route", "--scenario", "--duration", "--speed",
+                               "--start", "--stdout", "--record", "--tcp", "--udp", "--serial", "--nav", "--check-files",
+                               "--version", "Codes de sortie", "130", "143", "SIGHUP"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(runProgram({"--headless", "--tcp", "10110", "--help"}).exitCode, 0); // asked anywhere
+    ProgramRun version = runProgram({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "veltrimnmea " VELTRIM_VERSION "\n");
 }
 
 TEST(Headless, BadScenarioStopsBeforeTheRun) {
@@ -114,9 +134,12 @@ TEST(Headless, BadScenarioStopsBeforeTheRun) {
     EXPECT_NE(r.err.find("course.txt, ligne 2 : commande « VIRE » inconnue"), std::string::npos) << r.err;
     EXPECT_TRUE(r.out.empty()); // not one sentence
 
-    r = runProgram({"--headless", "--speed", "max", "--scenario", dir.filePath("absent.txt")});
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("absent.txt"), std::string::npos) << r.err;
+    // Every missing input is a bad input, said by name.
+    for (const char* option : {"--scenario", "--config", "--polar", "--route"}) {
+        r = runProgram({"--headless", "--speed", "max", "--duration", "5", option, dir.filePath("absent.txt")});
+        EXPECT_EQ(r.exitCode, kExitBadInput) << option;
+        EXPECT_NE(r.err.find("absent.txt"), std::string::npos) << option << ": " << r.err;
+    }
 }
 
 TEST(Headless, RuntimeFailures) {
@@ -192,10 +215,10 @@ TEST(Headless, StdoutUdpAndStopOnSignal) {
         }
         return datagrams.size() >= 9;
     }));
-    p.terminate(); // SIGTERM: stop cleanly
+    p.terminate(); // SIGTERM: stop cleanly, and say it was stopped
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(p.exitCode(), kExitTerminate);
     out += p.readAllStandardOutput().toStdString();
     auto printed = lines(out);
     ASSERT_GE(printed.size(), 9u);
@@ -244,7 +267,7 @@ TEST(Headless, NavFromAPlotterOnTcp) {
     }, 20000)) << err;
     p.terminate();
     ASSERT_TRUE(p.waitForFinished(10000));
-    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(p.exitCode(), kExitTerminate);
     err += p.readAllStandardError().toStdString();
     EXPECT_NE(err.find("bilan des phrases reçues : " + std::to_string(orders) + " valide"), std::string::npos)
         << err;
@@ -445,28 +468,32 @@ TEST(HeadlessOptions, Parsing) {
     EXPECT_EQ(o->udpPort, 10110);
 }
 
-// A recording is a stream: killed outright, the named file holds every whole
-// line written up to the last second.
+// A recording is a stream of whole lines: killed outright, at real speed or
+// as fast as the machine goes, the named file holds whole lines only, every
+// one written up to the last second.
 TEST(Headless, RecordingSurvivesAKill) {
-    QTemporaryDir dir;
-    const QString record = dir.filePath("run.nmea");
-    QProcess p;
-    p.start(VELTRIM_BINARY, {"--headless", "--record", record});
-    ASSERT_TRUE(p.waitForStarted());
-    // The file fills while the run goes, a second at a time at least.
-    auto onDisk = [&] {
-        std::ifstream in(record.toStdString(), std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
-    ASSERT_TRUE(waitFor([&] { return lines(onDisk()).size() >= 20; }, 20000)) << "nothing reached the named file";
-    const std::size_t before = lines(onDisk()).size();
-    p.kill(); // SIGKILL: no chance to close anything
-    ASSERT_TRUE(p.waitForFinished(10000));
-    const std::string text = onDisk();
-    ASSERT_GE(text.size(), 2u);
-    EXPECT_EQ(text.substr(text.size() - 2), "\r\n"); // whole lines only
-    EXPECT_GE(lines(text).size(), before);
-    for (const auto& s : lines(text)) ASSERT_EQ(s.substr(s.size() - 2), ChecksumText(s)) << s;
+    for (const char* speed : {"1", "max", "max", "max"}) {
+        QTemporaryDir dir;
+        const QString record = dir.filePath("run.nmea");
+        QProcess p;
+        p.start(VELTRIM_BINARY, {"--headless", "--speed", speed, "--record", record});
+        ASSERT_TRUE(p.waitForStarted());
+        auto onDisk = [&] {
+            std::ifstream in(record.toStdString(), std::ios::binary);
+            return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        };
+        // The file fills while the run goes, a second at a time at least.
+        const std::size_t enough = std::string(speed) == "max" ? 300000 : 20;
+        ASSERT_TRUE(waitFor([&] { return lines(onDisk()).size() >= enough; }, 20000)) << "nothing reached the file";
+        const std::size_t before = lines(onDisk()).size();
+        p.kill(); // SIGKILL: no chance to close anything
+        ASSERT_TRUE(p.waitForFinished(10000));
+        const std::string text = onDisk();
+        ASSERT_GE(text.size(), 2u);
+        EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << speed; // whole lines only
+        EXPECT_GE(lines(text).size(), before);
+        for (const auto& s : lines(text)) ASSERT_EQ(s.substr(s.size() - 2), ChecksumText(s)) << s;
+    }
 }
 
 // A full disk: said at once, recording stops, what was written stays, the
@@ -601,9 +628,14 @@ TEST(Headless, APolarFromTheCommandLine) {
     const std::string first = speeds({}), j122 = speeds({"--polar", QString::fromStdString(polars + "J122.pol")});
     EXPECT_FALSE(first.empty());
     EXPECT_NE(first, j122);
+    // A name alone is also looked for among the polars beside the program.
+    EXPECT_EQ(speeds({"--polar", "j122.pol"}), j122);
     ProgramRun r = runProgram({"--headless", "--polar", "/nowhere/absent.pol", "--duration", "5"});
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, kExitBadInput);
     EXPECT_NE(r.err.find("Fichier polaire introuvable : /nowhere/absent.pol"), std::string::npos) << r.err;
+    r = runProgram({"--headless", "--polar", "absent.pol", "--duration", "5"});
+    EXPECT_EQ(r.exitCode, kExitBadInput);
+    EXPECT_NE(r.err.find("absent.pol (ni ici, ni parmi les polaires fournies)"), std::string::npos) << r.err;
 }
 
 // --route sails a GPX route: RTE lists it, RMB names its first mark; a bad file
@@ -623,6 +655,291 @@ TEST(Headless, ARouteFromTheCommandLine) {
     const std::string bad = dir.filePath("bad.gpx").toStdString();
     std::ofstream(bad) << "<gpx>\n<rte>\n<rtept lat=\"49\">\n</rte>\n</gpx>\n";
     r = runProgram({"--headless", "--duration", "5", "--route", QString::fromStdString(bad)});
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, kExitBadInput);
     EXPECT_NE(r.err.find(bad + ", ligne 4 : XML invalide"), std::string::npos) << r.err;
+}
+
+namespace {
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A shell line, with the program's path as $0: for pipes and limits.
+ProgramRun runShell(const std::string& line, int timeoutMs = 60000) {
+    QProcess p;
+    p.start("bash", {"-c", QString::fromStdString(line), VELTRIM_BINARY});
+    ProgramRun r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput().toStdString();
+    r.err = p.readAllStandardError().toStdString();
+    return r;
+}
+
+} // namespace
+
+// A standard output that closes or fills ends the run at once, said, exit 1.
+TEST(Headless, AClosedOrFullStandardOutputEndsTheRun) {
+    // "| head -2": the run ends when head does, however fast it goes.
+    for (const char* speed : {"max", "1000"}) {
+        ProgramRun r = runShell(std::string("\"$0\" --headless --speed ") + speed +
+                                " --stdout | head -2; echo \"code ${PIPESTATUS[0]}\" >&2", 20000);
+        ASSERT_EQ(r.exitCode, 0) << "the run did not end with head";
+        EXPECT_EQ(lines(r.out).size(), 2u);
+        EXPECT_NE(r.err.find("veltrimnmea : la sortie standard est fermée (plus personne ne lit) : simulation arrêtée"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("code 1"), std::string::npos) << r.err;
+    }
+    ProgramRun full = runShell("\"$0\" --headless --speed max --duration 600 --stdout >/dev/full", 20000);
+    EXPECT_EQ(full.exitCode, kExitFailed);
+    EXPECT_NE(full.err.find("impossible d'écrire sur la sortie standard : disque plein : simulation arrêtée"),
+              std::string::npos)
+        << full.err;
+    ProgramRun closed = runShell("\"$0\" --headless --speed max --duration 600 --stdout >&-", 20000);
+    EXPECT_EQ(closed.exitCode, kExitFailed) << closed.err;
+}
+
+// Inputs that are not regular files are refused by name before anything is
+// opened or read: nothing waits on a FIFO, nothing reads a device to its end.
+TEST(Headless, InputsThatAreNotFilesAreRefusedAtOnce) {
+    QTemporaryDir dir;
+    const std::string fifo = dir.filePath("fifo").toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = dir.filePath("huge.scenario").toStdString();
+    {
+        std::ofstream out(huge, std::ios::binary);
+        const std::string line = "0 SIMULER # " + std::string(1000, 'x') + "\n";
+        for (int i = 0; i < 6000; ++i) out << line; // 6 MB
+    }
+    const struct {
+        const char* option;
+        std::string path;
+        const char* says;
+    } cases[] = {
+        {"--scenario", "/dev/zero", "/dev/zero : ce n'est pas un fichier ordinaire"},
+        {"--scenario", fifo, "fifo : ce n'est pas un fichier ordinaire"},
+        {"--scenario", huge, "huge.scenario : fichier trop volumineux"},
+        {"--scenario", dir.path().toStdString(), "c'est un dossier"},
+        {"--config", fifo, "fifo : ce n'est pas un fichier ordinaire"},
+        {"--polar", "/dev/zero", "/dev/zero : ce n'est pas un fichier ordinaire"},
+        {"--route", fifo, "fifo : ce n'est pas un fichier ordinaire"},
+    };
+    for (const auto& c : cases) {
+        ProgramRun r = runProgram({"--headless", "--speed", "max", "--duration", "5", "--stdout", c.option,
+                                   QString::fromStdString(c.path)},
+                                  10000);
+        EXPECT_EQ(r.exitCode, kExitBadInput) << c.option << " " << c.path << ": " << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << c.option << " " << c.path;
+    }
+}
+
+// Scenarios are read as configurations are (UTF-16 included), and what they
+// hold is shown escaped: a script cannot drive the terminal through an error.
+TEST(Headless, ScenarioEncodingsAndEscapedMessages) {
+    QTemporaryDir dir;
+    const std::string utf16 = dir.filePath("utf16.scenario").toStdString();
+    {
+        std::string bytes = "\xFF\xFE";
+        for (char16_t c : std::u16string(u"# Départ\r\n0 SIMULER\r\n0:10 FIN\r\n")) bytes += char(c & 0xFF), bytes += char(c >> 8);
+        std::ofstream(utf16, std::ios::binary) << bytes;
+    }
+    ProgramRun r = runProgram({"--headless", "--speed", "max", "--stdout", "--scenario", QString::fromStdString(utf16)});
+    EXPECT_EQ(r.exitCode, kExitDone) << r.err;
+    EXPECT_GT(lines(r.out).size(), 20u);
+
+    const std::string hostile = dir.filePath("hostile.scenario").toStdString();
+    std::ofstream(hostile, std::ios::binary) << "0 SIMULER\n0:10 \x1b[2J\x1b]0;titre\x07VIRER\n";
+    r = runProgram({"--headless", "--speed", "max", "--scenario", QString::fromStdString(hostile)});
+    EXPECT_EQ(r.exitCode, kExitBadInput);
+    EXPECT_NE(r.err.find("ligne 2 : commande « \\x1B[2J\\x1B]0;titre\\x07VIRER » inconnue"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(r.err.find('\x07'), std::string::npos);
+}
+
+// Opening an output never waits: a FIFO that nobody reads is refused at once;
+// one with a reader receives the sentences.
+TEST(Headless, ARecordingFifoWithoutAReaderIsRefused) {
+    QTemporaryDir dir;
+    const std::string fifo = dir.filePath("fifo").toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ProgramRun r = runProgram({"--headless", "--speed", "max", "--duration", "5", "--record", QString::fromStdString(fifo)},
+                              10000);
+    EXPECT_EQ(r.exitCode, kExitFailed);
+    EXPECT_NE(r.err.find("impossible d'écrire " + fifo + " : c'est un tube nommé que personne ne lit"),
+              std::string::npos)
+        << r.err;
+    QProcess reader;
+    reader.start("cat", {QString::fromStdString(fifo)});
+    ASSERT_TRUE(reader.waitForStarted());
+    // cat opens the FIFO as it starts; the run may come first and is then refused.
+    ProgramRun fed;
+    ASSERT_TRUE(waitFor([&] {
+        fed = runProgram({"--headless", "--speed", "max", "--duration", "30", "--record", QString::fromStdString(fifo)},
+                         10000);
+        return fed.exitCode == kExitDone;
+    }, 10000)) << fed.err;
+    ASSERT_TRUE(reader.waitForFinished(10000));
+    const std::vector<std::string> got = lines(reader.readAllStandardOutput().toStdString());
+    EXPECT_GT(got.size(), 200u);
+    for (const auto& s : got) ASSERT_EQ(s.substr(s.size() - 2), ChecksumText(s)) << s;
+}
+
+// An output that names an input is refused before anything is written.
+TEST(Headless, ARecordingMayNotReplaceAnInput) {
+    QTemporaryDir dir;
+    const std::string config = dir.filePath("bateau.ini").toStdString(),
+                      scenario = dir.filePath("course.scenario").toStdString(),
+                      polar = dir.filePath("bateau.pol").toStdString(), gpx = dir.filePath("route.gpx").toStdString();
+    std::ofstream(config) << "[NavDATA]\niTWS=12\n";
+    std::ofstream(scenario) << "0 SIMULER\n0:10 FIN\n";
+    std::filesystem::copy_file(std::string(VELTRIM_TEST_DATA) + "/../../resources/DefPolars/J122.pol", polar);
+    std::filesystem::copy_file(std::string(VELTRIM_TEST_DATA) + "/../golden/route.gpx", gpx);
+    const struct {
+        const char* option;
+        std::string path, recordAs;
+    } cases[] = {
+        {"--config", config, config},
+        {"--scenario", scenario, dir.filePath("sub/../course.scenario").toStdString()}, // another spelling
+        {"--polar", polar, polar},
+        {"--route", gpx, gpx},
+    };
+    std::filesystem::create_directory(dir.filePath("sub").toStdString());
+    for (const auto& c : cases) {
+        const std::string before = fileText(c.path);
+        ProgramRun r = runProgram({"--headless", "--speed", "max", "--duration", "5", c.option,
+                                   QString::fromStdString(c.path), "--record", QString::fromStdString(c.recordAs)});
+        EXPECT_EQ(r.exitCode, kExitBadInput) << c.option;
+        EXPECT_NE(r.err.find(std::string(" est aussi ") + c.option + " : il serait remplacé"), std::string::npos)
+            << r.err;
+        EXPECT_EQ(fileText(c.path), before) << c.option;
+    }
+}
+
+// SIGINT, SIGTERM and SIGHUP end a run cleanly, each with its code, the
+// recording whole and everything sent up to then in it.
+TEST(Headless, SignalsEndTheRunWithTheirCode) {
+    const struct {
+        int signal, code;
+    } cases[] = {{SIGINT, kExitInterrupt}, {SIGTERM, kExitTerminate}, {SIGHUP, kExitTerminate}};
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString record = dir.filePath("run.nmea");
+        QProcess p;
+        p.start(VELTRIM_BINARY, {"--headless", "--speed", "100", "--stdout", "--record", record});
+        ASSERT_TRUE(p.waitForStarted());
+        std::string out;
+        ASSERT_TRUE(waitFor([&] {
+            out += p.readAllStandardOutput().toStdString();
+            return lines(out).size() >= 100;
+        }, 20000));
+        ::kill(pid_t(p.processId()), c.signal);
+        ASSERT_TRUE(p.waitForFinished(10000)) << c.signal;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), c.code) << c.signal;
+        out += p.readAllStandardOutput().toStdString();
+        const std::string text = fileText(record.toStdString());
+        ASSERT_GE(text.size(), 2u);
+        EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+        EXPECT_EQ(lines(text), lines(out)) << c.signal; // nothing held back
+    }
+}
+
+// The recording reaches the disk within a second of wall time, whether or
+// not another sentence comes: here RMC and ZDA go out together every three
+// simulated seconds, six of wall time.
+TEST(Headless, TheRecordingIsWrittenEverySecond) {
+    QTemporaryDir dir;
+    const std::string scenario = dir.filePath("rare.scenario").toStdString(), record = dir.filePath("run.nmea").toStdString();
+    std::ofstream(scenario) << "0 PHRASES AUCUNE +RMC +ZDA\n0 SIMULER\n";
+    QProcess p;
+    p.start(VELTRIM_BINARY, {"--headless", "--speed", "0.5", "--scenario", QString::fromStdString(scenario), "--record",
+                             QString::fromStdString(record)});
+    ASSERT_TRUE(p.waitForStarted());
+    ASSERT_TRUE(waitFor([&] { return fileText(record).find("RMC,") != std::string::npos; }, 20000));
+    // Before the next pair, six seconds away, ZDA is on disk too.
+    EXPECT_TRUE(waitFor([&] { return fileText(record).find("ZDA,") != std::string::npos; }, 3500)) << fileText(record);
+    EXPECT_EQ(lines(fileText(record)).size(), 2u);
+    p.terminate();
+    p.waitForFinished(10000);
+}
+
+// A file-size limit reached (as a full disk): said once, the file cut back to
+// its last whole line, the run goes on for the other outputs, exit 1.
+TEST(Headless, ARecordingCutShortEndsOnAWholeLine) {
+    QTemporaryDir dir;
+    const std::string record = dir.filePath("run.nmea").toStdString();
+    ProgramRun r = runShell("ulimit -f 100; exec \"$0\" --headless --speed max --duration 3600 --stdout --record '" +
+                                record + "' >/dev/null",
+                            60000);
+    EXPECT_EQ(r.exitCode, kExitFailed);
+    EXPECT_NE(r.err.find("enregistrement arrêté, impossible d'écrire " + record + " : taille de fichier maximale atteinte"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+    const std::string text = fileText(record);
+    EXPECT_GT(text.size(), 90000u);
+    EXPECT_LE(text.size(), 102400u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    for (const auto& s : lines(text)) ASSERT_EQ(s.substr(s.size() - 2), ChecksumText(s)) << s;
+}
+
+// --udp 0.0.0.0:PORT reaches an IPv4 receiver on this machine: the datagrams
+// leave from an IPv4 socket, as the address says.
+TEST(Headless, UdpToTheAnyAddressIsSentAsIpv4) {
+    QUdpSocket receiver;
+    ASSERT_TRUE(receiver.bind(QHostAddress::LocalHost, 0));
+    QProcess p;
+    p.start(VELTRIM_BINARY, {"--headless", "--speed", "10", "--udp", "0.0.0.0:" + QString::number(receiver.localPort())});
+    ASSERT_TRUE(p.waitForStarted());
+    EXPECT_TRUE(waitFor([&] { return receiver.hasPendingDatagrams(); }, 10000)) << "no datagram on 127.0.0.1";
+    p.terminate();
+    p.waitForFinished(10000);
+}
+
+// A TCP client that stops reading is let go, and the run says so.
+TEST(Headless, ADroppedTcpClientIsSaid) {
+    const quint16 port = freePort();
+    QProcess p;
+    p.start(VELTRIM_BINARY, {"--headless", "--speed", "max", "--tcp", QString::number(port)});
+    ASSERT_TRUE(p.waitForStarted());
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 2048;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_TRUE(waitFor([&] { return ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0; }, 10000));
+    std::string err;
+    EXPECT_TRUE(waitFor([&] {
+        err += p.readAllStandardError().toStdString();
+        return err.find("Client TCP 127.0.0.1 (n° 1) déconnecté : il ne lisait plus") != std::string::npos;
+    }, 30000)) << err;
+    ::close(fd);
+    p.terminate();
+    p.waitForFinished(10000);
+}
+
+// A configuration's unknown and duplicate keys are named with their line;
+// the run goes on.
+TEST(Headless, UnknownConfigurationKeysAreSaid) {
+    QTemporaryDir dir;
+    const std::string config = dir.filePath("bateau.ini").toStdString();
+    std::ofstream(config) << "[NavDATA]\niTWS=12\niTWS=14\niTWSS=3\n[ROUTE]\nArrivee=1,5\nWP1=Nord|49,5|-1,8\n";
+    ProgramRun r = runProgram({"--headless", "--speed", "max", "--duration", "5", "--config", QString::fromStdString(config)});
+    EXPECT_EQ(r.exitCode, kExitDone) << r.err;
+    EXPECT_NE(r.err.find(config + ", ligne 3 : clé iTWS en double dans [NavDATA], ignorée (celle de la ligne 2 compte)"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(config + ", ligne 4 : clé iTWSS inconnue dans [NavDATA], ignorée"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Arrivee"), std::string::npos) << r.err; // 1,5 is read as 1.5
 }

@@ -157,7 +157,7 @@ TEST_F(Startup, HeadlessRunFromAConfiguration) {
     QProcess missing;
     missing.start(VELTRIM_BINARY, {"--headless", "--config", "/nonexistent/x.ini", "--duration", "1"});
     ASSERT_TRUE(missing.waitForFinished(10000));
-    EXPECT_EQ(missing.exitCode(), 1);
+    EXPECT_EQ(missing.exitCode(), 2); // a bad input, as every missing input
     EXPECT_NE(missing.readAllStandardError().toStdString().find("Configuration introuvable"), std::string::npos);
 }
 

@@ -1,0 +1,63 @@
+// The program's command line, read with QCommandLineParser:
+//   veltrimnmea                      the window
+//   veltrimnmea --headless [options] the simulator without a window
+//   veltrimnmea --check-files        where the program finds its own files
+//   veltrimnmea --help | --version
+// Every option, its value and its French help come from one table, so that
+// --help lists every option the parser knows.
+#pragma once
+
+#include "engine/clock.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veltrim {
+
+// Exit codes of the program, in --help and the README.
+enum ExitCode : int {
+    kExitDone = 0,
+    kExitFailed = 1,     // something failed or was lost while running (said on standard error)
+    kExitBadInput = 2,   // bad command line, or an input file missing or refused
+    kExitInterrupt = 130, // stopped by SIGINT (Ctrl-C), everything whole written
+    kExitTerminate = 143, // stopped by SIGTERM or SIGHUP, everything whole written
+};
+
+struct HeadlessOptions {
+    std::string config;
+    std::string polar;    // a polar file read after the configuration
+    std::string route;    // a GPX route sailed from the start
+    double duration = -1; // simulated seconds; < 0 runs until stopped
+    bool max = false;     // virtual time, as fast as the machine allows
+    double speed = 1;
+    std::optional<LocalTime> start;
+    bool toStdout = false;
+    std::string record;
+    int tcpPort = 0;
+    std::string udpHost; // IPv4 dotted, or IPv6 (given in brackets)
+    int udpPort = 0;
+    std::string serialDevice;
+    int serialBaud = 4800;
+    std::string scenario;
+    bool nav = false; // NAV from the start: a plotter on --tcp or --serial steers
+};
+
+struct CommandLine {
+    enum Kind { Window, Headless, CheckFiles, Help, Version } kind = Window;
+    HeadlessOptions headless;
+};
+
+// The arguments after the program's name. On error returns nothing and the
+// French message for the user in `error` (the usage is printed after it).
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+
+// The options that follow "--headless".
+std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::string>& args, std::string& error);
+
+// What --help prints: every option, the exit codes and the signals.
+std::string UsageText();
+// "veltrimnmea 4.6"
+std::string VersionText();
+
+} // namespace veltrim
