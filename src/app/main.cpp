@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
     if (std::getenv("VELTRIM_STARTUP_PROBE"))
         window.onFirstPaint = [&sinceStart] {
             std::fprintf(stderr, "premier affichage : %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
-            QTimer::singleShot(0, qApp, &QApplication::quit);
+            // exit(), not quit(): quit() would close the window, and closing asks to save.
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         };
     if (std::getenv("VELTRIM_AUTOSTART")) app.sim.start();
     window.placeOnScreen();

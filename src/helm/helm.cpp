@@ -6,7 +6,7 @@ bool Helm::allows(HelmCommand command, RunPhase phase, bool currentTurning) cons
     const bool running = phase == RunPhase::Running;
     switch (command) {
     case HelmCommand::HeadingStep:
-    case HelmCommand::steerToWaypoint:
+    case HelmCommand::SteerToWaypoint:
         // The autopilot's own turns: only while it sails alone; in NAV the
         // plotter steers and the two would fight.
         return running && mode == HelmMode::Auto && !manoeuvring();

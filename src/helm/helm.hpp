@@ -34,7 +34,7 @@ using ManoeuvreUnderWay = std::variant<std::monostate, CloseHauledApproach, Tack
 
 enum class HelmCommand {
     HeadingStep,     // +1 -1 +10 -10 of the autopilot
-    steerToWaypoint, // one turn towards the waypoint ("RALLIER")
+    SteerToWaypoint, // one turn towards the waypoint ("RALLIER")
     Tack,
     Gybe,
     CloseHauled,     // "Venir au meilleur près"

@@ -122,10 +122,10 @@ const Keyword kKeywords[] = {
     {"CIBLE-MODIF", ScenarioAction::TargetChange, kTargetFieldsExpected},
     {"CIBLE-RETIRE", ScenarioAction::TargetRemove, "un MMSI (neuf chiffres au plus)"},
     {"ROUTE", ScenarioAction::Route, "un fichier GPX (une route <rte> ou des waypoints <wpt>)"},
-    {"SUIVANT", ScenarioAction::nextWaypoint, ""},
-    {"RALLIER", ScenarioAction::steerToWaypoint, ""},
+    {"SUIVANT", ScenarioAction::NextWaypoint, ""},
+    {"RALLIER", ScenarioAction::SteerToWaypoint, ""},
     {"ARRIVEE", ScenarioAction::ArrivalCircle, "le rayon du cercle d'arrivée, de 0.01 à 10 milles"},
-    {"PRECEDENT", ScenarioAction::previousWaypoint, ""},
+    {"PRECEDENT", ScenarioAction::PreviousWaypoint, ""},
 };
 
 bool knownSentence(const std::string& code) {

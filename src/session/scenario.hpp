@@ -67,10 +67,10 @@ enum class ScenarioAction {
     TargetChange, // target: the fields to change
     TargetRemove, // target: the MMSI
     ArrivalCircle, // value[0]: NM
-    steerToWaypoint,
+    SteerToWaypoint,
     Route,        // route: read from the GPX file named (beside the script when relative)
-    nextWaypoint,
-    previousWaypoint,
+    NextWaypoint,
+    PreviousWaypoint,
 };
 
 struct ScenarioCommand {

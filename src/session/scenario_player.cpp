@@ -91,10 +91,10 @@ void ScenarioPlayer::apply(const ScenarioCommand& c) {
         break;
     case ScenarioAction::HeadingStep: {
         const double v = c.values[0];
-        if (v == 1) click(w.SpBtR, &Simulator::SpBtRClick, "+1");
-        if (v == -1) click(w.SpBtL, &Simulator::SpBtLClick, "-1");
-        if (v == 10) click(w.SpBt10R, &Simulator::SpBt10RClick, "+10");
-        if (v == -10) click(w.SpBT10L, &Simulator::SpBT10LClick, "-10");
+        if (!sim_.helm.allows(HelmCommand::HeadingStep, sim_.phase, sim_.currentTurnDriver.enabled()))
+            note(c, (v > 0 ? "+" : "") + FormatGeneral(v) + " ignoré : commande inactive à cet instant");
+        else
+            sim_.turnBy(float(v));
         break;
     }
     case ScenarioAction::Tiller:
@@ -152,16 +152,16 @@ void ScenarioPlayer::apply(const ScenarioCommand& c) {
     case ScenarioAction::Route:
         sim_.setRoute(c.route);
         break;
-    case ScenarioAction::steerToWaypoint:
+    case ScenarioAction::SteerToWaypoint:
         sim_.steerToWaypoint();
         break;
     case ScenarioAction::ArrivalCircle:
         sim_.st.arrivalRadius = c.values[0];
         break;
-    case ScenarioAction::nextWaypoint:
+    case ScenarioAction::NextWaypoint:
         sim_.nextWaypoint();
         break;
-    case ScenarioAction::previousWaypoint:
+    case ScenarioAction::PreviousWaypoint:
         sim_.previousWaypoint();
         break;
     case ScenarioAction::PolarPercent:

@@ -62,8 +62,9 @@ void Session::Create() {
 }
 
 void Session::quit() {
-    sim.tickDriver.setEnabled(false);
-    sim.tillerDriver.setEnabled(false);
+    // Nothing sails, turns or is sent while the question waits.
+    sim.stopEverything();
+    config.reloadTimer.setEnabled(false);
     if (prompts.GetConfirmation("Voulez-vous sauvegarder la configuration ( O/N) ?") == "O") config.saveConfiguration();
     closeLinks();
     nmea.MemoNMEA.clear();

@@ -187,10 +187,11 @@ public:
     IncomingCounts incoming;
     void tillerCentringStep();
     void holdHeadingVariation();
-    void SpBtRClick() { headingButton(1); }
-    void SpBt10RClick() { headingButton(10); }
-    void SpBtLClick() { headingButton(-1); }
-    void SpBT10LClick() { headingButton(-10); }
+    // The autopilot's heading steps (+1 -1 +10 -10, starboard positive): they
+    // add up while pressed, then the autopilot turns by their sum.
+    void turnBy(float degrees);
+    // Every driver and the sentence timer stop: nothing moves or is sent.
+    void stopEverything();
     void restartHeadingChangeDelay();
     void headingChangeDelayOver();
     void beginHeadingChange();
@@ -247,7 +248,6 @@ private:
     double readField(TextField& f, double lo, double hi, const char* name, bool direction = false);
     void reportCorrections();
     std::vector<std::string> corrections_;
-    void headingButton(float amount);
     bool manoeuvreRefused() const;
     void startBestHaul(CloseHauledApproach& approach);
     void settleFrozenOptions();

@@ -97,11 +97,19 @@ void Simulator::holdHeadingVariation() {
     if ((helm.mode == HelmMode::Standby)) param.ChkB_HDG.setChecked(false);
 }
 
-void Simulator::headingButton(float amount) {
-    // A manoeuvre steers the boat itself: the heading buttons wait for its end.
-    if ((helm.mode == HelmMode::Standby) || (helm.mode == HelmMode::Nav) || (phase == RunPhase::Paused) || manoeuvring()) return;
+void Simulator::turnBy(float amount) {
+    // Only the autopilot of a running boat turns: not before the first start,
+    // not in a pause, not while a manoeuvre steers the boat itself.
+    if (!helm.allows(HelmCommand::HeadingStep, phase, currentTurnDriver.enabled())) return;
     helm.autopilot.turnBy(amount);
     restartHeadingChangeDelay();
+}
+
+void Simulator::stopEverything() {
+    for (Timer* t : {&tickDriver, &tillerDriver, &approachDriver, &swingDriver, &gybeDriver, &currentTurnDriver,
+                     &currentSteadyTimer, &sounderPingTimer, &frozenOptionsTimer, &sentenceTimer, &headingChangeDelay,
+                     &headingChangeDriver, &tillerCentringTimer, &navWatchdog})
+        t->setEnabled(false);
 }
 
 void Simulator::restartHeadingChangeDelay() {

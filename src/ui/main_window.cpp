@@ -164,7 +164,10 @@ MainWindow::MainWindow(Session& a, SerialLink& sl, NetworkLink& nl, UserPrompts&
         nmeaDialog->show();
         nmeaDialog->raise();
     };
-    app.closeWindow = [this] { QMainWindow::close(); };
+    app.closeWindow = [this] {
+        quitting_ = true;
+        QMainWindow::close();
+    };
 
     connect(&refreshTimer, &QTimer::timeout, this, &MainWindow::follow);
     refreshTimer.start(kFallbackMs);
@@ -244,7 +247,15 @@ MainWindow::~MainWindow() {
     app.closeWindow = nullptr;
 }
 
-void MainWindow::closeEvent(QCloseEvent* e) { e->accept(); }
+// The close box quits as "Quitter" does: everything stops, the save question,
+// the links closed. Quitting itself ends by closing the window.
+void MainWindow::closeEvent(QCloseEvent* e) {
+    if (!quitting_) {
+        quitting_ = true;
+        app.quit();
+    }
+    e->accept();
+}
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     switch (e->type()) {
@@ -620,10 +631,10 @@ void MainWindow::buildCompass() {
         }
     });
     b_.label(layout, w.LabNav, QRect(8, 592, 420, 18), Qt::AlignLeft | Qt::AlignVCenter)->setObjectName("LabNav");
-    b_.button(compass, w.SpBt10R, QRect(73, 522, 41, 33), [&sim] { sim.SpBt10RClick(); })->setObjectName("SpBt10R");
-    b_.button(compass, w.SpBtR, QRect(122, 522, 41, 33), [&sim] { sim.SpBtRClick(); })->setObjectName("SpBtR");
-    b_.button(compass, w.SpBtL, QRect(376, 522, 41, 33), [&sim] { sim.SpBtLClick(); })->setObjectName("SpBtL");
-    b_.button(compass, w.SpBT10L, QRect(425, 522, 41, 33), [&sim] { sim.SpBT10LClick(); })->setObjectName("SpBT10L");
+    b_.button(compass, w.SpBt10R, QRect(73, 522, 41, 33), [&sim] { sim.turnBy(10); })->setObjectName("SpBt10R");
+    b_.button(compass, w.SpBtR, QRect(122, 522, 41, 33), [&sim] { sim.turnBy(1); })->setObjectName("SpBtR");
+    b_.button(compass, w.SpBtL, QRect(376, 522, 41, 33), [&sim] { sim.turnBy(-1); })->setObjectName("SpBtL");
+    b_.button(compass, w.SpBT10L, QRect(425, 522, 41, 33), [&sim] { sim.turnBy(-10); })->setObjectName("SpBT10L");
     auto* bar = new QSlider(Qt::Horizontal, compass);
     bar->setObjectName("TrackBarre");
     bar->setGeometry(114, 560, 313, 14);

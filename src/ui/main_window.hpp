@@ -100,6 +100,7 @@ private:
     std::uint64_t monitorAppended_ = 0, monitorClears_ = 0;
     QImage boat_;
     bool wifiSwitch_ = false;
+    bool quitting_ = false; // the save question has been asked: closing goes through
     void follow();
     void followRose();
     void followOnScreen();

@@ -363,6 +363,43 @@ TEST_F(Config, QuitAsksThenCloses) {
     EXPECT_TRUE(std::filesystem::exists(file()));
 }
 
+// While the save question waits, nothing sails and nothing is sent: a tack
+// under way and the sentence timer stop before the question is asked.
+TEST_F(Config, QuitStopsEverythingBeforeAsking) {
+    struct WaitingPrompts : ScriptedPrompts {
+        std::function<void()> whileAsked;
+        std::string GetConfirmation(const std::string& q) override {
+            if (whileAsked) whileAsked();
+            return ScriptedPrompts::GetConfirmation(q);
+        }
+    };
+    VirtualScheduler scheduler;
+    ManualClock clock{{2026, 3, 7, 14, 5, 9, 42}};
+    WaitingPrompts prompts;
+    Application app(scheduler, clock, prompts, dirs.folders);
+    app.Create();
+    app.sim.param.ChkB_TWS.setChecked(false);
+    app.sim.param.ChkB_TWD.setChecked(false);
+    app.sim.win.EdHDG.setText("45");
+    app.sim.start();
+    scheduler.advance(3000);
+    app.sim.startTack();
+    scheduler.advance(500);
+    ASSERT_TRUE(app.sim.helm.tacking());
+    int sent = 0;
+    app.nmea.onSentence = [&](const std::string&) { ++sent; };
+    std::int64_t ticksWhileAsked = -1;
+    prompts.whileAsked = [&] {
+        const std::int64_t ticks = app.sim.st.tickCount;
+        scheduler.advance(10000); // the user thinks for ten seconds
+        ticksWhileAsked = app.sim.st.tickCount - ticks;
+    };
+    app.quit();
+    EXPECT_EQ(ticksWhileAsked, 0);
+    EXPECT_EQ(sent, 0);
+    EXPECT_FALSE(scheduler.nextDueAt().has_value()) << "a timer still runs after Quitter";
+}
+
 TEST_F(Config, ParametersDialog) {
     AppInstance a(dirs.folders);
     a.app.Create();

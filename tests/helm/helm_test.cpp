@@ -3,6 +3,7 @@
 #include "helm/autopilot.hpp"
 #include "helm/close_hauled_approach.hpp"
 #include "helm/gybe.hpp"
+#include "helm/helm.hpp"
 #include "helm/tack.hpp"
 #include "helm/tiller.hpp"
 
@@ -138,4 +139,55 @@ TEST(Tack, ApproachThenSwingEndsOnTheOtherTack) {
     EXPECT_NE(SurfaceWindOnStarboard(b.s), t.startedOnStarboard); // on the other tack
     EXPECT_GE(b.s.surfaceWindAngle, t.startAngle - 0.5);           // back to where it began, or just past
     EXPECT_LT(b.s.surfaceWindAngle, t.startAngle + 2.5);
+}
+
+// What the helm allows, for every command, in each mode and phase of the run,
+// with or without a manoeuvre or a turning current. One row per situation;
+// the columns are the commands in the order of `commands`.
+TEST(HelmAllows, Table) {
+    using C = HelmCommand;
+    const C commands[] = {C::HeadingStep, C::SteerToWaypoint, C::Tack,       C::Gybe,
+                          C::CloseHauled, C::Tiller,          C::ModeChange, C::PauseOrResume};
+    enum class Doing { Nothing, Approach, Tack, Gybe, CurrentTurn };
+    struct Row {
+        HelmMode mode;
+        RunPhase phase;
+        Doing doing;
+        const char* allowed; // one 0/1 per command
+    } rows[] = {
+        {HelmMode::Auto, RunPhase::NotStarted, Doing::Nothing, "00000010"},
+        {HelmMode::Auto, RunPhase::Running, Doing::Nothing, "11111011"},
+        {HelmMode::Auto, RunPhase::Paused, Doing::Nothing, "00000001"},
+        {HelmMode::Auto, RunPhase::Running, Doing::Approach, "00000010"},
+        {HelmMode::Auto, RunPhase::Running, Doing::Tack, "00000010"},
+        {HelmMode::Auto, RunPhase::Running, Doing::Gybe, "00000010"},
+        {HelmMode::Auto, RunPhase::Running, Doing::CurrentTurn, "11000010"},
+        {HelmMode::Standby, RunPhase::NotStarted, Doing::Nothing, "00000110"},
+        {HelmMode::Standby, RunPhase::Running, Doing::Nothing, "00000111"},
+        {HelmMode::Standby, RunPhase::Paused, Doing::Nothing, "00000001"},
+        {HelmMode::Nav, RunPhase::Running, Doing::Nothing, "00000011"},
+        {HelmMode::Nav, RunPhase::Paused, Doing::Nothing, "00000001"},
+    };
+    for (const Row& r : rows) {
+        Helm helm;
+        helm.mode = r.mode;
+        if (r.doing == Doing::Approach) helm.manoeuvre.emplace<CloseHauledApproach>();
+        if (r.doing == Doing::Tack) helm.manoeuvre.emplace<TackManoeuvre>();
+        if (r.doing == Doing::Gybe) helm.manoeuvre.emplace<Gybe>();
+        for (std::size_t i = 0; i < std::size(commands); ++i)
+            EXPECT_EQ(helm.allows(commands[i], r.phase, r.doing == Doing::CurrentTurn), r.allowed[i] == '1')
+                << "mode " << int(r.mode) << ", phase " << int(r.phase) << ", doing " << int(r.doing) << ", command "
+                << i;
+    }
+}
+
+TEST(HelmAllows, ATackIsApproachingUntilItSwings) {
+    Helm helm;
+    EXPECT_FALSE(helm.approaching());
+    helm.manoeuvre.emplace<TackManoeuvre>();
+    EXPECT_TRUE(helm.tacking() && helm.approaching() && !helm.autopilotSteady());
+    std::get<TackManoeuvre>(helm.manoeuvre).swinging = true;
+    EXPECT_TRUE(helm.tacking() && !helm.approaching());
+    helm.endManoeuvre();
+    EXPECT_TRUE(!helm.manoeuvring() && helm.autopilotSteady());
 }

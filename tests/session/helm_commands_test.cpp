@@ -7,7 +7,7 @@ using AutopilotCommands = HelmFixture;
 TEST_F(AutopilotCommands, OnePressAtATimeThenTheTurn) {
     start("100");
     for (int i = 0; i < 4; ++i) {
-        sim.SpBtRClick();
+        sim.turnBy(1);
         seconds(0.1);
     }
     EXPECT_TRUE(sim.win.EdModCap.visible);
@@ -28,14 +28,14 @@ TEST_F(AutopilotCommands, OnePressAtATimeThenTheTurn) {
 TEST_F(AutopilotCommands, TurnsAcrossNorth) {
     struct Case {
         const char* heading;
-        void (Simulator::*press)();
+        float press;
         double target;
         const char* shown;
-    } cases[] = {{"355", &Simulator::SpBt10RClick, 5, "ON VIRE A TRIBORD DE 10 deg."},
-                 {"3", &Simulator::SpBT10LClick, 353, "ON VIRE A BABORD DE 10 deg."}};
+    } cases[] = {{"355", 10, 5, "ON VIRE A TRIBORD DE 10 deg."},
+                 {"3", -10, 353, "ON VIRE A BABORD DE 10 deg."}};
     for (const auto& c : cases) {
         start(c.heading);
-        (sim.*c.press)();
+        sim.turnBy(c.press);
         EXPECT_EQ(sim.win.EdModCap.text, c.shown);
         seconds(2.5);
         EXPECT_LT(gap(sim.st.headingTrue, c.target), 6);
@@ -45,46 +45,61 @@ TEST_F(AutopilotCommands, TurnsAcrossNorth) {
     }
 }
 
+// Before the first SIMULER there is no autopilot to turn: the steps refuse,
+// as VIRER does, and the start sails the heading that the entry shows.
+TEST_F(AutopilotCommands, StepsRefusedBeforeTheFirstStart) {
+    EXPECT_FALSE(sim.helm.allows(HelmCommand::HeadingStep, sim.phase, false));
+    sim.turnBy(10);
+    EXPECT_EQ(sim.helm.autopilot.request, 0);
+    EXPECT_FALSE(sim.win.EdModCap.visible);
+    seconds(5);
+    EXPECT_FALSE(sim.headingChangeDriver.enabled());
+    sim.win.EdHDG.setText("318");
+    sim.start();
+    seconds(3);
+    EXPECT_NEAR(sim.st.headingTrue, 318, 0.01);
+}
+
 TEST_F(AutopilotCommands, PressesIgnoredInStandbyAndWhilePaused) {
     start("100");
     sim.engageStandby();
-    sim.SpBtRClick();
+    sim.turnBy(1);
     EXPECT_EQ(sim.helm.autopilot.request, 0);
     EXPECT_FALSE(sim.win.EdModCap.visible);
     sim.engageAuto();
     sim.pauseOrResume();
-    sim.SpBt10RClick();
+    sim.turnBy(10);
     EXPECT_EQ(sim.helm.autopilot.request, 0);
 }
 
 TEST_F(AutopilotCommands, TurnsByExactlyTheAmountShown) {
     // "+ 1" then "- 1": nothing to turn, the message goes away.
     start("100");
-    sim.SpBtRClick();
-    sim.SpBtLClick();
+    sim.turnBy(1);
+    sim.turnBy(-1);
     EXPECT_EQ(sim.win.EdModCap.text, "ON VIRE A BABORD DE 0 deg.");
     seconds(5);
     EXPECT_FLOAT_EQ(sim.st.headingTrue, 100);
     EXPECT_FALSE(sim.win.EdModCap.visible);
 
     // A press during a turn moves that turn's target.
-    sim.SpBt10RClick();
+    sim.turnBy(10);
     seconds(2.5); // turning: about 5 degrees done
-    sim.SpBt10RClick();
+    sim.turnBy(10);
     EXPECT_EQ(sim.win.EdModCap.text, "ON VIRE A TRIBORD DE 20 deg.");
     seconds(6);
     EXPECT_NEAR(sim.st.headingTrue, 120, 0.01);
 
     // A press to the other side during a turn turns back to the new target.
-    sim.SpBt10RClick();
+    sim.turnBy(10);
     seconds(2.5);
-    sim.SpBT10LClick();
-    sim.SpBT10LClick();
+    sim.turnBy(-10);
+    sim.turnBy(-10);
     seconds(6);
     EXPECT_NEAR(sim.st.headingTrue, 110, 0.01);
 
     // AUTO during a turn ends it where it is.
-    sim.SpBt10RClick();
+    sim.turnBy(10);
     seconds(2.3);
     sim.engageAuto();
     const float h = sim.st.headingTrue;
@@ -97,7 +112,7 @@ TEST_F(AutopilotCommands, TurnsByExactlyTheAmountShown) {
 
 TEST_F(AutopilotCommands, VariationOptionsFrozenDuringTheTurn) {
     start("100", true);
-    sim.SpBt10RClick();
+    sim.turnBy(10);
     seconds(2.2);
     EXPECT_FALSE(sim.param.ChkB_TWS.checked);
     seconds(2);

@@ -211,7 +211,7 @@ TEST_F(Manoeuvre, AHeadingChangeBeforeATackIsDropped) {
         SCOPED_TRACE(waitBeforeTack);
         start("45", true);
         sim.param.ChkB_HDG.setChecked(true);
-        sim.SpBt10RClick();
+        sim.turnBy(10);
         seconds(waitBeforeTack);
         EXPECT_EQ(sim.headingChangeDriver.enabled(), waitBeforeTack > 2);
         const float before = sim.st.headingTrue;
@@ -219,7 +219,7 @@ TEST_F(Manoeuvre, AHeadingChangeBeforeATackIsDropped) {
         EXPECT_FALSE(sim.headingChangeDriver.enabled() || sim.headingChangeDelay.enabled());
         EXPECT_EQ(sim.helm.autopilot.request, 0);
         EXPECT_FALSE(sim.win.EdModCap.visible);
-        sim.SpBT10LClick(); // and the other order: a press during the tack waits for nothing
+        sim.turnBy(-10); // and the other order: a press during the tack waits for nothing
         EXPECT_EQ(sim.helm.autopilot.request, 0);
         seconds(0.1);
         EXPECT_LT(gap(sim.st.headingTrue, 0), gap(before, 0)); // luffing, towards the wind

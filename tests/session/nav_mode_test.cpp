@@ -65,7 +65,7 @@ TEST_F(Nav, TheAutopilotTurnsToThePlottersHeading) {
     EXPECT_LT(gap(sim.st.headingTrue, heading), 0.6);
     const double before = sim.st.headingTrue;
     sim.startTack();
-    sim.SpBt10RClick();
+    sim.turnBy(10);
     sim.steerToWaypoint();
     EXPECT_FALSE(sim.win.EdModCap.visible);
     seconds(4);

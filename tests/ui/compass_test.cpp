@@ -179,7 +179,7 @@ TEST(Compass, RepaintedRegionsLeaveNoTrail) {
     paint(screen, w.updateRose());
     const QImage first = screen;
     int repaints = 0, partial = 0;
-    sim.SpBT10LClick();
+    sim.turnBy(-10);
     for (int tick = 0; tick < 400; ++tick) {
         if (tick == 200) sim.startTack();
         s.advance(50);

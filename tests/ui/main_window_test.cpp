@@ -219,6 +219,18 @@ TEST_F(Window, QuitAsksAndNoClosesWithoutWriting) {
     EXPECT_FALSE(std::filesystem::exists(dirs.folders.localAppDataDir + "/VeltrimNMEA"));
 }
 
+TEST_F(Window, CloseBoxAsksAsQuitterDoes) {
+    click("BtCalC");
+    a.prompts.answer = "N";
+    const std::size_t before = a.prompts.messages.size();
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    ASSERT_EQ(a.prompts.messages.size(), before + 1) << "asked once, not twice";
+    EXPECT_EQ(a.prompts.messages.back(), "Voulez-vous sauvegarder la configuration ( O/N) ?");
+    EXPECT_FALSE(a.app.sim.tickDriver.enabled());
+    EXPECT_FALSE(a.app.sim.sentenceTimer.enabled());
+}
+
 TEST_F(Window, MonitorZoom) {
     click("SpBtZoomNMEA");
     EXPECT_EQ(find<QPushButton>("SpBtZoomNMEA")->text(), "-");
