@@ -98,7 +98,7 @@ public:
     void selectNav() { app_.sim.engageNav(); }
     void start() { app_.sim.start(); }
     std::unique_ptr<ScenarioPlayer> player(VirtualScheduler& scheduler, Scenario scenario) {
-        auto p = std::make_unique<ScenarioPlayer>(scheduler, app_.sim, app_.nmea, std::move(scenario));
+        auto p = std::make_unique<ScenarioPlayer>(scheduler, app_, std::move(scenario));
         p->traffic = &app_.ais;
         return p;
     }

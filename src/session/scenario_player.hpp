@@ -12,13 +12,12 @@
 
 namespace veltrim {
 
-class Simulator;
-class NmeaModule;
+class Session;
 class AisTraffic;
 
 class ScenarioPlayer {
 public:
-    ScenarioPlayer(Scheduler& scheduler, Simulator& sim, NmeaModule& nmea, Scenario scenario);
+    ScenarioPlayer(Scheduler& scheduler, Session& session, Scenario scenario);
 
     // Gives the commands of time 0 at once and arms the timer for the others.
     void start();
@@ -34,11 +33,15 @@ public:
 private:
     void due();
     void note(const ScenarioCommand& c, const std::string& what);
-    void applyEntries(); // typed conditions take effect as SIMULER would apply them
+    void applyRun(const ScenarioCommand& c);
+    void applyHelm(const ScenarioCommand& c);
+    void applyConditions(const ScenarioCommand& c);
+    void applyRoute(const ScenarioCommand& c);
     void applyTarget(const ScenarioCommand& c);
+    // A verb the helm refused: said, as a click on a greyed button is.
+    void refused(const ScenarioCommand& c, bool acted, const std::string& name);
 
-    Simulator& sim_;
-    NmeaModule& nmea_;
+    Session& session_;
     Scenario scenario_;
     Timer timer_;
     std::size_t next_ = 0;

@@ -45,6 +45,46 @@ public:
     // whole settings file), network. Nothing moves until "SIMULER".
     void Create();
 
+    // What a user can do, in plain verbs and typed values: the window, the
+    // scenario player, the headless runner and the tests come through here.
+    // A command that the helm refuses at this moment (VIRER during a gybe,
+    // the tiller under autopilot, a heading step before the first start)
+    // returns false and changes nothing.
+    void start(); // "SIMULER": the conditions shown become the run
+    bool pause();
+    bool resume();
+    bool setMode(HelmMode mode);
+    bool turnBy(int degrees); // the autopilot's +1 -1 +10 -10, starboard positive
+    bool setTiller(double bar); // 0..30, 15 amidships
+    bool tack();
+    bool gybe();
+    bool closeHauled(); // "Venir au meilleur près"
+    bool steerToWaypoint(); // one turn of the autopilot towards the waypoint ("RALLIER")
+    // Conditions: shown at once, and taken by a running boat at once, as a
+    // new "SIMULER" takes them. Directions: the wind comes from, the current
+    // goes towards.
+    void setHeading(double degrees);
+    void setWind(double knots, double fromDegrees);
+    enum class CurrentKind { Unchanged, Constant, Alternating };
+    void setCurrent(double knots, double towardsDegrees, CurrentKind kind = CurrentKind::Unchanged);
+    struct Coordinate {
+        double degrees = 0; // whole degrees
+        double minutes = 0;
+        bool negative = false; // south or west
+    };
+    void setPosition(const Coordinate& latitude, const Coordinate& longitude);
+    void setWaypoint(const std::string& name, const Coordinate& latitude, const Coordinate& longitude);
+    void setRoute(Route route);
+    void nextWaypoint();
+    void previousWaypoint();
+    void setArrivalRadius(double nauticalMiles);
+    void setPolarPercent(int percent);
+    // The sentences sent: "TOUTES", "AUCUNE", "+GGA", "-RMC" applied in turn.
+    void setSelection(const std::vector<std::string>& changes);
+    // The four talkers: position EC|GP, sounder SD|II, speed log DM|II, wind WI|II.
+    void setTalkers(const std::string& position, const std::string& sounder, const std::string& speedLog,
+                    const std::string& wind);
+
     // "Quitter": drivers stopped, the save question, the links closed, the
     // monitor emptied, then `closeWindow`.
     void quit();
@@ -56,10 +96,16 @@ public:
     // sailed; a file that cannot be read is refused with its line.
     void chooseRouteFile();
 
+    // Whether the helm lets a command act now.
+    bool allows(HelmCommand command) const;
+
 protected:
     // What the links add to start-up and to "Quitter".
     virtual void createLinks(const std::string& address, const std::string& port) = 0;
     virtual void closeLinks() = 0;
+
+private:
+    void restartIfRunning();
 };
 
 } // namespace veltrim

@@ -485,7 +485,6 @@ void MainWindow::buildComputed() {
 
 void MainWindow::buildCentre() {
     MainWindowModel& w = app.sim.win;
-    Simulator& sim = app.sim;
     auto* name = b_.label(surface, w.StxNomPol, QRect(424, 16, 176, 41));
     name->setObjectName("StxNomPol");
     name->setStyleSheet("color: #7FFF00; background-color: #1E2A3A; font-size: 24px; font-weight: bold;");
@@ -493,10 +492,10 @@ void MainWindow::buildCentre() {
     categ->setObjectName("LabCateg");
     categ->setToolTip("La catégorie est à définir dans les paramètres si elle est indéfinie");
     categ->setStyleSheet("color: white; background-color: #2F4F4F; font-size: 14px; font-weight: bold;");
-    auto* run = b_.button(surface, w.BtCalC, QRect(424, 123, 177, 33), [&sim] { sim.start(); });
+    auto* run = b_.button(surface, w.BtCalC, QRect(424, 123, 177, 33), [this] { app.start(); });
     run->setObjectName("BtCalC");
     run->setStyleSheet("QPushButton { background-color: #006400; color: white; font-size: 15pt; font-weight: bold; }");
-    auto* pause = b_.button(surface, w.SpBtPauseRes, QRect(422, 176, 177, 28), [&sim] { sim.pauseOrResume(); });
+    auto* pause = b_.button(surface, w.SpBtPauseRes, QRect(422, 176, 177, 28), [this] { app.sim.phase == RunPhase::Paused ? app.resume() : app.pause(); });
     pause->setObjectName("SpBtPauseRes");
     pause->setIconSize(QSize(81, 28));
     b_.add([pause, &w] {
@@ -506,7 +505,7 @@ void MainWindow::buildCentre() {
             pause->setIcon(iconOf(pictures::PauseResGlyph(i)));
         }
     });
-    auto* haul = b_.button(surface, w.BtBestHaul, QRect(422, 230, 177, 36), [&sim] { sim.startCloseHauled(); });
+    auto* haul = b_.button(surface, w.BtBestHaul, QRect(422, 230, 177, 36), [this] { app.closeHauled(); });
     haul->setObjectName("BtBestHaul");
     // The size in the font, not in the style that follows the colour: the
     // window's scale changes the one, the colour the other.
@@ -595,9 +594,9 @@ void MainWindow::buildCompass() {
     f.setBold(true);
     compass->setFont(f);
 
-    auto* tack = b_.button(compass, w.SBtVire, QRect(-4 + 4, 15, 81, 33), [&sim] { sim.startTack(); });
+    auto* tack = b_.button(compass, w.SBtVire, QRect(-4 + 4, 15, 81, 33), [this] { app.tack(); });
     tack->setObjectName("SBtVire");
-    auto* gybe = b_.button(compass, w.SBtEmp, QRect(450, 15, 81, 33), [&sim] { sim.startGybe(); });
+    auto* gybe = b_.button(compass, w.SBtEmp, QRect(450, 15, 81, 33), [this] { app.gybe(); });
     gybe->setObjectName("SBtEmp");
     auto* modCap = b_.edit(compass, w.EdModCap, QRect(140, 400, 250, 33), Qt::AlignCenter, true);
     modCap->setObjectName("EdModCap");
@@ -615,12 +614,12 @@ void MainWindow::buildCompass() {
             }
         });
     };
-    glyphButton(compass, w.SpBTAUTO, QRect(8, 514, 57, 41), [&sim] { sim.engageAuto(); }, w.Glyph_AUTO,
+    glyphButton(compass, w.SpBTAUTO, QRect(8, 514, 57, 41), [this] { app.setMode(HelmMode::Auto); }, w.Glyph_AUTO,
                 &pictures::AutoGlyph, "SpBTAUTO");
-    glyphButton(compass, w.SpBtStdBY, QRect(474, 513, 57, 41), [&sim] { sim.engageStandby(); }, w.Glyph_STDBY,
+    glyphButton(compass, w.SpBtStdBY, QRect(474, 513, 57, 41), [this] { app.setMode(HelmMode::Standby); }, w.Glyph_STDBY,
                 &pictures::StdbyGlyph, "SpBtStdBY");
     // NAV: the plotter steers. Green while it is the helm's mode.
-    auto* nav = b_.button(compass, w.SpBtNAV, QRect(8, 476, 57, 33), [&sim] { sim.engageNav(); });
+    auto* nav = b_.button(compass, w.SpBtNAV, QRect(8, 476, 57, 33), [this] { app.setMode(HelmMode::Nav); });
     nav->setObjectName("SpBtNAV");
     nav->setToolTip("Le pilote suit le cap envoyé par le traceur (APB, RMB) sur le réseau ou le port série");
     b_.add([nav, &w] {
@@ -631,10 +630,10 @@ void MainWindow::buildCompass() {
         }
     });
     b_.label(layout, w.LabNav, QRect(8, 592, 420, 18), Qt::AlignLeft | Qt::AlignVCenter)->setObjectName("LabNav");
-    b_.button(compass, w.SpBt10R, QRect(73, 522, 41, 33), [&sim] { sim.turnBy(10); })->setObjectName("SpBt10R");
-    b_.button(compass, w.SpBtR, QRect(122, 522, 41, 33), [&sim] { sim.turnBy(1); })->setObjectName("SpBtR");
-    b_.button(compass, w.SpBtL, QRect(376, 522, 41, 33), [&sim] { sim.turnBy(-1); })->setObjectName("SpBtL");
-    b_.button(compass, w.SpBT10L, QRect(425, 522, 41, 33), [&sim] { sim.turnBy(-10); })->setObjectName("SpBT10L");
+    b_.button(compass, w.SpBt10R, QRect(73, 522, 41, 33), [this] { app.turnBy(10); })->setObjectName("SpBt10R");
+    b_.button(compass, w.SpBtR, QRect(122, 522, 41, 33), [this] { app.turnBy(1); })->setObjectName("SpBtR");
+    b_.button(compass, w.SpBtL, QRect(376, 522, 41, 33), [this] { app.turnBy(-1); })->setObjectName("SpBtL");
+    b_.button(compass, w.SpBT10L, QRect(425, 522, 41, 33), [this] { app.turnBy(-10); })->setObjectName("SpBT10L");
     auto* bar = new QSlider(Qt::Horizontal, compass);
     bar->setObjectName("TrackBarre");
     bar->setGeometry(114, 560, 313, 14);
@@ -793,12 +792,12 @@ void MainWindow::buildMenu() {
         refresh();
     })->setObjectName("MenuLoadRoute");
     QAction* next = route->addAction("Waypoint suivant", this, [this] {
-        app.sim.nextWaypoint();
+        app.nextWaypoint();
         refresh();
     });
     next->setObjectName("MenuNextWaypoint");
     QAction* previous = route->addAction("Waypoint précédent", this, [this] {
-        app.sim.previousWaypoint();
+        app.previousWaypoint();
         refresh();
     });
     previous->setObjectName("MenuPreviousWaypoint");

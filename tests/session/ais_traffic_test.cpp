@@ -6,6 +6,7 @@
 #include "session/configuration.hpp"
 #include "session/scenario_player.hpp"
 #include "session/simulator.hpp"
+#include "bare_session.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +21,6 @@ namespace {
 
 const std::string kGolden = std::string(VELTRIM_TEST_DATA) + "/../golden/";
 
-struct QuietPrompts : UserPrompts {
-    std::vector<std::string> messages;
-    void showMessage(const std::string& t) override { messages.push_back(t); }
-    std::string GetConfirmation(const std::string&) override { return ""; }
-    std::string chooseSaveFile(const std::string&, const std::string&, const std::string&,
-                               const std::string&) override {
-        return {};
-    }
-    std::string chooseOpenFile(const std::string&, const std::string&, const std::string&) override { return {}; }
-    std::string chooseFolder(const std::string&, const std::string&) override { return {}; }
-};
-
 // The first six bits of an AIS payload.
 int messageType(const std::string& s) {
     std::size_t p = 0;
@@ -42,20 +31,18 @@ int messageType(const std::string& s) {
 
 struct TrafficFixture : ::testing::Test {
     VirtualScheduler scheduler;
-    Simulator sim{scheduler};
     ManualClock clock{{2026, 6, 1, 10, 0, 0, 0}};
-    NmeaModule nmea{sim, clock};
-    AisTraffic ais{sim, nmea, clock};
     QuietPrompts prompts;
-    ParametersDialog params{sim, prompts};
-    Configuration config{sim, nmea, params, prompts};
+    BareSession session{scheduler, clock, prompts, Folders{}};
+    Simulator& sim = session.sim;
+    NmeaModule& nmea = session.nmea;
+    AisTraffic& ais = session.ais;
+    Configuration& config = session.config;
     std::vector<std::string> notes, sentences;
     std::unique_ptr<ScenarioPlayer> player;
 
     TrafficFixture() {
         sim.create();
-        sim.onSimulatedSecond = [this](std::int64_t ms) { ais.SimulatedSecond(ms); };
-        config.traffic = &ais;
         nmea.keepMonitor = false;
         nmea.onSentence = [this](const std::string& s) { sentences.push_back(s); };
     }
@@ -63,7 +50,7 @@ struct TrafficFixture : ::testing::Test {
         std::string error;
         auto sc = LoadScenario(scenarioFile, error);
         ASSERT_TRUE(sc) << error;
-        player = std::make_unique<ScenarioPlayer>(scheduler, sim, nmea, *sc);
+        player = std::make_unique<ScenarioPlayer>(scheduler, session, *sc);
         player->traffic = &ais;
         player->onNote = [this](const std::string& n) { notes.push_back(n); };
         player->start();
@@ -157,7 +144,7 @@ TEST_F(TrafficFixture, ScenarioLinesAddChangeAndRemove) {
     ASSERT_EQ(add.route->size(), 2u);
     EXPECT_DOUBLE_EQ((*add.route)[1].lat, -(46 + 59.0 / 60));
 
-    player = std::make_unique<ScenarioPlayer>(scheduler, sim, nmea, *sc);
+    player = std::make_unique<ScenarioPlayer>(scheduler, session, *sc);
     player->traffic = &ais;
     player->onNote = [this](const std::string& n) { notes.push_back(n); };
     player->start();

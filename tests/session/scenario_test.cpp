@@ -5,6 +5,7 @@
 #include "nmea/emission.hpp"
 #include "session/scenario.hpp"
 #include "session/scenario_player.hpp"
+#include "bare_session.hpp"
 
 #include <gtest/gtest.h>
 
@@ -112,16 +113,18 @@ TEST(ScenarioParse, WindowsLineEndsAreRead) {
 
 struct PlayerFixture : ::testing::Test {
     VirtualScheduler scheduler;
-    Simulator sim{scheduler};
     ManualClock clock{{2026, 6, 1, 10, 0, 0, 0}};
-    NmeaModule nmea{sim, clock};
+    QuietPrompts prompts;
+    BareSession session{scheduler, clock, prompts, Folders{}};
+    Simulator& sim = session.sim;
+    NmeaModule& nmea = session.nmea;
     std::vector<std::string> notes;
     bool ended = false;
     std::unique_ptr<ScenarioPlayer> player;
 
     PlayerFixture() { sim.create(); }
     void play(const std::string& text) {
-        player = std::make_unique<ScenarioPlayer>(scheduler, sim, nmea, parse(text));
+        player = std::make_unique<ScenarioPlayer>(scheduler, session, parse(text));
         player->onNote = [this](const std::string& n) { notes.push_back(n); };
         player->onEnd = [this] { ended = true; };
         player->start();

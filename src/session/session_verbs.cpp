@@ -1,0 +1,172 @@
+// The session's verbs: each does what the window's control does, after the
+// helm has said whether it may act now.
+#include "engine/number_format.hpp"
+#include "session/session.hpp"
+
+#include <cmath>
+
+namespace veltrim {
+
+namespace {
+
+void pickOne(CheckBox& on, CheckBox& off) {
+    off.setChecked(false);
+    on.setChecked(true);
+}
+
+} // namespace
+
+void Session::start() { sim.start(); }
+
+bool Session::pause() {
+    if (sim.phase != RunPhase::Running || !allows(HelmCommand::PauseOrResume)) return false;
+    sim.pauseOrResume();
+    return true;
+}
+
+bool Session::resume() {
+    if (sim.phase != RunPhase::Paused || !allows(HelmCommand::PauseOrResume)) return false;
+    sim.pauseOrResume();
+    return true;
+}
+
+bool Session::allows(HelmCommand command) const {
+    return sim.helm.allows(command, sim.phase, sim.currentTurnDriver.enabled());
+}
+
+bool Session::setMode(HelmMode mode) {
+    if (!allows(HelmCommand::ModeChange)) return false;
+    switch (mode) {
+    case HelmMode::Auto: sim.engageAuto(); break;
+    case HelmMode::Standby: sim.engageStandby(); break;
+    case HelmMode::Nav: sim.engageNav(); break;
+    }
+    return true;
+}
+
+bool Session::turnBy(int degrees) {
+    if (!allows(HelmCommand::HeadingStep)) return false;
+    sim.turnBy(float(degrees));
+    return true;
+}
+
+bool Session::setTiller(double bar) {
+    if (!allows(HelmCommand::Tiller)) return false;
+    sim.win.TrackBarre.value = std::clamp(bar, sim.win.TrackBarre.min, sim.win.TrackBarre.max);
+    return true;
+}
+
+// VIRER upwind, EMPANNER downwind: the apparent wind says which.
+bool Session::tack() {
+    if (!allows(HelmCommand::Tack) || sim.st.apparentWindAngle > 90) return false;
+    sim.startTack();
+    return true;
+}
+
+bool Session::gybe() {
+    if (!allows(HelmCommand::Gybe) || sim.st.apparentWindAngle <= 90) return false;
+    sim.startGybe();
+    return true;
+}
+
+bool Session::closeHauled() {
+    if (!allows(HelmCommand::CloseHauled)) return false;
+    sim.startCloseHauled();
+    return true;
+}
+
+bool Session::steerToWaypoint() {
+    if (!allows(HelmCommand::SteerToWaypoint) || !sim.st.waypointDefined) return false;
+    sim.steerToWaypoint();
+    return true;
+}
+
+// The entries are what the next start reads: a running boat takes them at
+// once, as a new "SIMULER" does.
+void Session::restartIfRunning() {
+    if (sim.phase == RunPhase::Running) sim.start();
+}
+
+void Session::setHeading(double degrees) {
+    sim.win.EdHDG.setText(FormatGeneral(degrees));
+    restartIfRunning();
+}
+
+void Session::setWind(double knots, double fromDegrees) {
+    sim.win.EdTWS.setText(FormatGeneral(knots));
+    sim.win.EdTWD.setText(FormatGeneral(fromDegrees));
+    restartIfRunning();
+}
+
+void Session::setCurrent(double knots, double towardsDegrees, CurrentKind kind) {
+    MainWindowModel& w = sim.win;
+    w.EdFCourant.setText(FormatGeneral(knots));
+    w.EdDirCourant.setText(FormatGeneral(towardsDegrees));
+    if (kind == CurrentKind::Alternating) pickOne(w.RdBtCourAlt, w.RdBtCourConst);
+    if (kind == CurrentKind::Constant) pickOne(w.RdBtCourConst, w.RdBtCourAlt);
+    restartIfRunning();
+}
+
+void Session::setPosition(const Coordinate& lat, const Coordinate& lon) {
+    MainWindowModel& w = sim.win;
+    w.EdLATDeg.setText(FormatGeneral(lat.degrees));
+    w.EdLATMin.setText(FormatGeneral(lat.minutes));
+    if (lat.negative) pickOne(w.RadioButtonS, w.RadioButtonN); else pickOne(w.RadioButtonN, w.RadioButtonS);
+    w.EdLGDEG.setText(FormatGeneral(lon.degrees));
+    w.EdLGMin.setText(FormatGeneral(lon.minutes));
+    if (lon.negative) pickOne(w.RadioButtonW, w.RadioButtonE); else pickOne(w.RadioButtonE, w.RadioButtonW);
+    restartIfRunning();
+}
+
+void Session::setWaypoint(const std::string& name, const Coordinate& lat, const Coordinate& lon) {
+    MainWindowModel& w = sim.win;
+    w.EdNwpt.setText(name);
+    w.EdLatWpDeg.setText(FormatGeneral(lat.degrees));
+    w.EDLatWpmin.setText(FormatGeneral(lat.minutes));
+    if (lat.negative) pickOne(w.RadioButtonWPS, w.RadioButtonWPN); else pickOne(w.RadioButtonWPN, w.RadioButtonWPS);
+    w.EDLGWpDeg.setText(FormatGeneral(lon.degrees));
+    w.EdLGWpmin.setText(FormatGeneral(lon.minutes));
+    if (lon.negative) pickOne(w.RadioButtonWPW, w.RadioButtonWPE); else pickOne(w.RadioButtonWPE, w.RadioButtonWPW);
+    sim.setWaypointFromEntries(); // "Modif"
+}
+
+void Session::setRoute(Route route) { sim.setRoute(std::move(route)); }
+void Session::nextWaypoint() { sim.nextWaypoint(); }
+void Session::previousWaypoint() { sim.previousWaypoint(); }
+void Session::setArrivalRadius(double nauticalMiles) { sim.st.arrivalRadius = nauticalMiles; }
+
+void Session::setPolarPercent(int percent) {
+    sim.win.SpBPolPerc.value = percent;
+    sim.applyPolarPercent();
+}
+
+void Session::setSelection(const std::vector<std::string>& changes) {
+    SentenceSelection& sel = nmea.sel;
+    sel.showSelectionOf(nmea.gen.rec); // the dialog opens on the sentences in use
+    for (const std::string& change : changes) {
+        if (change == "TOUTES") sel.selectAll();
+        else if (change == "AUCUNE") sel.selectNone();
+        else
+            for (int i = 0; i < kSentenceCount; ++i)
+                if (change.substr(1) == kSentenceCodes[i]) sel.ChkLBNMEA[i] = change[0] == '+';
+    }
+    sel.applySelection(nmea.gen);
+}
+
+void Session::setTalkers(const std::string& position, const std::string& sounder, const std::string& speedLog,
+                         const std::string& wind) {
+    SentenceSelection& sel = nmea.sel;
+    sel.showSelectionOf(nmea.gen.rec);
+    sel.ShowTalkers(nmea.gen);
+    sel.RdBtDevPos_EC = position == "EC";
+    sel.RdBtDevPos_GP = !sel.RdBtDevPos_EC;
+    sel.RdBtDevSond_1 = sounder == "SD";
+    sel.RdBtDevSond_2 = !sel.RdBtDevSond_1;
+    sel.RdBtInst_Speed = speedLog == "DM";
+    sel.RdBtInst_II = !sel.RdBtInst_Speed;
+    sel.RdBtWI_1 = wind == "WI";
+    sel.RdBtWI_2 = !sel.RdBtWI_1;
+    sel.applySelection(nmea.gen);
+}
+
+} // namespace veltrim
