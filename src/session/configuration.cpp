@@ -84,7 +84,7 @@ void Configuration::LoadConfig(const IniDocument& ini, bool polarKeys, const std
 
 void Configuration::Apply(const SetupFile& f, bool polarKeys) {
     SimulationState& st = sim.st;
-    MainWindowModel& w = sim.win;
+    MainPanel& w = sim.win;
     ParametersModel& p = sim.param;
     Polar& pol = sim.polar;
     // The polar the file names is read, so that the window, the dialog and
@@ -213,7 +213,7 @@ void Configuration::Apply(const SetupFile& f, bool polarKeys) {
 
 SetupFile Configuration::Current() const {
     const SimulationState& st = sim.st;
-    const MainWindowModel& w = sim.win;
+    const MainPanel& w = sim.win;
     const ParametersModel& p = sim.param;
     SetupFile f;
     f.polarFolder = sim.polar.polarDirectory;

@@ -99,7 +99,7 @@ void Session::setWind(double knots, double fromDegrees) {
 }
 
 void Session::setCurrent(double knots, double towardsDegrees, CurrentKind kind) {
-    MainWindowModel& w = sim.win;
+    MainPanel& w = sim.win;
     w.EdFCourant.setText(FormatGeneral(knots));
     w.EdDirCourant.setText(FormatGeneral(towardsDegrees));
     if (kind == CurrentKind::Alternating) pickOne(w.RdBtCourAlt, w.RdBtCourConst);
@@ -108,7 +108,7 @@ void Session::setCurrent(double knots, double towardsDegrees, CurrentKind kind) 
 }
 
 void Session::setPosition(const Coordinate& lat, const Coordinate& lon) {
-    MainWindowModel& w = sim.win;
+    MainPanel& w = sim.win;
     w.EdLATDeg.setText(FormatGeneral(lat.degrees));
     w.EdLATMin.setText(FormatGeneral(lat.minutes));
     if (lat.negative) pickOne(w.RadioButtonS, w.RadioButtonN); else pickOne(w.RadioButtonN, w.RadioButtonS);
@@ -119,7 +119,7 @@ void Session::setPosition(const Coordinate& lat, const Coordinate& lon) {
 }
 
 void Session::setWaypoint(const std::string& name, const Coordinate& lat, const Coordinate& lon) {
-    MainWindowModel& w = sim.win;
+    MainPanel& w = sim.win;
     w.EdNwpt.setText(name);
     w.EdLatWpDeg.setText(FormatGeneral(lat.degrees));
     w.EDLatWpmin.setText(FormatGeneral(lat.minutes));

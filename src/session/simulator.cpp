@@ -17,19 +17,6 @@ void setFixed(TextField& f, double v, int p, int d) { f.setNumber(v, p, d, Forma
 
 } // namespace
 
-// Headings, courses, bearings and directions are shown in 0 <= x < 360 after
-// rounding, as the sentences carry them: never 360.0, 361.0 or -1.0.
-void SetDirection(TextField& f, double degrees, int p, int d) { f.setNumber(degrees, p, d, AngleField); }
-
-namespace {
-
-void select(CheckBox& on, CheckBox& off) {
-    on.setChecked(true);
-    off.setChecked(false);
-}
-
-} // namespace
-
 Simulator::Simulator(Scheduler& s)
     : scheduler(s), tickDriver(s, "tickDriver", 14), tillerDriver(s, "tillerDriver", 50), approachDriver(s, "approachDriver", 100),
       swingDriver(s, "swingDriver", 100), gybeDriver(s, "gybeDriver", 50), currentTurnDriver(s, "currentTurnDriver", 1000),
@@ -83,33 +70,7 @@ Simulator::Simulator(Scheduler& s)
 
 Simulator::~Simulator() = default;
 
-double Simulator::readField(TextField& f, double lo, double hi, const char* name, bool direction) {
-    bool valid = true;
-    double v = ReadValidFloat(f.text, &valid);
-    f.invalid = !valid;
-    if (!valid || (v >= lo && v <= hi)) return v;
-    const std::string typed = f.text.substr(0, 40);
-    if (direction) {
-        v = std::fmod(v, 360.0);
-        if (v < 0) v += 360;
-    } else {
-        v = std::clamp(v, lo, hi);
-    }
-    // Not through setText: the entry's own handler is what is reading it.
-    f.text = FormatGeneral(v);
-    f.invalid = true;
-    corrections_.push_back(std::string(name) + " : " + typed + " hors de " + FormatGeneral(direction ? 0 : lo) + " à " +
-                           FormatGeneral(direction ? 360 : hi) + " ; " + f.text + " retenu");
-    return v;
-}
 
-void Simulator::reportCorrections() {
-    if (corrections_.empty()) return;
-    std::string m = "Valeurs corrigées :";
-    for (const std::string& c : corrections_) m += "\n" + c;
-    corrections_.clear();
-    if (showMessage) showMessage(m);
-}
 
 bool Simulator::autopilotSteady() const {
     return !(helm.mode == HelmMode::Standby) && !helm.tacking() && !helm.gybing() && !helm.approaching();
@@ -149,12 +110,12 @@ void Simulator::start() {
 }
 
 void Simulator::readStartPosition() {
-    double lat = readField(win.EdLATDeg, 0, 90, "Latitude (degrés)") +
-                 readField(win.EdLATMin, 0, 60, "Latitude (minutes)") / 60;
+    double lat = win.readField(win.EdLATDeg, 0, 90, "Latitude (degrés)") +
+                 win.readField(win.EdLATMin, 0, 60, "Latitude (minutes)") / 60;
     lat = std::min(lat, 90.0);
     if (win.RadioButtonS.checked) lat = -lat;
-    double lon = readField(win.EdLGDEG, 0, 180, "Longitude (degrés)") +
-                 readField(win.EdLGMin, 0, 60, "Longitude (minutes)") / 60;
+    double lon = win.readField(win.EdLGDEG, 0, 180, "Longitude (degrés)") +
+                 win.readField(win.EdLGMin, 0, 60, "Longitude (minutes)") / 60;
     lon = std::min(lon, 180.0);
     if (win.RadioButtonW.checked) lon = -lon;
     lon = EastLong360(lon);
@@ -181,17 +142,17 @@ void Simulator::startSequence() {
     st.keelOffset = param.CQ;
     applyPolarPercent();
     // The entries become the starting and set values.
-    st.boatSpeed = FiniteFloat(readField(win.EdBSP, 0, 100, "Vitesse du bateau"));
-    st.headingTrue = st.courseThroughWater = FiniteFloat(readField(win.EdHDG, 0, 360, "Cap", true));
-    st.trueWindSpeed = FiniteFloat(readField(win.EdTWS, 0, 100, "Vitesse du vent vrai"));
-    st.trueWindDirection = FiniteFloat(readField(win.EdTWD, 0, 360, "Direction du vent vrai", true));
+    st.boatSpeed = FiniteFloat(win.readField(win.EdBSP, 0, 100, "Vitesse du bateau"));
+    st.headingTrue = st.courseThroughWater = FiniteFloat(win.readField(win.EdHDG, 0, 360, "Cap", true));
+    st.trueWindSpeed = FiniteFloat(win.readField(win.EdTWS, 0, 100, "Vitesse du vent vrai"));
+    st.trueWindDirection = FiniteFloat(win.readField(win.EdTWD, 0, 360, "Direction du vent vrai", true));
     st.trueWindSpeedSet = st.trueWindSpeed;
     st.trueWindAngle = windAngle(st.trueWind());
     win.EdBFT.setText(std::to_string(Beaufort(st.trueWindSpeed)));
-    st.currentSpeed = FiniteFloat(readField(win.EdFCourant, 0, 100, "Vitesse du courant"));
-    st.currentDirection = FiniteFloat(readField(win.EdDirCourant, 0, 360, "Direction du courant", true));
+    st.currentSpeed = FiniteFloat(win.readField(win.EdFCourant, 0, 100, "Vitesse du courant"));
+    st.currentDirection = FiniteFloat(win.readField(win.EdDirCourant, 0, 360, "Direction du courant", true));
     // The wind over the water: true wind and current together.
-    showWindKind();
+    win.showWindKind(st);
     st.surfaceWind = AddVelocities(st.trueWind(), st.current());
     st.surfaceWindAngle = windAngle(st.surfaceWind);
     // Leeway from the surface wind with a current, else from the set true wind.
@@ -207,7 +168,7 @@ void Simulator::startSequence() {
     win.EdBFT.setText(std::to_string(Beaufort(st.surfaceWind.speed)));
     st.reciprocalHeading = st.headingTrue - 180;
     if (st.reciprocalHeading < 0) st.reciprocalHeading += 360;
-    showTack();
+    win.showTack(updateTackSide());
     readStartPosition();
     if (st.waypointDefined) updateWaypoint();
     st.courseThroughWater = FiniteFloat(Norm360(double(st.headingTrue) + st.leewayAngle));
@@ -241,7 +202,8 @@ void Simulator::startSequence() {
         navWatchdog.setEnabled(true);
     }
     sanitize();
-    reportCorrections();
+    // Entries out of range were brought back within it: say which, once.
+    if (std::string m = win.takeCorrections(); !m.empty() && showMessage) showMessage(m);
 }
 
 // The driver of the tick for the present mode. A running current turn or a
@@ -287,7 +249,7 @@ void Simulator::tick() {
 void Simulator::showTick(const StepResult& r, bool tack) {
     const bool S = r.newSecond;
     if (S) {
-        showPosition();
+        win.showPosition(st);
         // A new true wind speed on display searches the best close-hauled
         // angle again, with the surface wind as it stood before this tick.
         const std::string tws = FormatFixed(st.trueWindSpeed, 3, 1);
@@ -327,7 +289,7 @@ void Simulator::showReadOuts(bool S, bool tack) {
         win.BtBestHaul.caption = "Empannage en cours ...";
     if (!st.atBestCloseHauled) win.BtBestHaul.color = 0xFFFFA07A;
     if (S) {
-        if (st.waypointDefined) showWaypoint();
+        if (st.waypointDefined) win.showWaypoint(st);
         win.EdBFT.setText(std::to_string(Beaufort(st.trueWindSpeed)));
     }
     SetDirection(win.EdCAP, RoundHalfEven(st.headingTrue), 3, 0);
@@ -335,15 +297,15 @@ void Simulator::showReadOuts(bool S, bool tack) {
         win.Ed2HDGT.setText(win.EdHDG.text);
         SetDirection(win.EdHDM, st.headingMagnetic, 4, 1);
     }
-    showApparentWind(S, tack);
-    showTack();
+    win.showApparentWind(st, S, tack, helm.approaching());
+    win.showTack(updateTackSide());
     if (S || tack) {
         setFixed(win.EdSOG, st.speedOverGround, 4, 2);
         SetDirection(win.EdCOG, st.courseOverGround, 5, 1);
         if (st.currentSpeed == 0) setFixed(win.EdSOG, st.boatSpeed, 4, 2);
         setFixed(win.EdVMGVent, st.vmgToWind, 4, 2);
     }
-    showDrift();
+    win.showDrift(st);
     if (S) {
         st.sounderPing = true;
         sounderPingTimer.setEnabled(true);
@@ -351,33 +313,7 @@ void Simulator::showReadOuts(bool S, bool tack) {
     }
 }
 
-void Simulator::showPosition() {
-    double lat = st.nextPosition.lat;
-    win.EdLATDeg.setText(FormatGeneral(std::fabs(std::trunc(lat))));
-    double dm = DegToDm(lat);
-    setFixed(win.EdLATMin, std::fabs(dm - std::trunc(dm)) * 100, 7, 4);
-    win.EdLGDEG.setText(FormatGeneral(std::fabs(std::trunc(double(st.longitudeSigned)))));
-    double dml = DegToDm(st.longitudeSigned);
-    setFixed(win.EdLGMin, std::fabs(dml - std::trunc(dml)) * 100, 7, 4);
-    if (lat < 0)
-        select(win.RadioButtonS, win.RadioButtonN);
-    else
-        select(win.RadioButtonN, win.RadioButtonS);
-    if (st.longitudeSigned < 0)
-        select(win.RadioButtonW, win.RadioButtonE);
-    else
-        select(win.RadioButtonE, win.RadioButtonW);
-}
 
-void Simulator::showTack() {
-    if (updateTackSide() == TackSide::starboard) {
-        win.EdAM.setText("TRIBORD AMURE");
-        win.EdAM.background = 0xFF008000;
-    } else {
-        win.EdAM.setText("BABORD AMURE");
-        win.EdAM.background = 0xFFFF0000;
-    }
-}
 
 void Simulator::pauseOrResume() {
     if (!win.SpBtPauseRes.enabled) return; // refused while a manoeuvre or a current turn runs

@@ -9,7 +9,7 @@
 #include "session/parameters.hpp"
 #include "engine/angles.hpp"
 #include "engine/boat.hpp"
-#include "session/controls.hpp"
+#include "session/main_panel.hpp"
 #include "engine/geodesy.hpp"
 #include "engine/polar.hpp"
 #include "engine/route.hpp"
@@ -39,52 +39,6 @@ struct SimulationState : BoatState {
     bool headingVariationSaved = false; // the user's "Cap vrai" option while the tiller holds it off
 };
 
-// Controls of the main window that the simulation reads and writes.
-struct MainWindowModel {
-    std::string caption = "Simulateur de Navigation et Générateur de phrases NMEA 0183";
-
-    // Conditions (entries; several are rewritten by the run).
-    TextField EdHDG{"318"}, EdTWS{"6"}, EdTWD{"20"}, EdBFT{"20"};
-    TextField EdFCourant{"1"}, EdDirCourant{"075"};
-    CheckBox RdBtCourConst, RdBtCourAlt;
-    TextField EdBSP{"6.78"};
-    SpinBox SpBPolPerc;
-    TextField EdLATDeg{"51"}, EdLATMin{"4,14"}, EdLGDEG{"12"}, EdLGMin{"23,08"};
-    CheckBox RadioButtonN, RadioButtonS, RadioButtonE, RadioButtonW;
-    TextField EdNwpt{"Att_Dover"}, EdLatWpDeg{"51"}, EDLatWpmin{"6,18"}, EDLGWpDeg{"1"},
-        EdLGWpmin{"19,88"};
-    CheckBox RadioButtonWPN, RadioButtonWPS, RadioButtonWPE, RadioButtonWPW;
-    TextField EdDTW{"40"}, EdBTW;
-    TextField EdiDECL{"1.50"};
-    CheckBox RdgDeclE, RdgDeclW;
-
-    // Read-outs.
-    TextField LabEddistortho{"0"}, LabEdDistLoxo{"0"}, LbEdWCV{"0"}, LbEDETE{"0"};
-    TextField EdCAP{"335"}, Ed2HDGT{"335"}, EdHDM{"1"};
-    TextField EdSOG{"0"}, EdCOG{"0"}, EdVMGVent, EdAM{"BABORD AMURE"};
-    TextField EdAWS, EdAWD, EdAWA, EdVRS_S, EdVRS_D, EdVRS_A;
-    TextField EdDeriv{"0"}, LDeriv{"°"};
-    TextField LabTypVent{" Vent réel TW"}, LabBestHAul{"Meilleur SWA"};
-    TextField LbEdVMGauPres, LbEdBestHaul;
-    TextField StxNomPol{"J122"}, LabCateg{"Catégorie "};
-    TextField EdMouch;
-    TextField LabLeg; // the leg of the route sailed: "Att_Dover → Cherbourg, 2/5"
-
-    // Commands.
-    Button BtCalC{"SIMULER"}, SpBtPauseRes, BtBestHaul{"Venir au meilleur près"};
-    Button SBtVire{"VIRER"}, SBtEmp{"EMPANNER"};
-    Button SpBTAUTO, SpBtStdBY, SpBtNAV{"NAV"}, SpBt10R{"+10"}, SpBtR{"+ 1"}, SpBtL{"- 1"}, SpBT10L{"-10"};
-    Button BtModWp{"Modif"};
-    TextField EdModCap{"On vire à "};
-    TrackBar TrackBarre;
-    Glyph Glyph_AUTO{0}, Glyph_STDBY{2}, Glyph_NAV{1}, GlyphResPause{0};
-    TextField LabNav{"NAV : rien reçu"}; // what came from the plotter: valid and refused sentences
-    Button MenuParam{"Paramètres"}, MenuOpenCFG{"Ouvrir"};
-    Control SwWIFI;
-};
-
-// A direction into a read-out, in 0 <= x < 360 after rounding.
-void SetDirection(TextField& field, double degrees, int precision, int decimals);
 
 class Simulator : public EmissionContext, private HelmBoat {
 public:
@@ -92,7 +46,7 @@ public:
     ~Simulator() override;
 
     SimulationState st;
-    MainWindowModel win;
+    MainPanel win;
     ParametersModel param;
     Polar polar;
     Boat boat{st, polar};
@@ -128,7 +82,6 @@ public:
     void updateCourseThroughWater() { boat.updateCourseThroughWater(); }
     void updateApparentWind(); // apparent wind and its read-outs
     void Affiche_derive(); // drift and its read-out
-    void showWindKind();
     void windSpeedEntryChanged();
     void refreshBestCloseHauled() { refreshBestCloseHauled(st.surfaceWind.speed); }
     void refreshBestCloseHauled(double surfaceWindSpeed);
@@ -136,7 +89,6 @@ public:
     void currentKindChanged();
     void currentTurnTick();
     void currentSteadyOver();
-    void showTack(); // EdAM text and colour
 
     // Waypoint.
     void setWaypointFromEntries();
@@ -231,23 +183,12 @@ public:
 private:
     void startSequence();
     void readStartPosition();
-    void showPosition();
     void armDriver();
     StepInputs stepInputs();
     void showTick(const StepResult& r, bool tack);
-    void showWaypoint();
-    void showApparentWind(bool S, bool tack);
     void showReadOuts(bool S, bool tack);
     void enableTackOrGybe();
-    void showDrift();
-    void showBestCloseHauled();
     void sanitize();
-    // The number in an entry, kept within lo..hi (a direction folded into
-    // 0..360): a value outside is replaced by the bound in the entry, marked,
-    // and named in the message shown when the run starts.
-    double readField(TextField& f, double lo, double hi, const char* name, bool direction = false);
-    void reportCorrections();
-    std::vector<std::string> corrections_;
     bool manoeuvreRefused() const;
     void startBestHaul(CloseHauledApproach& approach);
     void settleFrozenOptions();

@@ -11,7 +11,7 @@ namespace veltrim {
 void Simulator::updateApparentWind() {
     boat.updateApparentWind();
     enableTackOrGybe();
-    showApparentWind(SecondBoundary(), helm.tacking());
+    win.showApparentWind(st, SecondBoundary(), helm.tacking(), helm.approaching());
 }
 
 // Steady under autopilot, VIRER upwind and EMPANNER downwind.
@@ -26,45 +26,13 @@ void Simulator::enableTackOrGybe() {
     }
 }
 
-void Simulator::showApparentWind(bool S, bool tack) {
-    if (S || tack) {
-        win.EdAWS.setNumber(st.apparentWindSpeed, 3, 1, FormatFixed);
-        SetDirection(win.EdAWD, st.apparentWindDirection, 3, 1);
-        win.EdAWA.setNumber(st.apparentWindAngle, 3, 1, FormatFixed);
-    }
-    if (S || tack) {
-        const bool noCurrent = st.currentSpeed == 0;
-        for (TextField* f : {&win.EdVRS_S, &win.EdVRS_D, &win.EdVRS_A}) {
-            f->color = noCurrent ? 0xFF808080 : 0xFF000000;
-            f->italic = noCurrent && f != &win.EdVRS_A;
-        }
-    }
-    if (S || tack || helm.approaching()) {
-        win.EdVRS_S.setNumber(st.surfaceWind.speed, 3, 1, FormatFixed);
-        SetDirection(win.EdVRS_D, st.surfaceWind.direction, 3, 1);
-        win.EdVRS_A.setNumber(st.surfaceWindAngle, 3, 1, FormatFixed);
-    }
-}
 
 void Simulator::Affiche_derive() {
     boat.updateDrift();
-    showDrift();
+    win.showDrift(st);
 }
 
-void Simulator::showDrift() {
-    win.EdDeriv.setNumber(st.driftAngle, 3, 1, FormatFixed);
-    win.LDeriv.setText(st.driftToStarboard ? "° TRIBORD" : "° BABORD");
-}
 
-void Simulator::showWindKind() {
-    if (st.currentSpeed != 0) {
-        win.LabTypVent.setText(" Vent surface SW");
-        win.LabBestHAul.setText("Meilleur SWA");
-    } else {
-        win.LabTypVent.setText(" Vent réel TW");
-        win.LabBestHAul.setText("Meilleur TWA");
-    }
-}
 
 void Simulator::windSpeedEntryChanged() {
     refreshBestCloseHauled();
@@ -73,13 +41,9 @@ void Simulator::windSpeedEntryChanged() {
 
 void Simulator::refreshBestCloseHauled(double surfaceWindSpeed) {
     boat.updateBestCloseHauled(surfaceWindSpeed);
-    showBestCloseHauled();
+    win.showBestCloseHauled(st);
 }
 
-void Simulator::showBestCloseHauled() {
-    win.LbEdVMGauPres.setNumber(st.bestCloseHauledVmg, 4, 2, FormatFixed);
-    win.LbEdBestHaul.setNumber(st.bestCloseHauledAngle, 4, 1, FormatFixed);
-}
 
 void Simulator::currentKindChanged() {
     // Before the first start and while paused nothing turns; the start sequence

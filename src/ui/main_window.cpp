@@ -314,7 +314,7 @@ void MainWindow::styleInputs() {
 }
 
 void MainWindow::buildConditions() {
-    MainWindowModel& w = app.sim.win;
+    MainPanel& w = app.sim.win;
     Simulator& sim = app.sim;
     auto* cond = new QWidget(surface);
     cond->setObjectName("LayoutCOND");
@@ -427,7 +427,7 @@ void MainWindow::buildConditions() {
 }
 
 void MainWindow::buildComputed() {
-    MainWindowModel& w = app.sim.win;
+    MainPanel& w = app.sim.win;
     auto* g = group(surface, "Données calculées", QRect(24, 576, 361, 241), kFuchsia);
     g->setObjectName("GroupBoxDonnéesCalc");
     b_.text(g, "Vitesse \ndu bateau", QRect(8, 20, 80, 36), kBold);
@@ -484,7 +484,7 @@ void MainWindow::buildComputed() {
 }
 
 void MainWindow::buildCentre() {
-    MainWindowModel& w = app.sim.win;
+    MainPanel& w = app.sim.win;
     auto* name = b_.label(surface, w.StxNomPol, QRect(424, 16, 176, 41));
     name->setObjectName("StxNomPol");
     name->setStyleSheet("color: #7FFF00; background-color: #1E2A3A; font-size: 24px; font-weight: bold;");
@@ -580,7 +580,7 @@ void MainWindow::buildCentre() {
 }
 
 void MainWindow::buildCompass() {
-    MainWindowModel& w = app.sim.win;
+    MainPanel& w = app.sim.win;
     Simulator& sim = app.sim;
     auto* layout = new QWidget(surface);
     layout->setObjectName("LayoutCompass");

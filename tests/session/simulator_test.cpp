@@ -10,7 +10,7 @@ using namespace veltrim;
 
 namespace {
 
-std::vector<TextField*> readOuts(MainWindowModel& w) {
+std::vector<TextField*> readOuts(MainPanel& w) {
     return {&w.EdHDG,   &w.EdTWS,   &w.EdTWD,   &w.EdBFT,   &w.EdFCourant, &w.EdDirCourant,
             &w.EdBSP,   &w.EdLATDeg, &w.EdLATMin, &w.EdLGDEG, &w.EdLGMin,  &w.EdDTW,
             &w.EdBTW,   &w.LabEddistortho, &w.LabEdDistLoxo, &w.LbEdWCV, &w.LbEDETE,
@@ -257,12 +257,12 @@ TEST_F(SimRun, ZeroWindLeavesTheBoatStill) {
 
 TEST_F(SimRun, BadEntriesNeverPutNanIntoTheState) {
     const char* texts[] = {"", "abc", "1.2.3", "1e30", "1e38", "-3e38", "99999999999", "-50", "nan"};
-    TextField MainWindowModel::*fields[] = {
-        &MainWindowModel::EdHDG,      &MainWindowModel::EdTWS,       &MainWindowModel::EdTWD,
-        &MainWindowModel::EdFCourant, &MainWindowModel::EdDirCourant, &MainWindowModel::EdBSP,
-        &MainWindowModel::EdLATDeg,   &MainWindowModel::EdLATMin,    &MainWindowModel::EdLGDEG,
-        &MainWindowModel::EdLGMin,    &MainWindowModel::EdiDECL,     &MainWindowModel::EdLatWpDeg,
-        &MainWindowModel::EDLGWpDeg,  &MainWindowModel::EdLGWpmin};
+    TextField MainPanel::*fields[] = {
+        &MainPanel::EdHDG,      &MainPanel::EdTWS,       &MainPanel::EdTWD,
+        &MainPanel::EdFCourant, &MainPanel::EdDirCourant, &MainPanel::EdBSP,
+        &MainPanel::EdLATDeg,   &MainPanel::EdLATMin,    &MainPanel::EdLGDEG,
+        &MainPanel::EdLGMin,    &MainPanel::EdiDECL,     &MainPanel::EdLatWpDeg,
+        &MainPanel::EDLGWpDeg,  &MainPanel::EdLGWpmin};
     for (auto field : fields)
         for (const char* text : texts) {
             VirtualScheduler clk;

@@ -133,7 +133,7 @@ std::string Report(const std::vector<ClippedText>& clipped) {
 // Every text fits its control, in its longest form, at the design's scale and
 // at a small screen's, in the window and in each dialog.
 TEST_F(Layout, EveryTextFitsItsControl) {
-    MainWindowModel& m = a.app.sim.win;
+    MainPanel& m = a.app.sim.win;
     // The longest texts the controls take while sailing.
     m.EdModCap.setText("ON VIRE A TRIBORD DE 19 deg.");
     m.EdModCap.visible = true;
