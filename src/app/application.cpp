@@ -20,9 +20,9 @@ Application::Application(Scheduler& s, const Clock& c, UserPrompts& p, Folders f
         if (!message.empty()) status.setText("Débit série insuffisant");
     };
     // A plotter's autopilot output, from any TCP client or the serial port.
-    network.onReceived = [this](int client, std::string_view bytes) { sim.incomingBytes(client, bytes); };
-    network.onClientGone = [this](int client) { sim.sourceClosed(client); };
-    serial.onReceived = [this](std::string_view bytes) { sim.incomingBytes(kSerialSource, bytes); };
+    network.onReceived = [this](int client, std::string_view bytes) { sim.plotter.bytes(client, bytes); };
+    network.onClientGone = [this](int client) { sim.plotter.sourceClosed(client); };
+    serial.onReceived = [this](std::string_view bytes) { sim.plotter.bytes(kSerialSource, bytes); };
     network.SaveDataWifi = [this] {
         std::string err = veltrim::SaveDataWifi(folders.localAppDataDir, network.savedIpAddress, network.EdPort.text);
         if (!err.empty()) prompts.showMessage("Les paramètres WIFI n'ont pas pu être enregistrés : " + err);

@@ -109,7 +109,7 @@ public:
     }
     // The orders a plotter sent, when there were any or NAV was asked.
     std::string incomingSummary(bool nav) const {
-        const auto& in = app_.sim.incoming;
+        const auto& in = app_.sim.plotter.counts;
         return nav || in.valid || in.badTotal() ? in.text() : std::string();
     }
 

@@ -23,8 +23,8 @@ Simulator::Simulator(Scheduler& s)
       currentSteadyTimer(s, "currentSteadyTimer", 60000), sounderPingTimer(s, "sounderPingTimer", 200),
       frozenOptionsTimer(s, "frozenOptionsTimer", 10000), sentenceTimer(s, "sentenceTimer", 1000),
       headingChangeDelay(s, "headingChangeDelay", 2000), headingChangeDriver(s, "headingChangeDriver", 50),
-      tillerCentringTimer(s, "tillerCentringTimer", 200), navWatchdog(s, "navWatchdog", 10000) {
-    navWatchdog.onTimer = [this] { navWatchdogOver(); };
+      tillerCentringTimer(s, "tillerCentringTimer", 200), plotter(s) {
+    connectPlotter();
     tickDriver.onTimer = [this] { tick(); };
     tillerDriver.onTimer = [this] { tillerTick(); };
     currentTurnDriver.onTimer = [this] { currentTurnTick(); };
@@ -198,8 +198,7 @@ void Simulator::startSequence() {
     if ((helm.mode == HelmMode::Nav)) {
         // The plotter has ten seconds from the start to be heard.
         showNavControls();
-        navWatchdog.setEnabled(false);
-        navWatchdog.setEnabled(true);
+        plotter.rearm();
     }
     sanitize();
     // Entries out of range were brought back within it: say which, once.
@@ -321,7 +320,7 @@ void Simulator::pauseOrResume() {
         tickDriver.setEnabled(false);
         tillerDriver.setEnabled(false);
         sentenceTimer.setEnabled(false);
-        navWatchdog.setEnabled(false);
+        plotter.watchdog.setEnabled(false);
         disableModeButtons();
         if (nmea) nmea->stopSentences();
         ((helm.mode == HelmMode::Standby) ? win.Glyph_STDBY : (helm.mode == HelmMode::Nav) ? win.Glyph_NAV : win.Glyph_AUTO).imageIndex = 2;

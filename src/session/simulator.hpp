@@ -5,7 +5,7 @@
 #pragma once
 
 #include "nmea/emission.hpp"
-#include "nmea/incoming.hpp"
+#include "session/plotter_input.hpp"
 #include "session/parameters.hpp"
 #include "engine/angles.hpp"
 #include "engine/boat.hpp"
@@ -60,8 +60,6 @@ public:
     Scheduler& scheduler;
     Timer tickDriver, tillerDriver, approachDriver, swingDriver, gybeDriver, currentTurnDriver, currentSteadyTimer, sounderPingTimer,
         frozenOptionsTimer, sentenceTimer, headingChangeDelay, headingChangeDriver, tillerCentringTimer;
-    // NAV: ten seconds without an order to steer by bring AUTO back.
-    Timer navWatchdog;
 
     // Run.
     void create();
@@ -131,12 +129,8 @@ public:
     // RMB comes), through the same turn as a heading change.
     void engageNav();
     void navWatchdogOver();
-    // Bytes from one source (a TCP client, the serial port), cut into lines
-    // per source; lines that are not valid sentences are counted, never used.
-    void incomingBytes(int source, std::string_view bytes);
-    void sourceClosed(int source) { assemblers_.erase(source); }
-    void incomingLine(std::string_view line);
-    IncomingCounts incoming;
+    // What the plotter sends back (NAV).
+    PlotterInput plotter;
     void tillerCentringStep();
     void holdHeadingVariation();
     // The autopilot's heading steps (+1 -1 +10 -10, starboard positive): they
@@ -207,10 +201,8 @@ private:
     void endManoeuvre(Timer& driver);
     void endHeadingChange();
     void showNavControls();
-    void showIncoming();
+    void connectPlotter();
     void steerTo(double headingTrue);
-    std::map<int, LineAssembler> assemblers_;
-    std::int64_t lastApbTick_ = -1; // when APB last steered; RMB steers only without it
     bool ticking_ = false;
 };
 

@@ -30,7 +30,7 @@ void Simulator::engageStandby() {
     win.Glyph_STDBY.imageIndex = 0;
     win.Glyph_NAV.imageIndex = 1;
     helm.mode = HelmMode::Standby;
-    navWatchdog.setEnabled(false);
+    plotter.watchdog.setEnabled(false);
     holdHeadingVariation();
     win.TrackBarre.enabled = true;
     disableTack();
@@ -48,7 +48,7 @@ void Simulator::engageAuto() {
     win.Glyph_STDBY.imageIndex = 1;
     win.Glyph_NAV.imageIndex = 1;
     helm.mode = HelmMode::Auto;
-    navWatchdog.setEnabled(false);
+    plotter.watchdog.setEnabled(false);
     win.TrackBarre.enabled = false;
     centreTiller();
     helm.autopilot.clear();
@@ -108,7 +108,7 @@ void Simulator::turnBy(float amount) {
 void Simulator::stopEverything() {
     for (Timer* t : {&tickDriver, &tillerDriver, &approachDriver, &swingDriver, &gybeDriver, &currentTurnDriver,
                      &currentSteadyTimer, &sounderPingTimer, &frozenOptionsTimer, &sentenceTimer, &headingChangeDelay,
-                     &headingChangeDriver, &tillerCentringTimer, &navWatchdog})
+                     &headingChangeDriver, &tillerCentringTimer, &plotter.watchdog})
         t->setEnabled(false);
 }
 

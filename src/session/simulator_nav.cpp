@@ -8,22 +8,23 @@
 
 namespace veltrim {
 
-namespace {
-// RMB steers only when no APB has steered for this long (ticks: 10 s).
-constexpr std::int64_t kApbPrecedenceTicks = 10 * 20;
-} // namespace
 
 void Simulator::engageNav() {
     // NAV is the autopilot with the plotter's heading: AUTO first, then the
     // commands that would fight the plotter are put away.
     engageAuto();
     helm.mode = HelmMode::Nav;
-    lastApbTick_ = -1;
     showNavControls();
-    if (!(phase != RunPhase::Running)) {
-        navWatchdog.setEnabled(false);
-        navWatchdog.setEnabled(true);
-    }
+    plotter.engage(phase == RunPhase::Running);
+}
+
+void Simulator::connectPlotter() {
+    plotter.listening = [this] { return helm.mode == HelmMode::Nav && phase == RunPhase::Running; };
+    plotter.tickCount = [this] { return st.tickCount; };
+    plotter.declination = [this] { return double(st.magneticDeclination); };
+    plotter.steer = [this](double heading) { steerTo(heading); };
+    plotter.onSilence = [this] { navWatchdogOver(); };
+    plotter.onCounts = [this] { win.LabNav.setText("NAV : " + plotter.counts.text()); };
 }
 
 void Simulator::showNavControls() {
@@ -38,7 +39,6 @@ void Simulator::showNavControls() {
 }
 
 void Simulator::navWatchdogOver() {
-    navWatchdog.setEnabled(false);
     if (!(helm.mode == HelmMode::Nav)) return;
     // The turn under way stops where it is: AUTO holds the present heading.
     engageAuto();
@@ -46,35 +46,6 @@ void Simulator::navWatchdogOver() {
         showMessage("NAV : aucune consigne valide du traceur depuis 10 s, retour en mode AUTO au cap " +
                     std::to_string(int(std::lround(st.headingTrue)) % 360) + "°.");
 }
-
-void Simulator::incomingBytes(int source, std::string_view bytes) {
-    assemblers_[source].feed(
-        bytes, [this](std::string_view line) { incomingLine(line); },
-        [this] {
-            incoming.addFault(IncomingFault::Length);
-            showIncoming();
-        });
-}
-
-void Simulator::incomingLine(std::string_view line) {
-    const IncomingResult r = ParseIncoming(line);
-    incoming.add(r);
-    showIncoming();
-    if (r.fault || !r.sentence.steering) return;
-    const SteeringOrder& order = *r.sentence.steering;
-    if (!(helm.mode == HelmMode::Nav) || (phase == RunPhase::Paused) || (phase != RunPhase::Running)) return;
-    // Any order keeps NAV alive, even one that the APB of the moment outranks.
-    navWatchdog.setEnabled(false);
-    navWatchdog.setEnabled(true);
-    if (order.fromApb)
-        lastApbTick_ = st.tickCount;
-    else if (lastApbTick_ >= 0 && st.tickCount - lastApbTick_ < kApbPrecedenceTicks)
-        return; // the plotter's own heading to steer is the better order
-    const std::optional<double> heading = TrueHeadingToSteer(order, st.magneticDeclination);
-    if (heading) steerTo(*heading);
-}
-
-void Simulator::showIncoming() { win.LabNav.setText("NAV : " + incoming.text()); }
 
 void Simulator::steerTo(double headingTrue) {
     if (manoeuvring()) return;

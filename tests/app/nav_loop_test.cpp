@@ -145,8 +145,8 @@ TEST(NavLoop, APlotterSteersTheBoatToItsWaypointAcrossTheCurrent) {
             socket.write(fix.apb.data(), qint64(fix.apb.size()));
             socket.flush();
             ++apbSent;
-            const std::uint64_t before = app.sim.incoming.valid;
-            ASSERT_TRUE(waitFor([&] { return app.sim.incoming.valid > before; })) << fix.apb;
+            const std::uint64_t before = app.sim.plotter.counts.valid;
+            ASSERT_TRUE(waitFor([&] { return app.sim.plotter.counts.valid > before; })) << fix.apb;
         }
         ASSERT_TRUE((app.sim.helm.mode == HelmMode::Nav)) << "NAV fell back after " << second << " s";
     }
@@ -154,6 +154,6 @@ TEST(NavLoop, APlotterSteersTheBoatToItsWaypointAcrossTheCurrent) {
     EXPECT_LT(std::fabs(arrival->crossTrackNm), 0.05);
     // Once on its leg, the boat stays on it.
     EXPECT_LT(worstCrossTrack, 0.1);
-    EXPECT_EQ(app.sim.incoming.badTotal(), 0u) << app.sim.incoming.text();
+    EXPECT_EQ(app.sim.plotter.counts.badTotal(), 0u) << app.sim.plotter.counts.text();
     EXPECT_GT(apbSent, 100);
 }

@@ -39,7 +39,7 @@ struct Nav : SimFixture {
     // The plotter speaks on source 1 every three seconds for `s` seconds.
     void repeat(const std::string& line, double s) {
         for (double t = 0; t < s; t += 3) {
-            sim.incomingBytes(1, line);
+            sim.plotter.bytes(1, line);
             seconds(3);
         }
     }
@@ -57,7 +57,7 @@ TEST_F(Nav, TheAutopilotTurnsToThePlottersHeading) {
     EXPECT_FALSE(sim.win.BtBestHaul.enabled);
     const double start = sim.st.headingTrue;
     const double heading = std::fmod(start + 30, 360);
-    sim.incomingBytes(1, apb(heading));
+    sim.plotter.bytes(1, apb(heading));
     seconds(1);
     // Ten degrees a second, as the autopilot turns.
     EXPECT_NEAR(gap(sim.st.headingTrue, start), 10, 1.5);
@@ -74,21 +74,21 @@ TEST_F(Nav, TheAutopilotTurnsToThePlottersHeading) {
 
     // Magnetic: the declination of the window (1.5° E) makes it true; the
     // shorter way round, through north.
-    sim.incomingBytes(1, apb(std::fmod(heading + 300, 360), 'M'));
+    sim.plotter.bytes(1, apb(std::fmod(heading + 300, 360), 'M'));
     seconds(8);
     EXPECT_LT(gap(sim.st.headingTrue, heading + 301.5), 0.6);
-    EXPECT_EQ(sim.incoming.valid, 2u);
+    EXPECT_EQ(sim.plotter.counts.valid, 2u);
     EXPECT_EQ(sim.win.LabNav.text, "NAV : 2 valides, 0 rejetée");
 }
 
 TEST_F(Nav, RmbSteersOnlyWithoutApb) {
     const double start = sim.st.headingTrue;
     // Right of track by 0.1 NM: the bearing less ten degrees.
-    sim.incomingBytes(1, rmb(std::fmod(start + 20, 360), 0.1, 'L'));
+    sim.plotter.bytes(1, rmb(std::fmod(start + 20, 360), 0.1, 'L'));
     seconds(3);
     EXPECT_LT(gap(sim.st.headingTrue, start + 10), 0.6);
     // Once APB is heard, RMB is only a sign of life.
-    sim.incomingBytes(1, apb(std::fmod(start + 40, 360)));
+    sim.plotter.bytes(1, apb(std::fmod(start + 40, 360)));
     repeat(rmb(std::fmod(start + 200, 360), 0, 'L'), 9);
     EXPECT_LT(gap(sim.st.headingTrue, start + 40), 0.6);
     EXPECT_TRUE((sim.helm.mode == HelmMode::Nav));
@@ -105,11 +105,11 @@ TEST_F(Nav, BadLinesAreCountedAndSteerNothing) {
     std::string statusV = framed("ECAPB,V,A,0.00,L,N,V,V,10.0,T,DOVER,10.0,T,10.0,T");
     // The same bad lines over ten seconds: nothing steers, NAV ends.
     for (int i = 0; i < 4; ++i) {
-        sim.incomingBytes(1, wrongSum + statusV + framed("ECAPB,A,A") + std::string(100, 'z') + "\n");
+        sim.plotter.bytes(1, wrongSum + statusV + framed("ECAPB,A,A") + std::string(100, 'z') + "\n");
         seconds(3);
     }
     EXPECT_LT(gap(sim.st.headingTrue, start), 0.6);
-    EXPECT_EQ(sim.incoming.valid, 0u);
+    EXPECT_EQ(sim.plotter.counts.valid, 0u);
     EXPECT_EQ(sim.win.LabNav.text,
               "NAV : 0 valide, 16 rejetées (longueur 4, somme de contrôle 4, champ 4, données non valides 4)");
     EXPECT_FALSE((sim.helm.mode == HelmMode::Nav));
@@ -120,7 +120,7 @@ TEST_F(Nav, SilenceBringsAutoBackOnThePresentHeading) {
     // Orders every three seconds keep NAV; the turn is half done when they stop.
     repeat(apb(start), 30);
     EXPECT_TRUE((sim.helm.mode == HelmMode::Nav));
-    sim.incomingBytes(1, apb(std::fmod(start + 120, 360)));
+    sim.plotter.bytes(1, apb(std::fmod(start + 120, 360)));
     seconds(9.5);
     EXPECT_TRUE((sim.helm.mode == HelmMode::Nav));
     EXPECT_TRUE(messages.empty());
@@ -138,13 +138,13 @@ TEST_F(Nav, SilenceBringsAutoBackOnThePresentHeading) {
     EXPECT_LT(gap(sim.st.headingTrue, held), 0.6); // AUTO holds it
     EXPECT_TRUE(sim.win.SpBt10R.enabled);
     // Orders in AUTO are counted and steer nothing.
-    sim.incomingBytes(1, apb(std::fmod(held + 90, 360)));
+    sim.plotter.bytes(1, apb(std::fmod(held + 90, 360)));
     seconds(5);
     EXPECT_LT(gap(sim.st.headingTrue, held), 0.6);
 }
 
 TEST_F(Nav, APauseStopsTheWatch) {
-    sim.incomingBytes(1, apb(sim.st.headingTrue));
+    sim.plotter.bytes(1, apb(sim.st.headingTrue));
     seconds(5);
     sim.pauseOrResume();
     EXPECT_EQ(sim.win.Glyph_NAV.imageIndex, 2); // greyed while paused

@@ -155,7 +155,7 @@ TEST_F(Window, NavButtonAndWhatThePlotterSent) {
     EXPECT_FALSE(find<QPushButton>("SpBt10R")->isEnabled());
     EXPECT_FALSE(find<QPushButton>("SBtVire")->isEnabled());
     EXPECT_FALSE(find<QPushButton>("BtBestHaul")->isEnabled());
-    a.app.sim.incomingBytes(1, "$ECAPB,A,A,0.00,L,N,V,V,90.0,T,EAST,90.0,T,90.0,T*09\r\n$ECAPB,A*00\r\n");
+    a.app.sim.plotter.bytes(1, "$ECAPB,A,A,0.00,L,N,V,V,90.0,T,EAST,90.0,T,90.0,T*09\r\n$ECAPB,A*00\r\n");
     w->refresh();
     EXPECT_EQ(find<QLabel>("LabNav")->text().toStdString(), "NAV : 1 valide, 1 rejetée (somme de contrôle 1)");
     click("SpBTAUTO");
