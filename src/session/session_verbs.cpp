@@ -31,7 +31,7 @@ bool Session::resume() {
 }
 
 bool Session::allows(HelmCommand command) const {
-    return sim.helm.allows(command, sim.phase, sim.currentTurnDriver.enabled());
+    return sim.helm.allows(command, sim.phase, sim.current.turnDriver.enabled());
 }
 
 bool Session::setMode(HelmMode mode) {

@@ -19,16 +19,16 @@ void setFixed(TextField& f, double v, int p, int d) { f.setNumber(v, p, d, Forma
 
 Simulator::Simulator(Scheduler& s)
     : scheduler(s), tickDriver(s, "tickDriver", 14), tillerDriver(s, "tillerDriver", 50), approachDriver(s, "approachDriver", 100),
-      swingDriver(s, "swingDriver", 100), gybeDriver(s, "gybeDriver", 50), currentTurnDriver(s, "currentTurnDriver", 1000),
-      currentSteadyTimer(s, "currentSteadyTimer", 60000), sounderPingTimer(s, "sounderPingTimer", 200),
+      swingDriver(s, "swingDriver", 100), gybeDriver(s, "gybeDriver", 50), current(s),
+      sounderPingTimer(s, "sounderPingTimer", 200),
       frozenOptionsTimer(s, "frozenOptionsTimer", 10000), sentenceTimer(s, "sentenceTimer", 1000),
       headingChangeDelay(s, "headingChangeDelay", 2000), headingChangeDriver(s, "headingChangeDriver", 50),
       tillerCentringTimer(s, "tillerCentringTimer", 200), plotter(s) {
     connectPlotter();
     tickDriver.onTimer = [this] { tick(); };
     tillerDriver.onTimer = [this] { tillerTick(); };
-    currentTurnDriver.onTimer = [this] { currentTurnTick(); };
-    currentSteadyTimer.onTimer = [this] { currentSteadyOver(); };
+    current.turnDriver.onTimer = [this] { currentTurnTick(); };
+    current.steadyTimer.onTimer = [this] { currentKindChanged(); };
     sounderPingTimer.onTimer = [this] { sounderPingOver(); };
     sentenceTimer.onTimer = [this] {
         if (nmea) nmea->EmissionTimer();
@@ -106,7 +106,7 @@ void Simulator::applyPolarPercent() {
 void Simulator::start() {
     startSequence();
     // "Alterné" chosen before the start: the alternating current begins with the run.
-    if (win.RdBtCourAlt.checked && !currentTurnDriver.enabled() && !currentSteadyTimer.enabled()) currentKindChanged();
+    if (win.RdBtCourAlt.checked && !current.turnDriver.enabled() && !current.steadyTimer.enabled()) currentKindChanged();
 }
 
 void Simulator::readStartPosition() {
@@ -208,10 +208,15 @@ void Simulator::startSequence() {
 // The driver of the tick for the present mode. A running current turn or a
 // manoeuvre drives the tick itself and re-arms the driver when it ends.
 void Simulator::armDriver() {
-    bool manoeuvre = helm.tacking() || helm.gybing() || helm.approaching();
-    if (currentTurnDriver.enabled() || manoeuvre) return;
-    tickDriver.setEnabled(!(helm.mode == HelmMode::Standby));
-    tillerDriver.setEnabled((helm.mode == HelmMode::Standby));
+    const bool manoeuvre = helm.manoeuvring();
+    if (current.turning() || manoeuvre) return;
+    driveTick();
+}
+
+// The autopilot's or the tiller's driver runs the tick, as the mode says.
+void Simulator::driveTick() {
+    tickDriver.setEnabled(helm.mode != HelmMode::Standby);
+    tillerDriver.setEnabled(helm.mode == HelmMode::Standby);
 }
 
 StepInputs Simulator::stepInputs() {

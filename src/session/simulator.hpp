@@ -5,6 +5,7 @@
 #pragma once
 
 #include "nmea/emission.hpp"
+#include "session/current_cycle.hpp"
 #include "session/plotter_input.hpp"
 #include "session/parameters.hpp"
 #include "engine/angles.hpp"
@@ -30,7 +31,6 @@ struct SimulationState : BoatState {
     int polarPercent = 100;
     bool headingVariationOn = false, windSpeedVariationOn = false, windDirectionVariationOn = false;
 
-    int currentTurnStep = 0;
 
     bool sounderPing = true;
     int sounderRepaints = 0; // counts the redraws asked of the sounder picture
@@ -58,7 +58,9 @@ public:
 
     // Timers of the main window (intervals in ms).
     Scheduler& scheduler;
-    Timer tickDriver, tillerDriver, approachDriver, swingDriver, gybeDriver, currentTurnDriver, currentSteadyTimer, sounderPingTimer,
+    Timer tickDriver, tillerDriver, approachDriver, swingDriver, gybeDriver;
+    CurrentCycle current; // the alternating current
+    Timer sounderPingTimer,
         frozenOptionsTimer, sentenceTimer, headingChangeDelay, headingChangeDriver, tillerCentringTimer;
 
     // Run.
@@ -86,7 +88,6 @@ public:
     std::pair<float, float> SpMaxWndWrd(double Ws) { return boat.searchBestCloseHauled(Ws); }
     void currentKindChanged();
     void currentTurnTick();
-    void currentSteadyOver();
 
     // Waypoint.
     void setWaypointFromEntries();
@@ -178,6 +179,7 @@ private:
     void startSequence();
     void readStartPosition();
     void armDriver();
+    void driveTick();
     StepInputs stepInputs();
     void showTick(const StepResult& r, bool tack);
     void showReadOuts(bool S, bool tack);

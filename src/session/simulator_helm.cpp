@@ -100,14 +100,14 @@ void Simulator::holdHeadingVariation() {
 void Simulator::turnBy(float amount) {
     // Only the autopilot of a running boat turns: not before the first start,
     // not in a pause, not while a manoeuvre steers the boat itself.
-    if (!helm.allows(HelmCommand::HeadingStep, phase, currentTurnDriver.enabled())) return;
+    if (!helm.allows(HelmCommand::HeadingStep, phase, current.turnDriver.enabled())) return;
     helm.autopilot.turnBy(amount);
     restartHeadingChangeDelay();
 }
 
 void Simulator::stopEverything() {
-    for (Timer* t : {&tickDriver, &tillerDriver, &approachDriver, &swingDriver, &gybeDriver, &currentTurnDriver,
-                     &currentSteadyTimer, &sounderPingTimer, &frozenOptionsTimer, &sentenceTimer, &headingChangeDelay,
+    for (Timer* t : {&tickDriver, &tillerDriver, &approachDriver, &swingDriver, &gybeDriver, &current.turnDriver,
+                     &current.steadyTimer, &sounderPingTimer, &frozenOptionsTimer, &sentenceTimer, &headingChangeDelay,
                      &headingChangeDriver, &tillerCentringTimer, &plotter.watchdog})
         t->setEnabled(false);
 }

@@ -15,7 +15,7 @@ constexpr Argb kYellow = 0xFFFFFF00;
 // A manoeuvre needs a running simulation in AUTO, and only one runs at a time;
 // an alternating-current turn drives the tick itself and excludes them too.
 bool Simulator::manoeuvreRefused() const {
-    return !helm.allows(HelmCommand::Tack, phase, currentTurnDriver.enabled());
+    return !helm.allows(HelmCommand::Tack, phase, current.turnDriver.enabled());
 }
 
 // The options frozen by an approach come back 10 s after it; a new freeze in

@@ -48,46 +48,31 @@ void Simulator::refreshBestCloseHauled(double surfaceWindSpeed) {
 void Simulator::currentKindChanged() {
     // Before the first start and while paused nothing turns; the start sequence
     // and the resume take the choice into account.
-    if ((phase == RunPhase::Paused) || (phase != RunPhase::Running)) return;
+    if (phase != RunPhase::Running) return;
     if (win.RdBtCourAlt.checked) {
-        st.currentTurnStep = 0;
-        st.currentBaseSpeed = st.currentSpeed;
-        currentTurnDriver.setEnabled(true);
+        current.beginTurn(st);
         tickDriver.setEnabled(false);
         tillerDriver.setEnabled(false);
         disableTack();
         disableGybe();
         win.SpBtPauseRes.enabled = false;
     } else {
-        currentSteadyTimer.setEnabled(false);
-        currentTurnDriver.setEnabled(false);
-        tickDriver.setEnabled(!(helm.mode == HelmMode::Standby));
-        tillerDriver.setEnabled((helm.mode == HelmMode::Standby));
+        current.stop();
+        driveTick();
         enableTack();
         enableGybe();
         win.SpBtPauseRes.enabled = true;
     }
 }
 
-// The tide turns: 13 one-second steps of 180/13 degrees, the strength falling
-// and rising again, then 60 seconds steady.
+// A second of the tide's turn; at its end the run's own driver takes over.
 void Simulator::currentTurnTick() {
-    const int n = ++st.currentTurnStep;
-    if (n >= 14) {
-        currentTurnDriver.setEnabled(false);
-        currentSteadyTimer.setEnabled(true);
-        tickDriver.setEnabled(!(helm.mode == HelmMode::Standby));
-        tillerDriver.setEnabled((helm.mode == HelmMode::Standby));
-        win.SpBtPauseRes.enabled = true;
+    if (current.turnOneStep(st)) {
+        tick();
         return;
     }
-    double dir = st.currentDirection + 180.0 / 13;
-    if (dir > 360) dir -= 360;
-    st.currentDirection = static_cast<float>(dir);
-    st.currentSpeed = static_cast<float>(st.currentBaseSpeed * (0.0223 * n * n - 0.3124 * n + 1.2996));
-    tick();
+    driveTick();
+    win.SpBtPauseRes.enabled = true;
 }
-
-void Simulator::currentSteadyOver() { currentKindChanged(); }
 
 } // namespace veltrim

@@ -49,8 +49,8 @@ TEST_F(SimRun, CreationState) {
     EXPECT_EQ(sim.approachDriver.interval(), 100);
     EXPECT_EQ(sim.swingDriver.interval(), 100);
     EXPECT_EQ(sim.gybeDriver.interval(), 50);
-    EXPECT_EQ(sim.currentTurnDriver.interval(), 1000);
-    EXPECT_EQ(sim.currentSteadyTimer.interval(), 60000);
+    EXPECT_EQ(sim.current.turnDriver.interval(), 1000);
+    EXPECT_EQ(sim.current.steadyTimer.interval(), 60000);
     EXPECT_EQ(sim.sentenceTimer.interval(), 1000);
     EXPECT_EQ(sim.sounderPingTimer.interval(), 200);
     EXPECT_FALSE(sim.tickDriver.enabled());

@@ -116,23 +116,23 @@ TEST_F(Wind, AlternatingCurrentTurns) {
     }
     EXPECT_EQ(sim.st.tickCount - ticksBefore, 13); // one tick per step
     seconds(1); // step 14 ends the turn
-    EXPECT_FALSE(sim.currentTurnDriver.enabled());
+    EXPECT_FALSE(sim.current.turnDriver.enabled());
     EXPECT_TRUE(sim.tickDriver.enabled());
-    EXPECT_TRUE(sim.currentSteadyTimer.enabled());
+    EXPECT_TRUE(sim.current.steadyTimer.enabled());
     EXPECT_TRUE(sim.win.SpBtPauseRes.enabled);
     // The next turn starts 60 s after the end of the first, from the speed left.
     seconds(59.9);
-    EXPECT_FALSE(sim.currentTurnDriver.enabled());
+    EXPECT_FALSE(sim.current.turnDriver.enabled());
     seconds(0.1);
-    EXPECT_TRUE(sim.currentTurnDriver.enabled());
+    EXPECT_TRUE(sim.current.turnDriver.enabled());
     EXPECT_NEAR(sim.st.currentBaseSpeed, 1.0071f, 1e-4);
     seconds(1);
     EXPECT_NEAR(sim.st.currentDirection, 255 + 180.0 / 13, 1e-3);
     // Back to "Constant": the turn stops and the autopilot drives again.
     sim.win.RdBtCourConst.setChecked(true);
     sim.win.RdBtCourAlt.setChecked(false);
-    EXPECT_FALSE(sim.currentTurnDriver.enabled());
-    EXPECT_FALSE(sim.currentSteadyTimer.enabled());
+    EXPECT_FALSE(sim.current.turnDriver.enabled());
+    EXPECT_FALSE(sim.current.steadyTimer.enabled());
     EXPECT_TRUE(sim.tickDriver.enabled());
 }
 
@@ -142,7 +142,7 @@ TEST_F(Wind, AlternatingChosenBeforeTheStartWaitsForIt) {
     seconds(30);
     EXPECT_EQ(sim.st.tickCount, 0);
     sim.start();
-    EXPECT_TRUE(sim.currentTurnDriver.enabled());
+    EXPECT_TRUE(sim.current.turnDriver.enabled());
     EXPECT_FALSE(sim.tickDriver.enabled());
     seconds(14);
     EXPECT_TRUE(sim.tickDriver.enabled());

@@ -1,0 +1,51 @@
+// The alternating current: the tide turns through 180 degrees in 13
+// one-second steps, its strength falling and rising again, then runs steady
+// for a minute before the next turn. While it turns, its own driver runs the
+// tick once a second (the run's driver rests).
+#pragma once
+
+#include "engine/boat.hpp"
+#include "session/timer.hpp"
+
+namespace veltrim {
+
+class CurrentCycle {
+public:
+    explicit CurrentCycle(Scheduler& scheduler)
+        : turnDriver(scheduler, "currentTurnDriver", 1000), steadyTimer(scheduler, "currentSteadyTimer", 60000) {}
+
+    Timer turnDriver;  // one step a second while the tide turns
+    Timer steadyTimer; // the steady minute between two turns
+
+    bool turning() const { return turnDriver.enabled(); }
+    // The tide starts to turn from the present current.
+    void beginTurn(BoatState& s) {
+        step_ = 0;
+        s.currentBaseSpeed = s.currentSpeed;
+        turnDriver.setEnabled(true);
+    }
+    void stop() {
+        steadyTimer.setEnabled(false);
+        turnDriver.setEnabled(false);
+    }
+    // One second of the turn; false when the turn is over and the steady
+    // minute has begun.
+    bool turnOneStep(BoatState& s) {
+        const int n = ++step_;
+        if (n >= 14) {
+            turnDriver.setEnabled(false);
+            steadyTimer.setEnabled(true);
+            return false;
+        }
+        double dir = s.currentDirection + 180.0 / 13;
+        if (dir > 360) dir -= 360;
+        s.currentDirection = static_cast<float>(dir);
+        s.currentSpeed = static_cast<float>(s.currentBaseSpeed * (0.0223 * n * n - 0.3124 * n + 1.2996));
+        return true;
+    }
+
+private:
+    int step_ = 0; // seconds into the turn
+};
+
+} // namespace veltrim
