@@ -257,7 +257,7 @@ void Configuration::WriteConfig(IniDocument& ini) const {
     WriteSetupFile(Current(), ini);
     RouteSection route;
     route.arrivalRadius = sim.st.arrivalRadius;
-    if (sim.routeLeg >= 0) route.route = sim.route;
+    if (sim.route.active()) route.route = sim.route.route;
     WriteRouteSection(route, ini);
     if (traffic) WriteTrafficSection(traffic->Setup(), ini);
 }

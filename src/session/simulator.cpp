@@ -396,9 +396,9 @@ NavigationSnapshot Simulator::navigation() const {
     n.legLength = st.legLength;
     n.arrived = st.arrived;
     n.perpendicularPassed = st.perpendicularPassed;
-    if (routeLeg >= 0) {
-        n.routeName = route.name;
-        n.routePoints = &route.points;
+    if (route.active()) {
+        n.routeName = route.route.name;
+        n.routePoints = &route.route.points;
     }
     return n;
 }

@@ -13,7 +13,7 @@
 #include "session/main_panel.hpp"
 #include "engine/geodesy.hpp"
 #include "engine/polar.hpp"
-#include "engine/route.hpp"
+#include "session/route_follower.hpp"
 #include "helm/helm.hpp"
 #include "session/timer.hpp"
 
@@ -95,8 +95,7 @@ public:
 
     // Route: its waypoints sailed in turn; on arrival (within the arrival
     // circle, for three seconds so that RMB and APB say it) the next leg.
-    Route route;
-    int routeLeg = -1; // index of the waypoint sailed to; -1 without a route
+    RouteFollower route;
     void setRoute(Route r);
     void nextWaypoint();
     void previousWaypoint();
@@ -105,7 +104,6 @@ public:
     // The autopilot turns to the heading that makes good the bearing to the
     // waypoint, current and leeway allowed for ("RALLIER").
     void steerToWaypoint();
-    int secondsArrived_ = 0;
     void readDeclination();
     double headingToSteerMagnetic(Velocity Cur) const { return boat.headingToSteerMagnetic(Cur); }
 

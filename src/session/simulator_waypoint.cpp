@@ -28,22 +28,20 @@ void Simulator::setWaypointFromEntries() {
     // A waypoint typed in: the leg starts where the boat is, and any route ends.
     st.originWaypoint.name.clear();
     st.legOriginSet = false;
-    routeLeg = -1;
-    route = {};
+    route.clear();
     win.LabLeg.setText("");
 }
 
 void Simulator::setRoute(Route r) {
-    route = std::move(r);
-    if (route.points.empty()) return;
+    route.take(std::move(r));
+    if (route.route.points.empty()) return;
     st.waypointDefined = true;
     setLeg(0);
 }
 
 void Simulator::setLeg(int index) {
-    routeLeg = index;
-    secondsArrived_ = 0;
-    const Position& to = route.points[std::size_t(index)];
+    route.setLeg(index);
+    const Position& to = route.destination();
     st.waypoint = to;
     st.waypointBearingKnown = false;
     if (index == 0) {
@@ -52,7 +50,7 @@ void Simulator::setLeg(int index) {
         st.legOriginSet = false;
         st.firstBearingToWaypoint = 65535;
     } else {
-        st.originWaypoint = route.points[std::size_t(index) - 1];
+        st.originWaypoint = *route.origin();
         st.legOriginSet = true;
         st.firstBearingToWaypoint = static_cast<float>(
             OrthoBearing(st.originWaypoint.lat, st.originWaypoint.lon, to.lat, to.lon));
@@ -71,26 +69,20 @@ void Simulator::setLeg(int index) {
     show(to.lon > 180 ? to.lon - 360 : to.lon, win.EDLGWpDeg, win.EdLGWpmin, win.RadioButtonWPE,
          win.RadioButtonWPW);
     win.EdNwpt.text = to.name;
-    const std::string from = index > 0 ? route.points[std::size_t(index) - 1].name : std::string("position");
-    win.LabLeg.setText(from + " → " + to.name + ", " + std::to_string(index + 1) + "/" +
-                       std::to_string(route.points.size()));
-    if (!(phase != RunPhase::Running)) updateWaypoint();
+    win.LabLeg.setText(route.legText());
+    if (phase == RunPhase::Running) updateWaypoint();
 }
 
 void Simulator::nextWaypoint() {
-    if (routeLeg >= 0 && routeLeg + 1 < int(route.points.size())) setLeg(routeLeg + 1);
+    if (route.hasNext()) setLeg(route.leg + 1);
 }
 
 void Simulator::previousWaypoint() {
-    if (routeLeg > 0) setLeg(routeLeg - 1);
+    if (route.hasPrevious()) setLeg(route.leg - 1);
 }
 
 void Simulator::followRoute() {
-    if (routeLeg < 0 || !st.arrived) {
-        secondsArrived_ = 0;
-        return;
-    }
-    if (++secondsArrived_ > 3) nextWaypoint();
+    if (route.arrivalHeld(st.arrived)) nextWaypoint();
 }
 
 void Simulator::updateWaypoint() {

@@ -803,8 +803,8 @@ void MainWindow::buildMenu() {
     previous->setObjectName("MenuPreviousWaypoint");
     b_.add([this, next, previous] {
         const Simulator& sim = app.sim;
-        next->setEnabled(sim.routeLeg >= 0 && sim.routeLeg + 1 < int(sim.route.points.size()));
-        previous->setEnabled(sim.routeLeg > 0);
+        next->setEnabled(sim.route.hasNext());
+        previous->setEnabled(sim.route.hasPrevious());
     });
     QAction* param = bar->addAction("Paramètres", this, [this] {
         paramDialog->refresh();

@@ -456,7 +456,7 @@ TEST_F(Config, RoutesFromAGpxFileAndFromTheConfiguration) {
                    "<rtept lat=\"49.68\" lon=\"-1.8233\"><name>Goury</name></rtept></rte></gpx>");
     a.prompts.openPath = gpx;
     a.app.chooseRouteFile();
-    EXPECT_EQ(a.app.sim.routeLeg, 0);
+    EXPECT_EQ(a.app.sim.route.leg, 0);
     EXPECT_EQ(a.app.sim.win.LabLeg.text, "position → Nord, 1/2");
     // Saved with the configuration, and sailed again when it is opened.
     a.app.sim.st.arrivalRadius = 0.2;
@@ -470,8 +470,8 @@ TEST_F(Config, RoutesFromAGpxFileAndFromTheConfiguration) {
     b.app.Create();
     b.prompts.openPath = file();
     b.app.config.openConfiguration();
-    EXPECT_EQ(b.app.sim.routeLeg, 0);
-    EXPECT_EQ(b.app.sim.route.points.size(), 2u);
+    EXPECT_EQ(b.app.sim.route.leg, 0);
+    EXPECT_EQ(b.app.sim.route.route.points.size(), 2u);
     EXPECT_DOUBLE_EQ(b.app.sim.st.arrivalRadius, 0.2);
     EXPECT_EQ(b.app.sim.st.waypoint.name, "Nord");
     EXPECT_TRUE(b.prompts.messages.empty());
@@ -482,5 +482,5 @@ TEST_F(Config, RoutesFromAGpxFileAndFromTheConfiguration) {
     ASSERT_EQ(b.prompts.messages.size(), 1u);
     EXPECT_NE(b.prompts.messages[0].find(gpx + ", ligne 3 : <rtept> sans lon valide"), std::string::npos)
         << b.prompts.messages[0];
-    EXPECT_EQ(b.app.sim.route.points.size(), 2u);
+    EXPECT_EQ(b.app.sim.route.route.points.size(), 2u);
 }

@@ -146,12 +146,12 @@ TEST_F(Waypoint, ARouteIsSailedLegAfterLeg) {
     EXPECT_NEAR(sim.st.originWaypoint.lat, 49 + 40.0 / 60, 1e-9);
     std::vector<int> legs;
     double worstCrossTrackAtArrival = 0;
-    for (int s = 0; s < 1800 && !(sim.routeLeg == 2 && sim.st.arrived); ++s) {
+    for (int s = 0; s < 1800 && !(sim.route.leg == 2 && sim.st.arrived); ++s) {
         if (s % 10 == 0) sim.steerToWaypoint();
-        const int before = sim.routeLeg;
+        const int before = sim.route.leg;
         seconds(1);
         if (sim.st.arrived) worstCrossTrackAtArrival = std::max(worstCrossTrackAtArrival, std::fabs(sim.st.crossTrackError));
-        if (sim.routeLeg != before) legs.push_back(sim.routeLeg);
+        if (sim.route.leg != before) legs.push_back(sim.route.leg);
     }
     EXPECT_EQ(legs, (std::vector<int>{1, 2}));
     EXPECT_TRUE(sim.st.arrived);
@@ -167,13 +167,13 @@ TEST_F(Waypoint, ARouteIsSailedLegAfterLeg) {
                 OrthoBearing(r.points[1].lat, r.points[1].lon, r.points[2].lat, r.points[2].lon), 1e-3);
     // The last mark stays; back one, forward again; a waypoint typed in ends the route.
     sim.nextWaypoint();
-    EXPECT_EQ(sim.routeLeg, 2);
+    EXPECT_EQ(sim.route.leg, 2);
     sim.previousWaypoint();
     EXPECT_EQ(sim.st.waypoint.name, "B");
     EXPECT_EQ(sim.win.LabLeg.text, "A → B, 2/3");
     sim.win.EdNwpt.setText("Ailleurs");
     sim.setWaypointFromEntries();
-    EXPECT_EQ(sim.routeLeg, -1);
+    EXPECT_EQ(sim.route.leg, -1);
     EXPECT_EQ(sim.win.LabLeg.text, "");
     EXPECT_EQ(sim.st.waypoint.name, "Ailleurs");
 }
