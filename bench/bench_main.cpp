@@ -1,5 +1,5 @@
 // Benchmarks of the hot paths: run `build/bench/veltrim_bench`.
-#include "session/simulator.hpp"
+#include "session/run.hpp"
 #include "nmea/ais_encoder.hpp"
 #include "nmea/ais_reporter.hpp"
 #include "nmea/emission.hpp"
@@ -9,7 +9,7 @@
 using namespace veltrim;
 
 // A run a minute old: waypoint, current and every variation on.
-static void sailForAMinute(VirtualScheduler& scheduler, Simulator& sim) {
+static void sailForAMinute(VirtualScheduler& scheduler, Run& sim) {
     sim.create();
     sim.param.ChkB_HDG.setChecked(true);
     sim.start();
@@ -19,7 +19,7 @@ static void sailForAMinute(VirtualScheduler& scheduler, Simulator& sim) {
 // One tick of physics (Boat::step) in steady state.
 static void BM_Tick(benchmark::State& state) {
     VirtualScheduler scheduler;
-    Simulator sim(scheduler);
+    Run sim(scheduler);
     sailForAMinute(scheduler, sim);
     StepInputs in;
     in.windSpeedVaries = in.windDirectionVaries = in.headingVaries = true;
@@ -33,7 +33,7 @@ BENCHMARK(BM_Tick);
 // The whole tick of a run: physics, read-outs, the rose's arrows.
 static void BM_SessionTick(benchmark::State& state) {
     VirtualScheduler scheduler;
-    Simulator sim(scheduler);
+    Run sim(scheduler);
     sailForAMinute(scheduler, sim);
     for (auto _ : state) {
         sim.tick();
@@ -45,7 +45,7 @@ BENCHMARK(BM_SessionTick);
 // The three builders with every sentence selected, framed (one emission cycle).
 static void BM_Builders(benchmark::State& state) {
     VirtualScheduler scheduler;
-    Simulator sim(scheduler);
+    Run sim(scheduler);
     ManualClock clock;
     NmeaModule nmea(sim, clock);
     sim.create();

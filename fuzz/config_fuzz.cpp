@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VirtualScheduler scheduler;
     ManualClock clock;
     SilentPrompts prompts;
-    Simulator sim(scheduler);
+    Run sim(scheduler);
     NmeaModule nmea(sim, clock);
     ParametersDialog params(sim, prompts);
     Configuration config(sim, nmea, params, prompts);

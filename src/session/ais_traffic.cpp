@@ -4,7 +4,7 @@
 #include "nmea/emission.hpp"
 #include "nmea/nmea_text.hpp"
 #include "session/scenario.hpp"
-#include "session/simulator.hpp"
+#include "session/run.hpp"
 #include "engine/number_reader.hpp"
 #include "engine/angles.hpp"
 
@@ -15,7 +15,7 @@
 
 namespace veltrim {
 
-AisTraffic::AisTraffic(Simulator& sim, NmeaModule& nmea, const Clock& clock)
+AisTraffic::AisTraffic(Run& sim, NmeaModule& nmea, const Clock& clock)
     : sim_(sim), nmea_(nmea), clock_(clock) {}
 
 int AisTraffic::utcSecond() const {

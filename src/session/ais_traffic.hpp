@@ -16,7 +16,7 @@
 
 namespace veltrim {
 
-class Simulator;
+class Run;
 class NmeaModule;
 
 // One line of the list. Texts as shown: range and CPA in NM with two
@@ -53,7 +53,7 @@ inline const char* const kTrafficColumns[] = {"Nom", "Distance (NM)", "Relèveme
 
 class AisTraffic {
 public:
-    AisTraffic(Simulator& sim, NmeaModule& nmea, const Clock& clock);
+    AisTraffic(Run& sim, NmeaModule& nmea, const Clock& clock);
 
     Traffic traffic;
     TrafficSettings settings;
@@ -77,7 +77,7 @@ public:
 
 private:
     int utcSecond() const;
-    Simulator& sim_;
+    Run& sim_;
     NmeaModule& nmea_;
     const Clock& clock_;
     AisReporter reporter_;

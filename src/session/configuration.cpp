@@ -59,7 +59,7 @@ double FileAge(const std::string& path) {
     return std::chrono::duration<double>(t.time_since_epoch()).count();
 }
 
-Configuration::Configuration(Simulator& s, NmeaModule& n, ParametersDialog& p, UserPrompts& pr)
+Configuration::Configuration(Run& s, NmeaModule& n, ParametersDialog& p, UserPrompts& pr)
     : sim(s), nmea(n), params(p), prompts(pr), reloadTimer(s.scheduler, "reloadTimer", 10000) {
     reloadTimer.onTimer = [this] { reloadConfiguration(); };
 }

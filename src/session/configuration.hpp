@@ -30,9 +30,9 @@ public:
 
 class Configuration {
 public:
-    Configuration(Simulator& sim, NmeaModule& nmea, ParametersDialog& params, UserPrompts& prompts);
+    Configuration(Run& sim, NmeaModule& nmea, ParametersDialog& params, UserPrompts& prompts);
 
-    Simulator& sim;
+    Run& sim;
     NmeaModule& nmea;
     ParametersDialog& params;
     UserPrompts& prompts;

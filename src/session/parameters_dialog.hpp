@@ -2,7 +2,7 @@
 // variation options, UTC offset and depth-sensor offsets.
 #pragma once
 
-#include "session/simulator.hpp"
+#include "session/run.hpp"
 #include "config/user_prompts.hpp"
 
 #include <string>
@@ -15,8 +15,8 @@ const char* CategoryLabel(int category);
 
 class ParametersDialog {
 public:
-    ParametersDialog(Simulator& sim, UserPrompts& prompts) : sim(sim), prompts(prompts) {}
-    Simulator& sim;
+    ParametersDialog(Run& sim, UserPrompts& prompts) : sim(sim), prompts(prompts) {}
+    Run& sim;
     UserPrompts& prompts;
 
     void create();

@@ -10,7 +10,7 @@
 #include "session/ais_traffic.hpp"
 #include "session/configuration.hpp"
 #include "session/parameters_dialog.hpp"
-#include "session/simulator.hpp"
+#include "session/run.hpp"
 
 #include <functional>
 #include <string>
@@ -34,7 +34,7 @@ public:
     const Clock& clock;
     UserPrompts& prompts;
     Folders folders;
-    Simulator sim;
+    Run sim;
     NmeaModule nmea;
     AisTraffic ais;
     ParametersDialog params;

@@ -315,7 +315,7 @@ void MainWindow::styleInputs() {
 
 void MainWindow::buildConditions() {
     MainPanel& w = app.sim.win;
-    Simulator& sim = app.sim;
+    Run& sim = app.sim;
     auto* cond = new QWidget(surface);
     cond->setObjectName("LayoutCOND");
     cond->setGeometry(24, 8, 390, 570);
@@ -581,7 +581,7 @@ void MainWindow::buildCentre() {
 
 void MainWindow::buildCompass() {
     MainPanel& w = app.sim.win;
-    Simulator& sim = app.sim;
+    Run& sim = app.sim;
     auto* layout = new QWidget(surface);
     layout->setObjectName("LayoutCompass");
     layout->setGeometry(629, 0, 542, 610);
@@ -802,7 +802,7 @@ void MainWindow::buildMenu() {
     });
     previous->setObjectName("MenuPreviousWaypoint");
     b_.add([this, next, previous] {
-        const Simulator& sim = app.sim;
+        const Run& sim = app.sim;
         next->setEnabled(sim.route.hasNext());
         previous->setEnabled(sim.route.hasPrevious());
     });

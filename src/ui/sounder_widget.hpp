@@ -2,7 +2,7 @@
 // depth and water temperature, and the ping line after each new sample.
 #pragma once
 
-#include "session/simulator.hpp"
+#include "session/run.hpp"
 
 #include <QWidget>
 

@@ -5,7 +5,7 @@
 #include "session/ais_traffic.hpp"
 #include "session/configuration.hpp"
 #include "session/scenario_player.hpp"
-#include "session/simulator.hpp"
+#include "session/run.hpp"
 #include "bare_session.hpp"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ struct TrafficFixture : ::testing::Test {
     ManualClock clock{{2026, 6, 1, 10, 0, 0, 0}};
     QuietPrompts prompts;
     BareSession session{scheduler, clock, prompts, Folders{}};
-    Simulator& sim = session.sim;
+    veltrim::Run& sim = session.sim;
     NmeaModule& nmea = session.nmea;
     AisTraffic& ais = session.ais;
     Configuration& config = session.config;

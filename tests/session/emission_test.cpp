@@ -1,6 +1,6 @@
 #include "nmea/emission.hpp"
 #include "session/monitor_files.hpp"
-#include "session/simulator.hpp"
+#include "session/run.hpp"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ std::string readFile(const std::string& path) {
 
 struct Emission : ::testing::Test {
     VirtualScheduler scheduler;
-    Simulator sim{scheduler};
+    veltrim::Run sim{scheduler};
     ManualClock clock{{2026, 3, 7, 14, 5, 9, 42}};
     NmeaModule nmea{sim, clock};
     RecordingNetwork net;

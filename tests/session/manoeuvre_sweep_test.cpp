@@ -35,7 +35,7 @@ TEST(ManoeuvreSweep, EveryManoeuvreEndsOnTheOtherSideInTime) {
     std::string report = "\n";
     for (const std::string& polar : polars) {
         VirtualScheduler clock;
-        Simulator sim(clock);
+        veltrim::Run sim(clock);
         sim.create();
         sim.readOutsShown = false;
         clock.advance(500);

@@ -2,7 +2,7 @@
 // oscillation: its sentences as Signal K's parser reads them agree with the
 // navigation state.
 #include "nmea/emission.hpp"
-#include "session/simulator.hpp"
+#include "session/run.hpp"
 #include "signalk_check.hpp"
 
 using namespace veltrim;
@@ -10,7 +10,7 @@ using namespace veltrim::signalk;
 
 TEST(SignalK, RunningBoatSouthWestWithCurrent) {
     VirtualScheduler scheduler;
-    Simulator sim{scheduler};
+    veltrim::Run sim{scheduler};
     ManualClock clock{{2026, 3, 7, 14, 5, 9, 42}};
     NmeaModule nmea{sim, clock};
     std::vector<std::string> sent;

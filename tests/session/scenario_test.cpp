@@ -1,7 +1,7 @@
 // Scenario scripts: what a sailor writes by hand is read as written, a bad
 // line stops everything with the file, the line and what was expected, and
 // the player gives each command at its simulated time as the window would.
-#include "session/simulator.hpp"
+#include "session/run.hpp"
 #include "nmea/emission.hpp"
 #include "session/scenario.hpp"
 #include "session/scenario_player.hpp"
@@ -116,7 +116,7 @@ struct PlayerFixture : ::testing::Test {
     ManualClock clock{{2026, 6, 1, 10, 0, 0, 0}};
     QuietPrompts prompts;
     BareSession session{scheduler, clock, prompts, Folders{}};
-    Simulator& sim = session.sim;
+    veltrim::Run& sim = session.sim;
     NmeaModule& nmea = session.nmea;
     std::vector<std::string> notes;
     bool ended = false;

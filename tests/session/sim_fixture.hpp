@@ -1,7 +1,7 @@
 // A simulator in virtual time with the main window's initial texts.
 #pragma once
 
-#include "session/simulator.hpp"
+#include "session/run.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 struct SimFixture : ::testing::Test {
     veltrim::VirtualScheduler clock;
-    veltrim::Simulator sim{clock};
+    veltrim::Run sim{clock};
     std::vector<std::string> messages;
 
     SimFixture() {

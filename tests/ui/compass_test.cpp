@@ -1,5 +1,5 @@
 // The rose drawn into an image: each arrow's colour where its model puts it.
-#include "session/simulator.hpp"
+#include "session/run.hpp"
 #include "ui/compass_arrows.hpp"
 #include "ui/compass_widget.hpp"
 
@@ -58,7 +58,7 @@ std::string diffBox(const QImage& a, const QImage& b) {
 
 TEST(Compass, ArrowsWhereTheModelPutsThem) {
     VirtualScheduler s;
-    Simulator sim(s);
+    veltrim::Run sim(s);
     sim.create();
     sim.win.EdFCourant.setText("0");
     sim.start();
@@ -115,7 +115,7 @@ TEST(Compass, ScaleAndArrowsFromTheState) {
         EXPECT_EQ(rose.etalon, c.ref);
     }
     VirtualScheduler s;
-    Simulator sim(s);
+    veltrim::Run sim(s);
     sim.create();
     // With no current the current, surface wind, GVW and COG arrows are hidden.
     sim.win.EdFCourant.setText("0");
@@ -156,7 +156,7 @@ TEST(Compass, ScaleAndArrowsFromTheState) {
 // (no trail of an arrow left behind, nothing missing), through a tack.
 TEST(Compass, RepaintedRegionsLeaveNoTrail) {
     VirtualScheduler s;
-    Simulator sim(s);
+    veltrim::Run sim(s);
     sim.create();
     sim.start();
     s.advance(1000);

@@ -2,30 +2,30 @@
 // autopilot, the tiller bar. The autopilot's and the tiller's own work is in
 // helm/; here are the buttons, the timers and the read-outs around it.
 #include "engine/number_format.hpp"
-#include "session/simulator.hpp"
+#include "session/run.hpp"
 
 #include <cmath>
 
 namespace veltrim {
 
-void Simulator::enableHeadingSteps() {
+void Run::enableHeadingSteps() {
     win.SpBtL.enabled = win.SpBtR.enabled = win.SpBT10L.enabled = win.SpBt10R.enabled = true;
 }
 
-void Simulator::disableHeadingSteps() {
+void Run::disableHeadingSteps() {
     win.SpBtL.enabled = win.SpBtR.enabled = win.SpBT10L.enabled = win.SpBt10R.enabled = false;
 }
 
-void Simulator::enableModeButtons() { win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = win.SpBtNAV.enabled = true; }
-void Simulator::disableModeButtons() { win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = win.SpBtNAV.enabled = false; }
+void Run::enableModeButtons() { win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = win.SpBtNAV.enabled = true; }
+void Run::disableModeButtons() { win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = win.SpBtNAV.enabled = false; }
 
 // A turn step of the helm: the heading moves, the apparent wind follows.
-void Simulator::turn(float step, bool toStarboard) {
+void Run::turn(float step, bool toStarboard) {
     boat.turn(step, toStarboard);
     updateApparentWind();
 }
 
-void Simulator::engageStandby() {
+void Run::engageStandby() {
     win.Glyph_AUTO.imageIndex = 1;
     win.Glyph_STDBY.imageIndex = 0;
     win.Glyph_NAV.imageIndex = 1;
@@ -43,7 +43,7 @@ void Simulator::engageStandby() {
     disableHeadingSteps();
 }
 
-void Simulator::engageAuto() {
+void Run::engageAuto() {
     win.Glyph_AUTO.imageIndex = 0;
     win.Glyph_STDBY.imageIndex = 1;
     win.Glyph_NAV.imageIndex = 1;
@@ -75,14 +75,14 @@ void Simulator::engageAuto() {
     if (!(phase != RunPhase::Running)) armDriver();
 }
 
-void Simulator::centreTiller() {
+void Run::centreTiller() {
     tillerDriver.setEnabled(false);
     tillerCentringTimer.setEnabled(false);
     tillerCentringStep(); // first notch at once, then one every 200 ms
     tillerCentringTimer.setEnabled(true);
 }
 
-void Simulator::tillerCentringStep() {
+void Run::tillerCentringStep() {
     if (helm.tiller.notchTowardsAmidships(!tillerCentringTimer.enabled())) {
         tillerCentringTimer.setEnabled(false);
         win.TrackBarre.value = helm.tiller.position;
@@ -92,12 +92,12 @@ void Simulator::tillerCentringStep() {
     win.TrackBarre.value = helm.tiller.position;
 }
 
-void Simulator::holdHeadingVariation() {
+void Run::holdHeadingVariation() {
     st.headingVariationSaved = param.ChkB_HDG.checked;
     if ((helm.mode == HelmMode::Standby)) param.ChkB_HDG.setChecked(false);
 }
 
-void Simulator::turnBy(float amount) {
+void Run::turnBy(float amount) {
     // Only the autopilot of a running boat turns: not before the first start,
     // not in a pause, not while a manoeuvre steers the boat itself.
     if (!helm.allows(HelmCommand::HeadingStep, phase, current.turnDriver.enabled())) return;
@@ -105,14 +105,14 @@ void Simulator::turnBy(float amount) {
     restartHeadingChangeDelay();
 }
 
-void Simulator::stopEverything() {
+void Run::stopEverything() {
     for (Timer* t : {&tickDriver, &tillerDriver, &approachDriver, &swingDriver, &gybeDriver, &current.turnDriver,
                      &current.steadyTimer, &sounderPingTimer, &frozenOptionsTimer, &sentenceTimer, &headingChangeDelay,
                      &headingChangeDriver, &tillerCentringTimer, &plotter.watchdog})
         t->setEnabled(false);
 }
 
-void Simulator::restartHeadingChangeDelay() {
+void Run::restartHeadingChangeDelay() {
     headingChangeDelay.setEnabled(false);
     headingChangeDelay.setEnabled(true);
     const double r = helm.autopilot.request;
@@ -121,7 +121,7 @@ void Simulator::restartHeadingChangeDelay() {
     win.EdModCap.visible = true;
 }
 
-void Simulator::headingChangeDelayOver() {
+void Run::headingChangeDelayOver() {
     headingChangeDelay.setEnabled(false);
     if (headingChangeDriver.enabled()) return; // the running turn already steers for the new target
     if (helm.autopilot.request == 0) {
@@ -131,27 +131,27 @@ void Simulator::headingChangeDelayOver() {
     beginHeadingChange();
 }
 
-void Simulator::beginHeadingChange() {
+void Run::beginHeadingChange() {
     settleFrozenOptions();
     param.freezeVariations();
     helm.autopilot.begin(*this, helm.turn);
     headingChangeDriver.setEnabled(true);
 }
 
-void Simulator::endHeadingChange() {
+void Run::endHeadingChange() {
     headingChangeDriver.setEnabled(false);
     helm.autopilot.clear();
     win.EdModCap.visible = false;
 }
 
-void Simulator::headingChangeStep() {
+void Run::headingChangeStep() {
     if (helm.autopilot.advance(*this, helm.turn)) {
         param.restoreVariations();
         endHeadingChange();
     }
 }
 
-void Simulator::tillerTick() {
+void Run::tillerTick() {
     if (SecondBoundary()) helm.tiller.steer(*this, static_cast<float>(win.TrackBarre.value));
     tick();
 }

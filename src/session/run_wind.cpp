@@ -2,20 +2,20 @@
 // the boat computes, these show it and drive the current's turn.
 #include "engine/leeway.hpp"
 #include "engine/number_format.hpp"
-#include "session/simulator.hpp"
+#include "session/run.hpp"
 
 #include <cmath>
 
 namespace veltrim {
 
-void Simulator::updateApparentWind() {
+void Run::updateApparentWind() {
     boat.updateApparentWind();
     enableTackOrGybe();
     win.showApparentWind(st, SecondBoundary(), helm.tacking(), helm.approaching());
 }
 
 // Steady under autopilot, VIRER upwind and EMPANNER downwind.
-void Simulator::enableTackOrGybe() {
+void Run::enableTackOrGybe() {
     if (!autopilotSteady() || (helm.mode == HelmMode::Nav)) return;
     if (st.apparentWindAngle > 90) {
         disableTack();
@@ -27,25 +27,25 @@ void Simulator::enableTackOrGybe() {
 }
 
 
-void Simulator::Affiche_derive() {
+void Run::Affiche_derive() {
     boat.updateDrift();
     win.showDrift(st);
 }
 
 
 
-void Simulator::windSpeedEntryChanged() {
+void Run::windSpeedEntryChanged() {
     refreshBestCloseHauled();
     win.EdBFT.setText(std::to_string(Beaufort(st.trueWindSpeed)));
 }
 
-void Simulator::refreshBestCloseHauled(double surfaceWindSpeed) {
+void Run::refreshBestCloseHauled(double surfaceWindSpeed) {
     boat.updateBestCloseHauled(surfaceWindSpeed);
     win.showBestCloseHauled(st);
 }
 
 
-void Simulator::currentKindChanged() {
+void Run::currentKindChanged() {
     // Before the first start and while paused nothing turns; the start sequence
     // and the resume take the choice into account.
     if (phase != RunPhase::Running) return;
@@ -66,7 +66,7 @@ void Simulator::currentKindChanged() {
 }
 
 // A second of the tide's turn; at its end the run's own driver takes over.
-void Simulator::currentTurnTick() {
+void Run::currentTurnTick() {
     if (current.turnOneStep(st)) {
         tick();
         return;

@@ -1,4 +1,4 @@
-#include "session/simulator.hpp"
+#include "session/run.hpp"
 
 #include "engine/leeway.hpp"
 #include "engine/number_format.hpp"
@@ -17,7 +17,7 @@ void setFixed(TextField& f, double v, int p, int d) { f.setNumber(v, p, d, Forma
 
 } // namespace
 
-Simulator::Simulator(Scheduler& s)
+Run::Run(Scheduler& s)
     : scheduler(s), tickDriver(s, "tickDriver", 14), tillerDriver(s, "tillerDriver", 50), approachDriver(s, "approachDriver", 100),
       swingDriver(s, "swingDriver", 100), gybeDriver(s, "gybeDriver", 50), current(s),
       sounderPingTimer(s, "sounderPingTimer", 200),
@@ -68,15 +68,15 @@ Simulator::Simulator(Scheduler& s)
     };
 }
 
-Simulator::~Simulator() = default;
+Run::~Run() = default;
 
 
 
-bool Simulator::autopilotSteady() const {
+bool Run::autopilotSteady() const {
     return !(helm.mode == HelmMode::Standby) && !helm.tacking() && !helm.gybing() && !helm.approaching();
 }
 
-void Simulator::create() {
+void Run::create() {
     st.depthProfile = kInitialDepthProfile;
     st.waterDepth = st.depthProfile[17] / 5; // the sounder reads the middle of the profile
     if (nmea) nmea->stopSentences();
@@ -98,18 +98,18 @@ void Simulator::create() {
     engageAuto();
 }
 
-void Simulator::applyPolarPercent() {
+void Run::applyPolarPercent() {
     st.polarPercent = static_cast<int>(RoundHalfEven(win.SpBPolPerc.value));
     polar.polarPercent = st.polarPercent;
 }
 
-void Simulator::start() {
+void Run::start() {
     startSequence();
     // "Alterné" chosen before the start: the alternating current begins with the run.
     if (win.RdBtCourAlt.checked && !current.turnDriver.enabled() && !current.steadyTimer.enabled()) currentKindChanged();
 }
 
-void Simulator::readStartPosition() {
+void Run::readStartPosition() {
     double lat = win.readField(win.EdLATDeg, 0, 90, "Latitude (degrés)") +
                  win.readField(win.EdLATMin, 0, 60, "Latitude (minutes)") / 60;
     lat = std::min(lat, 90.0);
@@ -124,7 +124,7 @@ void Simulator::readStartPosition() {
     st.currentPosition = st.nextPosition;
 }
 
-void Simulator::startSequence() {
+void Run::startSequence() {
     // The talkers chosen, a new GGA cycle, the helm's mode buttons live.
     if (nmea) {
         nmea->applyTalkers();
@@ -207,19 +207,19 @@ void Simulator::startSequence() {
 
 // The driver of the tick for the present mode. A running current turn or a
 // manoeuvre drives the tick itself and re-arms the driver when it ends.
-void Simulator::armDriver() {
+void Run::armDriver() {
     const bool manoeuvre = helm.manoeuvring();
     if (current.turning() || manoeuvre) return;
     driveTick();
 }
 
 // The autopilot's or the tiller's driver runs the tick, as the mode says.
-void Simulator::driveTick() {
+void Run::driveTick() {
     tickDriver.setEnabled(helm.mode != HelmMode::Standby);
     tillerDriver.setEnabled(helm.mode == HelmMode::Standby);
 }
 
-StepInputs Simulator::stepInputs() {
+StepInputs Run::stepInputs() {
     st.windSpeedVariationOn = param.ChkB_TWS.checked;
     st.windDirectionVariationOn = param.ChkB_TWD.checked;
     st.headingVariationOn = param.ChkB_HDG.checked;
@@ -234,7 +234,7 @@ StepInputs Simulator::stepInputs() {
     return in;
 }
 
-void Simulator::tick() {
+void Run::tick() {
     if (ticking_) return; // a tick never runs inside another
     ticking_ = true;
     const bool tack = helm.tacking();
@@ -250,7 +250,7 @@ void Simulator::tick() {
 // wind, current, speed, position) are always written; the others only for a
 // window. Most are rewritten once a second (and at every tick of a tack); the
 // heading, the current and the rose at every tick.
-void Simulator::showTick(const StepResult& r, bool tack) {
+void Run::showTick(const StepResult& r, bool tack) {
     const bool S = r.newSecond;
     if (S) {
         win.showPosition(st);
@@ -278,7 +278,7 @@ void Simulator::showTick(const StepResult& r, bool tack) {
     if (readOutsShown) showReadOuts(S, tack);
 }
 
-void Simulator::showReadOuts(bool S, bool tack) {
+void Run::showReadOuts(bool S, bool tack) {
     if ((helm.mode == HelmMode::Standby))
         win.BtBestHaul.caption = "Utiliser la barre";
     else if (st.atBestCloseHauled)
@@ -319,7 +319,7 @@ void Simulator::showReadOuts(bool S, bool tack) {
 
 
 
-void Simulator::pauseOrResume() {
+void Run::pauseOrResume() {
     if (!win.SpBtPauseRes.enabled) return; // refused while a manoeuvre or a current turn runs
     if (!(phase == RunPhase::Paused)) {
         tickDriver.setEnabled(false);
@@ -356,54 +356,14 @@ void Simulator::pauseOrResume() {
     }
 }
 
-void Simulator::sounderPingOver() {
+void Run::sounderPingOver() {
     st.sounderPing = false;
     sounderPingTimer.setEnabled(false);
     st.sounderRepaints++;
 }
 
-NavigationSnapshot Simulator::navigation() const {
-    NavigationSnapshot n;
-    n.boatSpeed = st.boatSpeed;
-    n.courseThroughWater = st.courseThroughWater;
-    n.leewayAngle = st.leewayAngle;
-    n.speedOverGround = st.speedOverGround;
-    n.courseOverGround = st.courseOverGround;
-    n.trueWindSpeed = st.trueWindSpeed;
-    n.trueWindDirection = st.trueWindDirection;
-    n.apparentWind = st.apparentWind;
-    n.apparentWindAngle = st.apparentWindAngle;
-    n.apparentWindAngle360 = st.apparentWindAngle360;
-    n.starboardTack = tackSide() == TackSide::starboard;
-    n.magneticDeclination = st.magneticDeclination;
-    n.declinationHemisphere = st.declinationHemisphere;
-    n.transducerOffset = st.transducerOffset;
-    n.keelOffset = st.keelOffset;
-    n.waterDepth = st.waterDepth;
-    n.waterTemperature = st.waterTemperature;
-    n.currentPosition = st.currentPosition;
-    n.waypoint = st.waypoint;
-    n.originWaypoint = st.originWaypoint;
-    n.distanceToWaypoint = st.distanceToWaypoint;
-    n.rhumbDistance = st.rhumbDistance;
-    n.rhumbBearing = st.rhumbBearing;
-    n.bearingToWaypoint = st.bearingToWaypoint;
-    n.firstBearingToWaypoint = st.firstBearingToWaypoint;
-    n.waypointClosingVelocity = st.waypointClosingVelocity;
-    n.timeToWaypoint = st.timeToWaypoint;
-    n.headingToSteerMagnetic = headingToSteerMagnetic(st.current());
-    n.crossTrackError = st.crossTrackError;
-    n.legLength = st.legLength;
-    n.arrived = st.arrived;
-    n.perpendicularPassed = st.perpendicularPassed;
-    if (route.active()) {
-        n.routeName = route.route.name;
-        n.routePoints = &route.route.points;
-    }
-    return n;
-}
 
 // Last line of defence: nothing that is not a finite number stays in the state.
-void Simulator::sanitize() { boat.sanitize(); }
+void Run::sanitize() { boat.sanitize(); }
 
 } // namespace veltrim

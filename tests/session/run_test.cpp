@@ -20,7 +20,7 @@ std::vector<TextField*> readOuts(MainPanel& w) {
 }
 
 // `typed` is the field the user filled in: its text may stay as typed.
-void expectSane(Simulator& sim, const std::string& what, const TextField* typed = nullptr) {
+void expectSane(veltrim::Run& sim, const std::string& what, const TextField* typed = nullptr) {
     const SimulationState& s = sim.st;
     const float values[] = {s.boatSpeed, s.courseThroughWater, s.trueWindSpeed, s.trueWindDirection,
                             s.currentSpeed, s.currentDirection, s.surfaceWind.speed, s.surfaceWind.direction,
@@ -266,7 +266,7 @@ TEST_F(SimRun, BadEntriesNeverPutNanIntoTheState) {
     for (auto field : fields)
         for (const char* text : texts) {
             VirtualScheduler clk;
-            Simulator s(clk);
+            veltrim::Run s(clk);
             s.create();
             s.param.ChkB_HDG.setChecked(true);
             (s.win.*field).setText(text);

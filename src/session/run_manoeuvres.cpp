@@ -2,7 +2,7 @@
 // Each stops the autopilot's tick timer and runs its own; the manoeuvre itself
 // (helm/) turns the boat step by step and runs the main tick, so position,
 // winds and instruments go on. Here are the buttons, timers and captions.
-#include "session/simulator.hpp"
+#include "session/run.hpp"
 
 #include <cmath>
 
@@ -14,13 +14,13 @@ constexpr Argb kYellow = 0xFFFFFF00;
 
 // A manoeuvre needs a running simulation in AUTO, and only one runs at a time;
 // an alternating-current turn drives the tick itself and excludes them too.
-bool Simulator::manoeuvreRefused() const {
+bool Run::manoeuvreRefused() const {
     return !helm.allows(HelmCommand::Tack, phase, current.turnDriver.enabled());
 }
 
 // The options frozen by an approach come back 10 s after it; a new freeze in
 // the meantime must memorise the user's options, not the frozen ones.
-void Simulator::settleFrozenOptions() {
+void Run::settleFrozenOptions() {
     if (!frozenOptionsTimer.enabled()) return;
     frozenOptionsTimer.setEnabled(false);
     param.restoreVariations();
@@ -29,7 +29,7 @@ void Simulator::settleFrozenOptions() {
 // The manoeuvre is what the user asked for last: a heading change still
 // waiting or turning is dropped, and the options it froze come back before
 // the manoeuvre freezes them again.
-void Simulator::dropHeadingChange() {
+void Run::dropHeadingChange() {
     if (!headingChangeDelay.enabled() && !headingChangeDriver.enabled() && helm.autopilot.request == 0) return;
     headingChangeDelay.setEnabled(false);
     if (headingChangeDriver.enabled()) param.restoreVariations();
@@ -37,13 +37,13 @@ void Simulator::dropHeadingChange() {
 }
 
 // Back to steady sailing under helm.autopilot.
-void Simulator::endManoeuvre(Timer& driver) {
+void Run::endManoeuvre(Timer& driver) {
     st.headingTrue = static_cast<float>(double(st.courseThroughWater) - st.leewayAngle);
     driver.setEnabled(false);
     win.SpBtPauseRes.enabled = true;
 }
 
-void Simulator::startCloseHauled() {
+void Run::startCloseHauled() {
     if (manoeuvreRefused()) return;
     dropHeadingChange();
     settleFrozenOptions();
@@ -55,7 +55,7 @@ void Simulator::startCloseHauled() {
     tickDriver.setEnabled(false);
 }
 
-void Simulator::approachStep() {
+void Run::approachStep() {
     auto* tack = std::get_if<TackManoeuvre>(&helm.manoeuvre);
     auto* approach = std::get_if<CloseHauledApproach>(&helm.manoeuvre);
     if (!tack && !approach) return;
@@ -84,12 +84,12 @@ void Simulator::approachStep() {
     }
 }
 
-void Simulator::restoreFrozenOptions() {
+void Run::restoreFrozenOptions() {
     param.restoreVariations();
     frozenOptionsTimer.setEnabled(false);
 }
 
-void Simulator::startTack() {
+void Run::startTack() {
     if (manoeuvreRefused()) return;
     dropHeadingChange();
     TackManoeuvre& tack = helm.manoeuvre.emplace<TackManoeuvre>();
@@ -102,7 +102,7 @@ void Simulator::startTack() {
     tickDriver.setEnabled(false);
 }
 
-void Simulator::tackSwingStep() {
+void Run::tackSwingStep() {
     auto* tack = std::get_if<TackManoeuvre>(&helm.manoeuvre);
     if (!tack || !tack->tack.advanceSwing(*this, helm.turn)) return;
     endManoeuvre(swingDriver);
@@ -115,7 +115,7 @@ void Simulator::tackSwingStep() {
             : "Venir au meilleur près.";
 }
 
-void Simulator::startGybe() {
+void Run::startGybe() {
     if (manoeuvreRefused()) return;
     dropHeadingChange();
     Gybe& gybe = helm.manoeuvre.emplace<Gybe>();
@@ -128,7 +128,7 @@ void Simulator::startGybe() {
     win.BtBestHaul.caption = "EMPANNAGE EN COURS";
 }
 
-void Simulator::gybeStep() {
+void Run::gybeStep() {
     auto* gybe = std::get_if<Gybe>(&helm.manoeuvre);
     if (!gybe || !gybe->advance(*this, helm.turn)) return;
     endManoeuvre(gybeDriver);

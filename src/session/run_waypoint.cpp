@@ -2,14 +2,14 @@
 #include "engine/number_format.hpp"
 #include "engine/utf8.hpp"
 #include "engine/number_reader.hpp"
-#include "session/simulator.hpp"
+#include "session/run.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 namespace veltrim {
 
-void Simulator::setWaypointFromEntries() {
+void Run::setWaypointFromEntries() {
     if (win.EdLatWpDeg.text.empty() || win.EDLGWpDeg.text.empty()) return;
     st.waypointDefined = true;
     double lat = win.readField(win.EdLatWpDeg, 0, 90, "Latitude du waypoint (degrés)") +
@@ -32,14 +32,14 @@ void Simulator::setWaypointFromEntries() {
     win.LabLeg.setText("");
 }
 
-void Simulator::setRoute(Route r) {
+void Run::setRoute(Route r) {
     route.take(std::move(r));
     if (route.route.points.empty()) return;
     st.waypointDefined = true;
     setLeg(0);
 }
 
-void Simulator::setLeg(int index) {
+void Run::setLeg(int index) {
     route.setLeg(index);
     const Position& to = route.destination();
     st.waypoint = to;
@@ -73,25 +73,25 @@ void Simulator::setLeg(int index) {
     if (phase == RunPhase::Running) updateWaypoint();
 }
 
-void Simulator::nextWaypoint() {
+void Run::nextWaypoint() {
     if (route.hasNext()) setLeg(route.leg + 1);
 }
 
-void Simulator::previousWaypoint() {
+void Run::previousWaypoint() {
     if (route.hasPrevious()) setLeg(route.leg - 1);
 }
 
-void Simulator::followRoute() {
+void Run::followRoute() {
     if (route.arrivalHeld(st.arrived)) nextWaypoint();
 }
 
-void Simulator::updateWaypoint() {
+void Run::updateWaypoint() {
     boat.updateWaypoint();
     win.showWaypoint(st);
 }
 
 
-void Simulator::readDeclination() {
+void Run::readDeclination() {
     st.magneticDeclination = static_cast<float>(std::fabs(win.readField(win.EdiDECL, -180, 180, "Déclinaison")));
     if (win.RdgDeclW.checked) {
         st.magneticDeclination = -st.magneticDeclination;
@@ -101,7 +101,7 @@ void Simulator::readDeclination() {
     }
 }
 
-void Simulator::steerToWaypoint() {
+void Run::steerToWaypoint() {
     // In NAV the plotter steers: the two would fight.
     if (!st.waypointDefined || (phase != RunPhase::Running) || (helm.mode == HelmMode::Standby) || (helm.mode == HelmMode::Nav) || (phase == RunPhase::Paused) || manoeuvring())
         return;

@@ -1,7 +1,11 @@
-// The simulated boat and its environment, the start of a run and the main
-// tick (20 ticks make one simulated second), with the controls of the main
-// window as plain models. Units: degrees, knots, nautical miles; wind
-// directions are where the wind comes from, the current where it goes.
+// The run: the boat, her polar and her state, the start (the entries become
+// the state), the tick (20 ticks make one simulated second), and around it
+// the helm's drivers and manoeuvres, the alternating current, the route
+// followed and the plotter's orders, with the read-outs written into the
+// main panel after each tick. The window, the scenario player and the
+// headless runner reach it through the Session's verbs. Units: degrees,
+// knots, nautical miles; wind directions are where the wind comes from, the
+// current where it goes.
 #pragma once
 
 #include "nmea/emission.hpp"
@@ -40,10 +44,10 @@ struct SimulationState : BoatState {
 };
 
 
-class Simulator : public EmissionContext, private HelmBoat {
+class Run : public EmissionContext, private HelmBoat {
 public:
-    explicit Simulator(Scheduler& scheduler);
-    ~Simulator() override;
+    explicit Run(Scheduler& scheduler);
+    ~Run() override;
 
     SimulationState st;
     MainPanel win;

@@ -2,14 +2,14 @@
 // TCP client connection or on the serial port; each valid order becomes the
 // autopilot's target, turned to at the autopilot's own rate. Ten seconds
 // without an order bring AUTO back on the heading of the moment.
-#include "session/simulator.hpp"
+#include "session/run.hpp"
 
 #include <cmath>
 
 namespace veltrim {
 
 
-void Simulator::engageNav() {
+void Run::engageNav() {
     // NAV is the autopilot with the plotter's heading: AUTO first, then the
     // commands that would fight the plotter are put away.
     engageAuto();
@@ -18,7 +18,7 @@ void Simulator::engageNav() {
     plotter.engage(phase == RunPhase::Running);
 }
 
-void Simulator::connectPlotter() {
+void Run::connectPlotter() {
     plotter.listening = [this] { return helm.mode == HelmMode::Nav && phase == RunPhase::Running; };
     plotter.tickCount = [this] { return st.tickCount; };
     plotter.declination = [this] { return double(st.magneticDeclination); };
@@ -27,7 +27,7 @@ void Simulator::connectPlotter() {
     plotter.onCounts = [this] { win.LabNav.setText("NAV : " + plotter.counts.text()); };
 }
 
-void Simulator::showNavControls() {
+void Run::showNavControls() {
     win.Glyph_AUTO.imageIndex = 1;
     win.Glyph_STDBY.imageIndex = 1;
     win.Glyph_NAV.imageIndex = 0;
@@ -38,7 +38,7 @@ void Simulator::showNavControls() {
     win.BtBestHaul.caption = "Cap donné par le traceur";
 }
 
-void Simulator::navWatchdogOver() {
+void Run::navWatchdogOver() {
     if (!(helm.mode == HelmMode::Nav)) return;
     // The turn under way stops where it is: AUTO holds the present heading.
     engageAuto();
@@ -47,7 +47,7 @@ void Simulator::navWatchdogOver() {
                     std::to_string(int(std::lround(st.headingTrue)) % 360) + "°.");
 }
 
-void Simulator::steerTo(double headingTrue) {
+void Run::steerTo(double headingTrue) {
     if (manoeuvring()) return;
     const bool turning = headingChangeDriver.enabled();
     if (!helm.autopilot.steerTo(*this, helm.turn, headingTrue)) {

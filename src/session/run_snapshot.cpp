@@ -1,0 +1,47 @@
+// What the sentences are built from: a read-only copy of the run's state.
+#include "session/run.hpp"
+
+namespace veltrim {
+
+NavigationSnapshot Run::navigation() const {
+    NavigationSnapshot n;
+    n.boatSpeed = st.boatSpeed;
+    n.courseThroughWater = st.courseThroughWater;
+    n.leewayAngle = st.leewayAngle;
+    n.speedOverGround = st.speedOverGround;
+    n.courseOverGround = st.courseOverGround;
+    n.trueWindSpeed = st.trueWindSpeed;
+    n.trueWindDirection = st.trueWindDirection;
+    n.apparentWind = st.apparentWind;
+    n.apparentWindAngle = st.apparentWindAngle;
+    n.apparentWindAngle360 = st.apparentWindAngle360;
+    n.starboardTack = tackSide() == TackSide::starboard;
+    n.magneticDeclination = st.magneticDeclination;
+    n.declinationHemisphere = st.declinationHemisphere;
+    n.transducerOffset = st.transducerOffset;
+    n.keelOffset = st.keelOffset;
+    n.waterDepth = st.waterDepth;
+    n.waterTemperature = st.waterTemperature;
+    n.currentPosition = st.currentPosition;
+    n.waypoint = st.waypoint;
+    n.originWaypoint = st.originWaypoint;
+    n.distanceToWaypoint = st.distanceToWaypoint;
+    n.rhumbDistance = st.rhumbDistance;
+    n.rhumbBearing = st.rhumbBearing;
+    n.bearingToWaypoint = st.bearingToWaypoint;
+    n.firstBearingToWaypoint = st.firstBearingToWaypoint;
+    n.waypointClosingVelocity = st.waypointClosingVelocity;
+    n.timeToWaypoint = st.timeToWaypoint;
+    n.headingToSteerMagnetic = headingToSteerMagnetic(st.current());
+    n.crossTrackError = st.crossTrackError;
+    n.legLength = st.legLength;
+    n.arrived = st.arrived;
+    n.perpendicularPassed = st.perpendicularPassed;
+    if (route.active()) {
+        n.routeName = route.route.name;
+        n.routePoints = &route.route.points;
+    }
+    return n;
+}
+
+} // namespace veltrim
