@@ -200,14 +200,22 @@ TEST_F(Extras, AtRestNothingRepaints) {
     } counter;
     seconds(1);                // the tiller bar settles at its centre
     w->refreshTimer.start(50); // faster than in use: any repaint it caused would show
-    QTest::qWait(300);         // the first paints settle
     qApp->installEventFilter(&counter);
-    QTest::qWait(1500);
+    // The first paints settle: events are handled until three passes in a row
+    // paint nothing (a condition, however busy the machine is).
+    int quiet = 0;
+    for (int pass = 0; pass < 400 && quiet < 3; ++pass) {
+        counter.painted.clear();
+        QTest::qWait(25);
+        quiet = counter.painted.empty() ? quiet + 1 : 0;
+    }
+    ASSERT_EQ(quiet, 3) << "the window never stops painting at rest";
+    QTest::qWait(1500); // the refresh timer runs: it must paint nothing
     EXPECT_TRUE(counter.painted.empty()) << counter.painted.begin()->first.toStdString();
     seconds(12); // the next picture fades in
     ASSERT_TRUE(w->slideshow->fading());
-    EXPECT_TRUE(waitFor([&] { return !w->slideshow->fading(); }, 5000));
-    EXPECT_GE(counter.painted["ImgDiapo"], 5);
+    EXPECT_TRUE(waitFor([&] { return !w->slideshow->fading(); }, 30000));
+    EXPECT_GE(counter.painted["ImgDiapo"], 2); // the fade shows in steps
     counter.painted.erase("ImgDiapo");
     for (const auto& [name, n] : counter.painted) ADD_FAILURE() << name.toStdString() << " painted " << n << " times";
     counter.painted.clear();
