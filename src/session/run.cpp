@@ -239,7 +239,6 @@ void Run::tick() {
     ticking_ = true;
     const bool tack = helm.tacking();
     const StepResult r = boat.step(stepInputs());
-    st.compassRepaints++;
     showTick(r, tack);
     if (r.newSecond) followRoute();
     ticking_ = false;

@@ -38,7 +38,6 @@ struct SimulationState : BoatState {
 
     bool sounderPing = true;
     int sounderRepaints = 0; // counts the redraws asked of the sounder picture
-    int compassRepaints = 0;
 
     bool headingVariationSaved = false; // the user's "Cap vrai" option while the tiller holds it off
 };
@@ -74,22 +73,20 @@ public:
     void pauseOrResume();
     void applyPolarPercent();
     bool autopilotSteady() const;
-    static bool IsMultiple(std::int64_t n, std::int64_t m) { return n % m == 0; }
-    bool SecondBoundary() const { return IsMultiple(st.tickCount, st.ticksPerSecond); }
+    // The tick that ends a simulated second.
+    bool secondBoundary() const { return st.tickCount % st.ticksPerSecond == 0; }
 
     // Wind, current and drift.
     float windAngle(Velocity w) const { return boat.windAngle(w); }
-    void TrueWindAngle() { st.trueWindAngle = boat.windAngle(st.trueWind()); }
     TackSide updateTackSide() { return boat.tack(); }
     TackSide tackSide() const { return boat.tackSide(); } // the same answer, without touching the state
     double leeway(double s, double angle) const { return boat.leeway(param.boatCategory, s, angle); }
     void updateCourseThroughWater() { boat.updateCourseThroughWater(); }
     void updateApparentWind(); // apparent wind and its read-outs
-    void Affiche_derive(); // drift and its read-out
     void windSpeedEntryChanged();
     void refreshBestCloseHauled() { refreshBestCloseHauled(st.surfaceWind.speed); }
     void refreshBestCloseHauled(double surfaceWindSpeed);
-    std::pair<float, float> SpMaxWndWrd(double Ws) { return boat.searchBestCloseHauled(Ws); }
+    std::pair<float, float> bestCloseHauled(double windSpeed) { return boat.searchBestCloseHauled(windSpeed); }
     void currentKindChanged();
     void currentTurnTick();
 

@@ -152,7 +152,7 @@ void Run::headingChangeStep() {
 }
 
 void Run::tillerTick() {
-    if (SecondBoundary()) helm.tiller.steer(*this, static_cast<float>(win.TrackBarre.value));
+    if (secondBoundary()) helm.tiller.steer(*this, static_cast<float>(win.TrackBarre.value));
     tick();
 }
 

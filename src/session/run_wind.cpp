@@ -11,7 +11,7 @@ namespace veltrim {
 void Run::updateApparentWind() {
     boat.updateApparentWind();
     enableTackOrGybe();
-    win.showApparentWind(st, SecondBoundary(), helm.tacking(), helm.approaching());
+    win.showApparentWind(st, secondBoundary(), helm.tacking(), helm.approaching());
 }
 
 // Steady under autopilot, VIRER upwind and EMPANNER downwind.
@@ -27,10 +27,6 @@ void Run::enableTackOrGybe() {
 }
 
 
-void Run::Affiche_derive() {
-    boat.updateDrift();
-    win.showDrift(st);
-}
 
 
 

@@ -6,7 +6,7 @@ using Manoeuvre = HelmFixture;
 
 TEST_F(Manoeuvre, FixturePolarBestAngleIs42) {
     start("45");
-    sim.SpMaxWndWrd(5);
+    sim.bestCloseHauled(5);
     EXPECT_FLOAT_EQ(sim.st.bestCloseHauledAngle, 42);
     EXPECT_FLOAT_EQ(sim.st.surfaceWindAngle, 45);
 }

@@ -45,7 +45,7 @@ TEST(ManoeuvreSweep, EveryManoeuvreEndsOnTheOtherSideInTime) {
             for (int twd = 0; twd < 360; twd += 10)
                 for (int side : {1, -1})
                     for (int kind = 0; kind < 3; ++kind) {
-                        const float best = sim.SpMaxWndWrd(tws).second;
+                        const float best = sim.bestCloseHauled(tws).second;
                         const double off = kind == 0 ? best : kind == 1 ? 150 : std::min(best + 25.0, 170.0);
                         const double heading = std::fmod(twd + side * off + 720, 360.0);
                         for (CheckBox* c : {&sim.param.ChkB_HDG, &sim.param.ChkB_TWS, &sim.param.ChkB_TWD})

@@ -77,7 +77,7 @@ TEST_F(Wind, ApparentWindAngleAndButtons) {
 TEST_F(Wind, BestCloseHauledSearch) {
     ASSERT_EQ(sim.polar.LoadText("TWA\t6\t10\t16\n40\t4\t5\t6\n90\t6\t7\t8\n180\t4\t5\t6\n"), "");
     sim.st.surfaceWind = {10, 0};
-    auto [speed, angle] = sim.SpMaxWndWrd(10);
+    auto [speed, angle] = sim.bestCloseHauled(10);
     // 40, 40.333 ... 90 degrees: VMG = speed(a) cos(a) with speed linear from 5 to 7.
     double best = 0, bestAngle = 0;
     for (int i = 0; i <= 150; ++i) {
