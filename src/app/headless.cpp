@@ -386,9 +386,6 @@ int HeadlessRun::applyInputs(Inputs& in) {
             sayEscaped(error);
             return kExitBadInput;
         }
-        // Read as it is: what the program does not know is said, not refused.
-        for (const std::string& note : UnreadConfigurationKeys(IniDocument::Load(o_.config)))
-            say(ShownText(o_.config) + ", " + note);
     }
     if (!in.polarText.empty()) {
         if (std::string error = session_.sailPolar(in.polarPath, in.polarText); !error.empty()) {

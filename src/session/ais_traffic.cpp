@@ -34,9 +34,13 @@ void AisTraffic::SimulatedSecond(std::int64_t ms) {
     if (settings.ownShipAivdo) reporter_.reportOwn(OwnShip(), ms, second, emit);
 }
 
-void AisTraffic::put(const AisTarget& t) {
+bool AisTraffic::put(const AisTarget& t) {
+    // Every target costs a report every few seconds: a new one beyond the
+    // bound is refused, a known one is always changed.
+    if (!traffic.find(t.mmsi) && traffic.targets.size() >= kMaxTrafficTargets) return false;
     traffic.put(t);
     reporter_.changed(t.mmsi);
+    return true;
 }
 
 bool AisTraffic::remove(std::uint32_t mmsi) { return traffic.remove(mmsi); }

@@ -63,7 +63,8 @@ public:
 
     // Edits from the dialog, a scenario or a configuration. A changed target
     // reports at once.
-    void put(const AisTarget& target);
+    // False when the target is new and there are already kMaxTrafficTargets.
+    bool put(const AisTarget& target);
     bool remove(std::uint32_t mmsi);
     void Apply(const TrafficSetup& setup); // replaces targets and settings
     TrafficSetup Setup() const;

@@ -1,5 +1,8 @@
 #include "session/configuration.hpp"
 
+#include "config/configuration_keys.hpp"
+#include "config/text_file.hpp"
+
 #include "engine/angles.hpp"
 #include "engine/leeway.hpp"
 #include "engine/number_format.hpp"
@@ -277,6 +280,11 @@ std::string Configuration::OpenFile(const std::string& file) {
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return "Configuration introuvable : " + file;
     LoadConfig(ini, true, file);
+    // What the program does not know, or finds twice, is said, not refused.
+    std::string notes;
+    for (const std::string& note : UnreadConfigurationKeys(ini))
+        notes += (notes.empty() ? "" : "\n") + ShownText(file) + ", " + note;
+    if (!notes.empty()) prompts.showMessage(notes);
     sim.win.caption += "      Configuration : " + fs::path(file).filename().string();
     cfgFileAge = FileAge(file);
     lastOpenedFile = file;

@@ -194,6 +194,7 @@ void Run::startSequence() {
     armDriver();
     sentenceTimer.setEnabled(true);
     phase = RunPhase::Running;
+    serialRefusals_ = 0;
     if (nmea && nmea->SerialLinkOpen()) win.EdMouch.setText("Com tjrs valide");
     if ((helm.mode == HelmMode::Nav)) {
         // The plotter has ten seconds from the start to be heard.
@@ -364,5 +365,12 @@ void Run::sounderPingOver() {
 
 // Last line of defence: nothing that is not a finite number stays in the state.
 void Run::sanitize() { boat.sanitize(); }
+
+void Run::serialWriteFailed() {
+    ++serialRefusals_;
+    win.EdMouch.setText("NON OK : " + std::to_string(serialRefusals_) +
+                        (serialRefusals_ == 1 ? " phrase refusée" : " phrases refusées") +
+                        " (écriture incomplète sur le port série)");
+}
 
 } // namespace veltrim

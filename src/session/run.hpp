@@ -164,7 +164,9 @@ public:
     NavigationSnapshot navigation() const override;
     double utcOffsetHours() const override { return param.tuOffsetHours; }
     bool running() const override { return !(phase != RunPhase::Running); }
-    void serialWriteFailed() override { win.EdMouch.setText(win.EdMouch.text + "NON OK"); }
+    // The serial status holds a count and the last error, never a growing
+    // text: a peer that stops reading costs the same at the millionth refusal.
+    void serialWriteFailed() override;
     void attachEmitter(EmissionHooks* hooks) override { nmea = hooks; }
 
     // Called after the tick that ends each simulated second, with the
@@ -205,6 +207,7 @@ private:
     void connectPlotter();
     void steerTo(double headingTrue);
     bool ticking_ = false;
+    std::uint64_t serialRefusals_ = 0; // sentences the serial queue refused since the start
 };
 
 } // namespace veltrim

@@ -233,7 +233,8 @@ void ScenarioPlayer::applyTarget(const ScenarioCommand& c) {
     }
     AisTarget t = c.action == ScenarioAction::TargetChange ? *existing : AisTarget{};
     c.target.applyTo(t);
-    traffic->put(t);
+    if (!traffic->put(t))
+        note(c, "CIBLE " + mmsi + " ignorée : déjà " + std::to_string(kMaxTrafficTargets) + " cibles, le plus que l'on suive");
 }
 
 } // namespace veltrim

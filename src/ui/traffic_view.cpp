@@ -216,7 +216,8 @@ void TrafficDialog::apply() {
         return;
     }
     error_->clear();
-    traffic_.put(*target);
+    if (!traffic_.put(*target))
+        error_->setText(QString("Cible refusée : déjà %1 cibles, le plus que l'on suive.").arg(kMaxTrafficTargets));
     refresh();
 }
 

@@ -484,3 +484,21 @@ TEST_F(Config, RoutesFromAGpxFileAndFromTheConfiguration) {
         << b.prompts.messages[0];
     EXPECT_EQ(b.app.sim.route.route.points.size(), 2u);
 }
+
+// "Ouvrir" reads a file with a key it does not know, and one written twice:
+// both are named with their line, the rest is read as always.
+TEST_F(Config, OpenNamesUnknownAndDuplicateKeys) {
+    AppInstance a(dirs.folders);
+    a.app.Create();
+    writeText(file(), "[NavDATA]\r\niTWS=12\r\niTWS=13\r\niVentSolaire=3\r\n");
+    a.prompts.messages.clear();
+    EXPECT_EQ(a.app.OpenConfiguration(file()), "");
+    ASSERT_EQ(a.prompts.messages.size(), 1u);
+    const std::string& said = a.prompts.messages[0];
+    EXPECT_NE(said.find("ligne 3"), std::string::npos) << said;
+    EXPECT_NE(said.find("iVentSolaire"), std::string::npos) << said;
+    EXPECT_NE(said.find("ligne 4"), std::string::npos) << said;
+    a.prompts.messages.clear();
+    EXPECT_EQ(a.app.OpenConfiguration(file()), "") << "a second look says it again, once";
+    EXPECT_EQ(a.prompts.messages.size(), 1u);
+}

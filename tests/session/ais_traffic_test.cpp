@@ -288,3 +288,22 @@ TEST(TrafficEntries, DialogEntriesBothWays) {
         EXPECT_EQ(error.rfind(b.says, 0), 0u) << error;
     }
 }
+
+// A scenario may not add targets without end: beyond the bound a new one is
+// refused and said; a known one is still changed.
+TEST_F(TrafficFixture, TargetsAreBounded) {
+    for (std::uint32_t i = 0; i < kMaxTrafficTargets; ++i) {
+        AisTarget t;
+        t.mmsi = 200000000 + i;
+        ASSERT_TRUE(ais.put(t));
+    }
+    AisTarget extra;
+    extra.mmsi = 300000000;
+    EXPECT_FALSE(ais.put(extra));
+    AisTarget known;
+    known.mmsi = 200000000;
+    known.speed = 7;
+    EXPECT_TRUE(ais.put(known));
+    EXPECT_EQ(ais.traffic.targets.size(), kMaxTrafficTargets);
+    EXPECT_FLOAT_EQ(ais.traffic.find(200000000)->speed, 7);
+}

@@ -200,8 +200,18 @@ TEST_F(Emission, IncompleteSerialWriteIsReported) {
     ASSERT_EQ(nmea.MemoNMEA.lines.size(), 4u);
     EXPECT_EQ(nmea.MemoNMEA.lines[1], " *** erreur de transmission  sur le COM : écriture incomplète ***");
     EXPECT_EQ(nmea.MemoNMEA.lines[2], "$SDMTW,14.00,C*37");
-    EXPECT_EQ(sim.win.EdMouch.text, "COM VALIDE NON OKNON OK");
+    EXPECT_EQ(sim.win.EdMouch.text, "NON OK : 2 phrases refusées (écriture incomplète sur le port série)");
     EXPECT_EQ(nmea.MemoNMEAHMS.size(), 2u);
+}
+
+// A serial peer that stops reading: the status is a count, its text keeps
+// its size at the hundred-thousandth refusal.
+TEST_F(Emission, RefusalsAreCountedNotAppended) {
+    ser.complete = false;
+    nmea.keepMonitor = false;
+    for (int i = 0; i < 100000; ++i) nmea.EmitSentence("$SDMTW,13.00,C*36");
+    EXPECT_EQ(sim.win.EdMouch.text, "NON OK : 100000 phrases refusées (écriture incomplète sur le port série)");
+    EXPECT_EQ(nmea.serialRefused, 100000u);
 }
 
 TEST_F(Emission, ListsAreBounded) {
