@@ -33,6 +33,68 @@ float FiniteFloat(double v) {
     return static_cast<float>(v > m ? m : v < -m ? -m : v);
 }
 
+// Once a second the boat moves along its ground track.
+void Boat::moveAlongGroundTrack(bool gybing) {
+    BoatState& s = s_;
+    s.distanceLastStep = s.groundVelocity.speed / (gybing ? 18000.0 : 3600.0);
+    if (RhumbStep(s.groundVelocity.direction, s.distanceLastStep, s.currentPosition, s.nextPosition)) {
+        // Over the pole the boat keeps its way: what was north is now south.
+        s.headingTrue = static_cast<float>(std::fmod(double(s.headingTrue) + 180, 360.0));
+        s.courseThroughWater = static_cast<float>(std::fmod(double(s.courseThroughWater) + 180, 360.0));
+    }
+    s.currentPosition = s.nextPosition;
+    if (s.waypointDefined) updateWaypoint();
+    double lon = s.nextPosition.lon;
+    if (lon > 180) lon -= 360;
+    s.longitudeSigned = lon;
+}
+
+void Boat::varyTrueWindSpeed(bool varies, double t) {
+    BoatState& s = s_;
+    // Gusts: three sines around the set speed, kept within 0.5 and 1.4 times it
+    // (a gust above 1.4 times comes back at 1.3 times).
+    double tws = s.trueWindSpeedSet;
+    if (varies)
+        tws = s.trueWindSpeedSet * (1 + 0.4 * std::sin(0.2094 * t + 0.6283) + 0.07 * std::sin(0.6282 * t + 3.695) +
+                                    0.09 * std::sin(1.047 * t + 0.285));
+    s.trueWindSpeed = FiniteFloat(tws);
+    // With a set speed of 0 the two ratios have no meaning: the wind stays at 0.
+    if (s.trueWindSpeedSet != 0 && s.trueWindSpeed != 0) {
+        if (double(s.trueWindSpeed) / s.trueWindSpeedSet > 1.4) s.trueWindSpeed = FiniteFloat(1.3 * s.trueWindSpeedSet);
+        if (double(s.trueWindSpeedSet) / s.trueWindSpeed > 2) s.trueWindSpeed = FiniteFloat(s.trueWindSpeedSet / 2.0);
+    }
+}
+
+void Boat::varyTrueWindDirection(bool varies, double t) {
+    BoatState& s = s_;
+    // Wind shifts: a slow swing of about 15 degrees and two shorter ones.
+    double twd = s.trueWindDirectionSet;
+    if (varies)
+        twd = s.trueWindDirectionSet - 5 + 15 * std::sin(0.069 * t) + 6 * std::sin(0.2094 * t + 0.579) +
+              2 * std::sin(0.34905 * t + 0.285);
+    if (twd < 0) twd += 360;
+    if (twd > 360) twd = std::fmod(RoundHalfEven(twd), 360.0);
+    s.trueWindDirection = FiniteFloat(twd);
+}
+
+void Boat::steerHeading(bool held, bool oscillate, double t) {
+    BoatState& s = s_;
+    // The autopilot holds the heading whatever the leeway does between two
+    // seconds; the heading oscillation (at most 1.8 degrees, changed once a
+    // second) moves it in every mode.
+    double ctw = s.courseThroughWater;
+    if (held) ctw = double(s.headingTrue) + s.leewayAngle;
+    if (oscillate) {
+        ctw -= s.headingNoise;
+        const double hdg = double(s.headingTrue) - s.headingNoise;
+        s.headingNoise = FiniteFloat(std::sin(0.08 * t) + 0.3 * std::sin(0.16 * t) + 0.5 * std::sin(0.24 * t));
+        ctw = hdg + s.leewayAngle + s.headingNoise;
+    }
+    s.courseThroughWater = FiniteFloat(Norm360(ctw));
+    s.headingTrue = FiniteFloat(double(s.courseThroughWater) - s.leewayAngle);
+    s.headingMagnetic = FiniteFloat(double(s.headingTrue) - s.magneticDeclination);
+}
+
 StepResult Boat::step(const StepInputs& in) {
     BoatState& s = s_;
     StepResult r;
@@ -50,64 +112,20 @@ StepResult Boat::step(const StepInputs& in) {
     r.newSecond = S;
     const double t = double(s.tickCount) / s.ticksPerSecond;
 
-    // Once a second the boat moves along its ground track.
-    if (S) {
-        s.distanceLastStep = s.groundVelocity.speed / (in.gybing ? 18000.0 : 3600.0);
-        if (RhumbStep(s.groundVelocity.direction, s.distanceLastStep, s.currentPosition, s.nextPosition)) {
-            // Over the pole the boat keeps its way: what was north is now south.
-            s.headingTrue = static_cast<float>(std::fmod(double(s.headingTrue) + 180, 360.0));
-            s.courseThroughWater = static_cast<float>(std::fmod(double(s.courseThroughWater) + 180, 360.0));
-        }
-        s.currentPosition = s.nextPosition;
-        if (s.waypointDefined) updateWaypoint();
-        double lon = s.nextPosition.lon;
-        if (lon > 180) lon -= 360;
-        s.longitudeSigned = lon;
-    }
+    if (S) moveAlongGroundTrack(in.gybing);
     r.surfaceWindSpeedBefore = s.surfaceWind.speed;
 
-    // Gusts: three sines around the set speed, kept within 0.5 and 1.4 times it
-    // (a gust above 1.4 times comes back at 1.3 times).
-    double tws = s.trueWindSpeedSet;
-    if (in.windSpeedVaries)
-        tws = s.trueWindSpeedSet * (1 + 0.4 * std::sin(0.2094 * t + 0.6283) + 0.07 * std::sin(0.6282 * t + 3.695) +
-                                    0.09 * std::sin(1.047 * t + 0.285));
-    s.trueWindSpeed = FiniteFloat(tws);
-    // With a set speed of 0 the two ratios have no meaning: the wind stays at 0.
-    if (s.trueWindSpeedSet != 0 && s.trueWindSpeed != 0) {
-        if (double(s.trueWindSpeed) / s.trueWindSpeedSet > 1.4) s.trueWindSpeed = FiniteFloat(1.3 * s.trueWindSpeedSet);
-        if (double(s.trueWindSpeedSet) / s.trueWindSpeed > 2) s.trueWindSpeed = FiniteFloat(s.trueWindSpeedSet / 2.0);
-    }
+    varyTrueWindSpeed(in.windSpeedVaries, t);
 
     // Leeway from the true wind of this tick and the true wind angle of the last.
     s.leewayAngle = FiniteFloat(leeway(in.boatCategory, s.trueWindSpeed, s.trueWindAngle));
     if (tack() == TackSide::starboard) s.leewayAngle = -s.leewayAngle;
 
-    // Wind shifts: a slow swing of about 15 degrees and two shorter ones.
-    double twd = s.trueWindDirectionSet;
-    if (in.windDirectionVaries)
-        twd = s.trueWindDirectionSet - 5 + 15 * std::sin(0.069 * t) + 6 * std::sin(0.2094 * t + 0.579) +
-              2 * std::sin(0.34905 * t + 0.285);
-    if (twd < 0) twd += 360;
-    if (twd > 360) twd = std::fmod(RoundHalfEven(twd), 360.0);
-    s.trueWindDirection = FiniteFloat(twd);
+    varyTrueWindDirection(in.windDirectionVaries, t);
 
     s.surfaceWind = s.currentSpeed == 0 ? s.trueWind() : sum(s.trueWind(), s.current());
 
-    // The autopilot holds the heading whatever the leeway does between two
-    // seconds; the heading oscillation (at most 1.8 degrees, changed once a
-    // second) moves it in every mode.
-    double ctw = s.courseThroughWater;
-    if (in.headingHeld) ctw = double(s.headingTrue) + s.leewayAngle;
-    if (S && in.headingVaries) {
-        ctw -= s.headingNoise;
-        const double hdg = double(s.headingTrue) - s.headingNoise;
-        s.headingNoise = FiniteFloat(std::sin(0.08 * t) + 0.3 * std::sin(0.16 * t) + 0.5 * std::sin(0.24 * t));
-        ctw = hdg + s.leewayAngle + s.headingNoise;
-    }
-    s.courseThroughWater = FiniteFloat(Norm360(ctw));
-    s.headingTrue = FiniteFloat(double(s.courseThroughWater) - s.leewayAngle);
-    s.headingMagnetic = FiniteFloat(double(s.headingTrue) - s.magneticDeclination);
+    steerHeading(in.headingHeld, S && in.headingVaries, t);
 
     updateApparentWind();
     s.reciprocalHeading = s.headingTrue - 180;

@@ -138,6 +138,11 @@ public:
     void sanitize();
 
 private:
+    // The parts of a tick, in the order `step` runs them (t: simulated seconds).
+    void moveAlongGroundTrack(bool gybing);
+    void varyTrueWindSpeed(bool varies, double t);
+    void varyTrueWindDirection(bool varies, double t);
+    void steerHeading(bool held, bool oscillate, double t);
     // AddVelocities, keeping the Cartesian forms of the last few vectors: the
     // current, and the boat's velocity between two speed changes, come back
     // tick after tick. Bit for bit the same sums.
