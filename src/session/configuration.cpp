@@ -85,32 +85,82 @@ void Configuration::LoadConfig(const IniDocument& ini, bool polarKeys, const std
     prompts.showMessage(m);
 }
 
+// The [NavDATA] entries: what the window shows and the next start reads.
+void Configuration::applyNavigation(const SetupFile::Navigation& n) {
+    SimulationState& st = sim.st;
+    MainPanel& w = sim.win;
+    ParametersModel& p = sim.param;
+    st.trueWindSpeed = st.trueWindSpeedSet = float(n.trueWindSpeed);
+    w.EdTWS.setText(FormatFixed(st.trueWindSpeed, 3, 1));
+    st.trueWindDirection = st.trueWindDirectionSet = float(n.trueWindDirection);
+    w.EdTWD.setText(FormatFixed(st.trueWindDirection, 4, 1));
+    w.EdBFT.setText(std::to_string(Beaufort(st.trueWindSpeed)));
+    st.headingTrue = float(n.heading);
+    w.EdHDG.setText(FormatFixed(st.headingTrue, 3, 1));
+    w.EdCAP.setText(w.EdHDG.text);
+    w.Ed2HDGT.setText(w.EdHDG.text);
+    st.currentSpeed = float(n.currentSpeed);
+    w.EdFCourant.setText(FormatFixed(st.currentSpeed, 3, 1));
+    st.currentDirection = float(n.currentDirection);
+    w.EdDirCourant.setText(FormatFixed(st.currentDirection, 4, 1));
+    showPacked(n.latitude, w.EdLATDeg, w.EdLATMin, w.RadioButtonN, w.RadioButtonS);
+    showPacked(n.longitude, w.EdLGDEG, w.EdLGMin, w.RadioButtonE, w.RadioButtonW);
+    if (n.waypointName) w.EdNwpt.setText(Utf8Prefix(*n.waypointName, 255));
+    showPacked(n.waypointLatitude, w.EdLatWpDeg, w.EDLatWpmin, w.RadioButtonWPN, w.RadioButtonWPS);
+    showPacked(n.waypointLongitude, w.EDLGWpDeg, w.EdLGWpmin, w.RadioButtonWPE, w.RadioButtonWPW);
+    sim.setWaypointFromEntries();
+    w.RdgDeclE.checked = n.declination >= 0;
+    w.RdgDeclW.checked = n.declination < 0;
+    w.EdiDECL.setText(FormatFixed(std::fabs(n.declination), 5, 2));
+    sim.readDeclination();
+    w.EdHDM.setText(FormatFixed(double(st.headingTrue) - st.magneticDeclination, 3, 1));
+    // A stored offset is used as written; without one the offset stays
+    // the one that makes sentence times UTC.
+    if (n.utcOffsetPacked) {
+        p.tuOffsetHours = DmsToDeg(*n.utcOffsetPacked);
+        p.dTU = p.tuOffsetHours;
+        p.LbEdTU.setText(FormatFixed(DegToDms(p.dTU), 3, 1));
+    }
+    // An absent key leaves its box as it is.
+    st.headingVariationOn = n.headingVaries.value_or(p.ChkB_HDG.checked);
+    st.windSpeedVariationOn = n.windSpeedVaries.value_or(p.ChkB_TWS.checked);
+    st.windDirectionVariationOn = n.windDirectionVaries.value_or(p.ChkB_TWD.checked);
+    const bool hdg = st.headingVariationOn, tws = st.windSpeedVariationOn, twd = st.windDirectionVariationOn;
+    p.ChkB_HDG.setChecked(hdg);
+    p.ChkB_TWS.setChecked(tws);
+    p.ChkB_TWD.setChecked(twd);
+    st.headingVariationSaved = hdg;
+}
+
+// The polar the file names is read, so that the window, the dialog and the
+// sentences agree; one that cannot be read leaves the polar sailing.
+void Configuration::applyPolar(const SetupFile& f) {
+    Polar& pol = sim.polar;
+    ParametersModel& p = sim.param;
+    const std::string folder = f.polarFolder.value_or(pol.polarDirectory);
+    // The name as saved is upper case ("FIRST31_7.pol"): letter case is ignored.
+    const std::string file = f.polarFile ? FindNoCase(folder, *f.polarFile) : pol.polarFilePath;
+    std::error_code ec;
+    const bool same = file == pol.polarFilePath || fs::equivalent(file, pol.polarFilePath, ec);
+    const std::string error = same ? std::string() : pol.LoadFile(file);
+    if (error.empty()) {
+        pol.polarDirectory = folder;
+        pol.polarFilePath = file;
+        pol.polarName = NomPolaire(file);
+        p.EdRepPol.setText(folder);
+        p.EdPolSel.setText(pol.polarName);
+        sim.win.StxNomPol.setText(pol.polarName);
+        sim.st.bestCloseHauledAngle = 100000; // searched again for this boat
+    } else {
+        prompts.showMessage(error);
+    }
+}
+
 void Configuration::Apply(const SetupFile& f, bool polarKeys) {
     SimulationState& st = sim.st;
     MainPanel& w = sim.win;
     ParametersModel& p = sim.param;
-    Polar& pol = sim.polar;
-    // The polar the file names is read, so that the window, the dialog and
-    // the sentences agree; one that cannot be read leaves the polar sailing.
-    if (polarKeys && (f.polarFolder || f.polarFile)) {
-        const std::string folder = f.polarFolder.value_or(pol.polarDirectory);
-        // The name as saved is upper case ("FIRST31_7.pol"): letter case is ignored.
-        const std::string file = f.polarFile ? FindNoCase(folder, *f.polarFile) : pol.polarFilePath;
-        std::error_code ec;
-        const bool same = file == pol.polarFilePath || fs::equivalent(file, pol.polarFilePath, ec);
-        const std::string error = same ? std::string() : pol.LoadFile(file);
-        if (error.empty()) {
-            pol.polarDirectory = folder;
-            pol.polarFilePath = file;
-            pol.polarName = NomPolaire(file);
-            p.EdRepPol.setText(folder);
-            p.EdPolSel.setText(pol.polarName);
-            w.StxNomPol.setText(pol.polarName);
-            st.bestCloseHauledAngle = 100000; // searched again for this boat
-        } else {
-            prompts.showMessage(error);
-        }
-    }
+    if (polarKeys && (f.polarFolder || f.polarFile)) applyPolar(f);
     if (f.category) {
         categoryCode = *f.category;
         params.InitCateg(categoryCode);
@@ -134,49 +184,7 @@ void Configuration::Apply(const SetupFile& f, bool polarKeys) {
         else if (sim.helm.mode == HelmMode::Standby)
             sim.helm.mode = HelmMode::Auto;
     }
-    if (f.navigation) {
-        const SetupFile::Navigation& n = *f.navigation;
-        st.trueWindSpeed = st.trueWindSpeedSet = float(n.trueWindSpeed);
-        w.EdTWS.setText(FormatFixed(st.trueWindSpeed, 3, 1));
-        st.trueWindDirection = st.trueWindDirectionSet = float(n.trueWindDirection);
-        w.EdTWD.setText(FormatFixed(st.trueWindDirection, 4, 1));
-        w.EdBFT.setText(std::to_string(Beaufort(st.trueWindSpeed)));
-        st.headingTrue = float(n.heading);
-        w.EdHDG.setText(FormatFixed(st.headingTrue, 3, 1));
-        w.EdCAP.setText(w.EdHDG.text);
-        w.Ed2HDGT.setText(w.EdHDG.text);
-        st.currentSpeed = float(n.currentSpeed);
-        w.EdFCourant.setText(FormatFixed(st.currentSpeed, 3, 1));
-        st.currentDirection = float(n.currentDirection);
-        w.EdDirCourant.setText(FormatFixed(st.currentDirection, 4, 1));
-        showPacked(n.latitude, w.EdLATDeg, w.EdLATMin, w.RadioButtonN, w.RadioButtonS);
-        showPacked(n.longitude, w.EdLGDEG, w.EdLGMin, w.RadioButtonE, w.RadioButtonW);
-        if (n.waypointName) w.EdNwpt.setText(Utf8Prefix(*n.waypointName, 255));
-        showPacked(n.waypointLatitude, w.EdLatWpDeg, w.EDLatWpmin, w.RadioButtonWPN, w.RadioButtonWPS);
-        showPacked(n.waypointLongitude, w.EDLGWpDeg, w.EdLGWpmin, w.RadioButtonWPE, w.RadioButtonWPW);
-        sim.setWaypointFromEntries();
-        w.RdgDeclE.checked = n.declination >= 0;
-        w.RdgDeclW.checked = n.declination < 0;
-        w.EdiDECL.setText(FormatFixed(std::fabs(n.declination), 5, 2));
-        sim.readDeclination();
-        w.EdHDM.setText(FormatFixed(double(st.headingTrue) - st.magneticDeclination, 3, 1));
-        // A stored offset is used as written; without one the offset stays
-        // the one that makes sentence times UTC.
-        if (n.utcOffsetPacked) {
-            p.tuOffsetHours = DmsToDeg(*n.utcOffsetPacked);
-            p.dTU = p.tuOffsetHours;
-            p.LbEdTU.setText(FormatFixed(DegToDms(p.dTU), 3, 1));
-        }
-        // An absent key leaves its box as it is.
-        st.headingVariationOn = n.headingVaries.value_or(p.ChkB_HDG.checked);
-        st.windSpeedVariationOn = n.windSpeedVaries.value_or(p.ChkB_TWS.checked);
-        st.windDirectionVariationOn = n.windDirectionVaries.value_or(p.ChkB_TWD.checked);
-        const bool hdg = st.headingVariationOn, tws = st.windSpeedVariationOn, twd = st.windDirectionVariationOn;
-        p.ChkB_HDG.setChecked(hdg);
-        p.ChkB_TWS.setChecked(tws);
-        p.ChkB_TWD.setChecked(twd);
-        st.headingVariationSaved = hdg;
-    }
+    if (f.navigation) applyNavigation(*f.navigation);
     if (!f.comDevices.empty() && links) links->setComDevices(f.comDevices);
     // A rate that is none of the list leaves it as it is.
     if (f.serialRate && links) {

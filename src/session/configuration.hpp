@@ -55,6 +55,8 @@ public:
     // The typed set-up onto the window's entries and the generator; the
     // set-up the window and the generator hold now.
     void Apply(const SetupFile& setup, bool polarKeys = true);
+    void applyNavigation(const SetupFile::Navigation& navigation);
+    void applyPolar(const SetupFile& setup);
     SetupFile Current() const;
 
     // Menu "Ouvrir": the chosen file is read; the caption names it.
