@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
                 dialogOut.replace(".png", "-trafic.png");
                 window.trafficDialog->grab().save(dialogOut);
             }
-            qapp.quit();
+            QCoreApplication::exit(0); // not quit(): it would close the window, which asks to save
         });
     });
     return qapp.exec();
