@@ -325,7 +325,10 @@ void NetworkLink::IdTCPServerNMEADisConnect() {
 void NetworkLink::TransmitSentence(const std::string& sentence) {
     if (protocolMode == 1) {
         if (!udpReady_) return; // no destination given yet: nothing to send
+        // Each datagram is one sentence with its CR LF, as on every other
+        // link: gpsd and other receivers cut lines at it.
         QByteArray d(sentence.data(), int(sentence.size()));
+        d.append("\r\n");
         if (udp_.writeDatagram(d, udpHost_, udpPort_) != d.size())
             reportError("Erreur d'envoi UDP vers " + udpHost_.toString().toStdString() + " : " +
                         frenchSocketError(udp_.error(), udp_.errorString()) + ".");

@@ -223,7 +223,7 @@ TEST(Headless, StdoutUdpAndStopOnSignal) {
     auto printed = lines(out);
     ASSERT_GE(printed.size(), 9u);
     EXPECT_EQ(printed[0].substr(0, 7), "$SDDPT,"); // the first builder: depth, heading, wind
-    for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(datagrams[i], printed[i]);
+    for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(datagrams[i], printed[i] + "\r\n");
     std::ifstream in(record.toStdString(), std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto recorded = lines(text);
@@ -273,67 +273,79 @@ TEST(Headless, NavFromAPlotterOnTcp) {
         << err;
 }
 
-TEST(Headless, GpsdReadsOurTcpServer) {
-    const quint16 port = freePort(), gpsdPort = freePort();
-    QProcess sim;
-    sim.start(VELTRIM_BINARY, {"--headless", "--stdout", "--tcp", QString::number(port), "--duration", "40"});
-    ASSERT_TRUE(sim.waitForStarted());
-    // gpsd exits when it cannot connect: wait for our server first.
-    ASSERT_TRUE(waitFor([&] {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, port);
-        return probe.waitForConnected(200);
-    }, 10000));
-    QTemporaryDir dir;
-    QProcess gpsd;
-    gpsd.start("gpsd", {"-N", "-n", "-S", QString::number(gpsdPort), "-F", dir.filePath("gpsd.sock"),
-                        "tcp://127.0.0.1:" + QString::number(port)});
-    ASSERT_TRUE(gpsd.waitForStarted()) << "gpsd is needed for this test";
-    QProcess pipe;
-    ASSERT_TRUE(waitFor([&] {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, gpsdPort);
-        return probe.waitForConnected(200);
-    }, 10000));
-    pipe.start("gpspipe", {"-w", "127.0.0.1:" + QString::number(gpsdPort)});
-    ASSERT_TRUE(pipe.waitForStarted());
-    std::string reports, sentences;
-    std::string tpv;
-    waitFor([&] {
-        reports += pipe.readAllStandardOutput().toStdString();
+// gpsd reads our TCP server, and our UDP datagrams (one sentence with its
+// CR LF each), and reports the position, speed and track of our last RMC.
+TEST(Headless, GpsdReadsOurTcpServerAndUdp) {
+    for (const bool udp : {false, true}) {
+        SCOPED_TRACE(udp ? "UDP" : "TCP");
+        const quint16 port = freePort(), gpsdPort = freePort();
+        QTemporaryDir dir;
+        QProcess sim, gpsd;
+        auto startGpsd = [&] {
+            gpsd.start("gpsd", {"-N", "-n", "-S", QString::number(gpsdPort), "-F", dir.filePath("gpsd.sock"),
+                                (udp ? "udp://127.0.0.1:" : "tcp://127.0.0.1:") + QString::number(port)});
+            return gpsd.waitForStarted();
+        };
+        auto listening = [](quint16 p) {
+            return waitFor([&] {
+                QTcpSocket probe;
+                probe.connectToHost(QHostAddress::LocalHost, p);
+                return probe.waitForConnected(200);
+            }, 10000);
+        };
+        // gpsd listens for datagrams before they come; over TCP it exits when
+        // it cannot connect: our server first.
+        if (udp) ASSERT_TRUE(startGpsd()) << "gpsd is needed for this test";
+        sim.start(VELTRIM_BINARY, {"--headless", "--stdout", udp ? "--udp" : "--tcp",
+                                   udp ? "127.0.0.1:" + QString::number(port) : QString::number(port),
+                                   "--duration", "40"});
+        ASSERT_TRUE(sim.waitForStarted());
+        if (!udp) {
+            ASSERT_TRUE(listening(port));
+            ASSERT_TRUE(startGpsd()) << "gpsd is needed for this test";
+        }
+        QProcess pipe;
+        ASSERT_TRUE(listening(gpsdPort));
+        pipe.start("gpspipe", {"-w", "127.0.0.1:" + QString::number(gpsdPort)});
+        ASSERT_TRUE(pipe.waitForStarted());
+        std::string reports, sentences;
+        std::string tpv;
+        waitFor([&] {
+            reports += pipe.readAllStandardOutput().toStdString();
+            sentences += sim.readAllStandardOutput().toStdString();
+            // A TPV with a position, a speed and a track.
+            for (const auto& l : lines(reports))
+                if (l.find("\"class\":\"TPV\"") != std::string::npos && l.find("\"lat\"") != std::string::npos &&
+                    l.find("\"speed\"") != std::string::npos && l.find("\"track\"") != std::string::npos)
+                    tpv = l;
+            return !tpv.empty();
+        }, 30000);
+        pipe.kill();
+        gpsd.kill();
+        sim.kill();
+        pipe.waitForFinished();
+        gpsd.waitForFinished();
+        sim.waitForFinished();
         sentences += sim.readAllStandardOutput().toStdString();
-        // A TPV with a position, a speed and a track.
-        for (const auto& l : lines(reports))
-            if (l.find("\"class\":\"TPV\"") != std::string::npos && l.find("\"lat\"") != std::string::npos &&
-                l.find("\"speed\"") != std::string::npos && l.find("\"track\"") != std::string::npos)
-                tpv = l;
-        return !tpv.empty();
-    }, 30000);
-    pipe.kill();
-    gpsd.kill();
-    sim.kill();
-    pipe.waitForFinished();
-    gpsd.waitForFinished();
-    sim.waitForFinished();
-    sentences += sim.readAllStandardOutput().toStdString();
-    ASSERT_FALSE(tpv.empty()) << reports;
-    auto number = [&](const std::string& key) {
-        auto p = tpv.find("\"" + key + "\":");
-        return p == std::string::npos ? NAN : std::stod(tpv.substr(p + key.size() + 3));
-    };
-    // The last RMC we sent says where the boat was.
-    std::string rmc;
-    for (const auto& s : lines(sentences))
-        if (s.substr(3, 3) == "RMC") rmc = s;
-    ASSERT_FALSE(rmc.empty());
-    auto f = fields(rmc);
-    double lat = std::stod(f[3].substr(0, 2)) + std::stod(f[3].substr(2)) / 60;
-    double lon = std::stod(f[5].substr(0, 3)) + std::stod(f[5].substr(3)) / 60;
-    EXPECT_NEAR(number("lat"), lat, 5e-4);
-    EXPECT_NEAR(number("lon"), lon, 5e-4);
-    EXPECT_NEAR(number("speed"), std::stod(f[7]) * 1852 / 3600, 0.6);
-    double dtrack = std::fabs(number("track") - std::stod(f[8]));
-    EXPECT_LT(std::min(dtrack, 360 - dtrack), 8);
+        ASSERT_FALSE(tpv.empty()) << reports;
+        auto number = [&](const std::string& key) {
+            auto p = tpv.find("\"" + key + "\":");
+            return p == std::string::npos ? NAN : std::stod(tpv.substr(p + key.size() + 3));
+        };
+        // The last RMC we sent says where the boat was.
+        std::string rmc;
+        for (const auto& s : lines(sentences))
+            if (s.substr(3, 3) == "RMC") rmc = s;
+        ASSERT_FALSE(rmc.empty());
+        auto f = fields(rmc);
+        double lat = std::stod(f[3].substr(0, 2)) + std::stod(f[3].substr(2)) / 60;
+        double lon = std::stod(f[5].substr(0, 3)) + std::stod(f[5].substr(3)) / 60;
+        EXPECT_NEAR(number("lat"), lat, 5e-4);
+        EXPECT_NEAR(number("lon"), lon, 5e-4);
+        EXPECT_NEAR(number("speed"), std::stod(f[7]) * 1852 / 3600, 0.6);
+        double dtrack = std::fabs(number("track") - std::stod(f[8]));
+        EXPECT_LT(std::min(dtrack, 360 - dtrack), 8);
+    }
 }
 
 // gpsd, fed by our TCP server, decodes every AIS message we send to the

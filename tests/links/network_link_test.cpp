@@ -234,7 +234,8 @@ TEST_F(Network, UdpDatagramsToTheBroadcastForm) {
         }
         return got.size() >= sentences.size();
     }));
-    EXPECT_EQ(got, sentences);
+    ASSERT_EQ(got.size(), sentences.size());
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], sentences[i] + "\r\n"); // a whole line each
     // Back to TCP: the TCP address comes back.
     link.RadioButtonTCPChange();
     EXPECT_EQ(link.EdAdIP.text, "127.0.0.1");
