@@ -23,7 +23,8 @@ struct MainPanel {
     CheckBox RdBtCourConst, RdBtCourAlt;
     TextField EdBSP{"6.78"};
     SpinBox SpBPolPerc;
-    TextField EdLATDeg{"51"}, EdLATMin{"4,14"}, EdLGDEG{"12"}, EdLGMin{"23,08"};
+    // The start: at sea in the Strait of Dover, about 3 NM from "Att_Dover".
+    TextField EdLATDeg{"51"}, EdLATMin{"4,14"}, EdLGDEG{"1"}, EdLGMin{"23,08"};
     CheckBox RadioButtonN, RadioButtonS, RadioButtonE, RadioButtonW;
     TextField EdNwpt{"Att_Dover"}, EdLatWpDeg{"51"}, EDLatWpmin{"6,18"}, EDLGWpDeg{"1"},
         EdLGWpmin{"19,88"};

@@ -82,13 +82,13 @@ TEST_F(SimRun, StartSequenceFromTheInitialTexts) {
     EXPECT_FLOAT_EQ(sim.st.trueWindSpeedSet, 6);
     EXPECT_FLOAT_EQ(sim.st.currentDirection, 75);
     EXPECT_NEAR(sim.st.currentPosition.lat, 51 + 4.14 / 60, 1e-5);
-    EXPECT_NEAR(sim.st.currentPosition.lon, 12 + 23.08 / 60, 1e-5);
+    EXPECT_NEAR(sim.st.currentPosition.lon, 1 + 23.08 / 60, 1e-5); // at sea off Dover
     EXPECT_EQ(sim.win.EdBSP.text, FormatGeneral(sim.st.boatSpeed));
     EXPECT_EQ(sim.win.EdCOG.text, FormatFixed(sim.st.courseOverGround, 5, 2));
     EXPECT_EQ(sim.win.EdAM.text, "TRIBORD AMURE"); // wind from 020 is to starboard of 318
     EXPECT_EQ(sim.win.EdAM.background, 0xFF008000u);
     EXPECT_TRUE(sim.st.waypointDefined);
-    EXPECT_GT(sim.st.distanceToWaypoint, 300);
+    EXPECT_NEAR(sim.st.distanceToWaypoint, 2.86, 0.01); // "Att_Dover", a short sail away
     EXPECT_LT(sim.st.bestCloseHauledAngle, 90);
 }
 

@@ -61,7 +61,7 @@ TEST_F(Window, ComesUpWithTheInitialTexts) {
         const char* text;
     } cases[] = {{"EdHDG", "318"},     {"EdTWS", "6"},          {"EdTWD", "20"},       {"EdBFT", "20"},
                  {"EdFCourant", "1"},  {"EdDirCourant", "075"}, {"EdBSP", "6.78"},     {"EdLATDeg", "51"},
-                 {"EdLATMin", "4,14"}, {"EdLGDEG", "12"},       {"EdLGMin", "23,08"},  {"EdNwpt", "Att_Dover"},
+                 {"EdLATMin", "4,14"}, {"EdLGDEG", "1"},       {"EdLGMin", "23,08"},  {"EdNwpt", "Att_Dover"},
                  {"EdLatWpDeg", "51"}, {"EDLatWpmin", "6,18"},  {"EDLGWpDeg", "1"},    {"EdLGWpmin", "19,88"},
                  {"EdDTW", "40"},      {"EdiDECL", "1.50"},     {"EdAM", "BABORD AMURE"}, {"EdCAP", "335"},
                  {"Ed2HDGT", "335"},   {"EdHDM", "1"},          {"EdConnex", "Pas de connexion"}};
