@@ -22,6 +22,21 @@ namespace veltrim {
 
 namespace {
 
+// Some library code run at start-up (the command line's parsing among it)
+// leaves the upper halves of the vector registers dirty; every scalar SSE
+// instruction of the physics then pays for it (a simulated day took 5.3 s
+// instead of 1.4). Clearing them before the loops, and after the event loop
+// has run other code, gives the speed back.
+__attribute__((target("avx"))) void clearUpperVectorStateAvx() { __builtin_ia32_vzeroupper(); }
+void clearUpperVectorState() {
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx) clearUpperVectorStateAvx();
+}
+
+} // namespace
+
+namespace {
+
 void say(const std::string& text) { std::fprintf(stderr, "veltrimnmea : %s\n", text.c_str()); }
 
 // A message that may carry a file's words: each line shown escaped.
@@ -141,6 +156,7 @@ private:
     double wallMs(Steady::time_point t) const { return std::chrono::duration<double, std::milli>(t - t0_).count(); }
 
     void wake() {
+        clearUpperVectorState(); // the event loop ran other code since
         const Steady::time_point woke = Steady::now();
         const double target = origin_ + wallMs(woke) * speed_;
         // A slice of at most 40 ms of work, so that the links are served.
@@ -482,15 +498,20 @@ void HeadlessRun::sail(std::optional<Scenario> scenario) {
         runPaced(durationMs);
 }
 
+
 // Virtual time in one-second steps, letting the links breathe in between.
 void HeadlessRun::runAtFullSpeed(std::int64_t durationMs) {
+    clearUpperVectorState();
     const bool links = o_.tcpPort || !o_.udpHost.empty() || !o_.serialDevice.empty();
     while (!StopSignals::requested() && !(player_ && player_->ended()) &&
            (durationMs < 0 || scheduler_.now() < durationMs)) {
         std::int64_t step = 1000;
         if (durationMs >= 0) step = std::min<std::int64_t>(step, durationMs - scheduler_.now());
         scheduler_.advance(step);
-        if (links) QCoreApplication::processEvents();
+        if (links) {
+            QCoreApplication::processEvents();
+            clearUpperVectorState();
+        }
     }
 }
 
