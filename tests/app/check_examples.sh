@@ -15,14 +15,14 @@ trap 'rm -rf "$work"' EXIT
 table="
 manche|--config manche.ini|^\\\$ECRMB,A,[0-9.]*,[LR],,Foreland,||
 trafic|--config trafic_manche.ini|^!AIVDM,1,1,,[AB],1||
-tour|--config manche.ini --route tour.gpx|^\\\$ECRMB,A,[0-9.]*,[LR],,Nord_Est,|legs|
+tour|--config manche.ini --route tour.gpx|^\\\$ECRMB,A,[0-9.]*,[LR],,Nord_Est,||
 regate|--scenario regate.txt|^\\\$ECRMB,.*,Arrivee,||
-route|--scenario route.txt|^\\\$ECRMB,.*,Depart,|legs|
+route|--scenario route.txt|^\\\$ECRMB,.*,Depart,||
 croisement|--config manche.ini --scenario croisement.txt|^!AIVDM,1,1,,[AB],1||
 maree|--config manche.ini --scenario maree.txt|^\\\$ECAPB,||NM parcourus pour
 "
 row=$(grep "^$name|" <<<"$table") || { echo "no example named $name"; exit 1; }
-IFS='|' read -r _ options expected split_legs tolerated <<<"$row"
+IFS='|' read -r _ options expected _ tolerated <<<"$row"
 
 cd "$examples"
 # shellcheck disable=SC2086
@@ -34,17 +34,8 @@ env TZ=UTC LOCALAPPDATA="$work" HOME="$work" "$program" --headless --speed max -
 if [ -s "$work/err" ]; then echo "$name: notes on standard error"; cat "$work/err"; exit 1; fi
 grep -q "$expected" "$work/run.nmea" || { echo "$name: no line matches $expected"; exit 1; }
 
-# A route's marks each carry their own ID, and WPL and RTE name every mark of the
-# route in turn: the checker, which knows one waypoint a run, reads a route leg
-# by leg, without WPL and RTE.
+# The checker knows that WPL and RTE go through a route: the whole run is read at once.
 recordings=("$work/run.nmea")
-if [ "$split_legs" = legs ]; then
-  awk -v dir="$work" 'BEGIN { leg = 0; out = dir "/leg0.nmea" }
-    /^\$..(WPL|RTE),/ { next }
-    /^\$..RMB,/ { split($0, f, ","); if (f[6] != mark) { mark = f[6]; out = dir "/leg" ++leg ".nmea" } }
-    { print > out }' "$work/run.nmea"
-  recordings=("$work"/leg*.nmea)
-fi
 for recording in "${recordings[@]}"; do
   "$checker" "$recording" >"$work/check.txt" && continue
   findings=$(grep '^ligne ' "$work/check.txt" || true)
