@@ -14,6 +14,17 @@ void pickOne(CheckBox& on, CheckBox& off) {
     on.setChecked(true);
 }
 
+// A coordinate into its entries: degrees, minutes and the hemisphere's box.
+void showCoordinate(const Session::Coordinate& c, TextField& degrees, TextField& minutes, CheckBox& plus,
+                    CheckBox& minus) {
+    degrees.setText(FormatGeneral(c.degrees));
+    minutes.setText(FormatGeneral(c.minutes));
+    if (c.negative)
+        pickOne(minus, plus);
+    else
+        pickOne(plus, minus);
+}
+
 } // namespace
 
 void Session::start() { sim.start(); }
@@ -109,24 +120,16 @@ void Session::setCurrent(double knots, double towardsDegrees, CurrentKind kind) 
 
 void Session::setPosition(const Coordinate& lat, const Coordinate& lon) {
     MainPanel& w = sim.win;
-    w.EdLATDeg.setText(FormatGeneral(lat.degrees));
-    w.EdLATMin.setText(FormatGeneral(lat.minutes));
-    if (lat.negative) pickOne(w.RadioButtonS, w.RadioButtonN); else pickOne(w.RadioButtonN, w.RadioButtonS);
-    w.EdLGDEG.setText(FormatGeneral(lon.degrees));
-    w.EdLGMin.setText(FormatGeneral(lon.minutes));
-    if (lon.negative) pickOne(w.RadioButtonW, w.RadioButtonE); else pickOne(w.RadioButtonE, w.RadioButtonW);
+    showCoordinate(lat, w.EdLATDeg, w.EdLATMin, w.RadioButtonN, w.RadioButtonS);
+    showCoordinate(lon, w.EdLGDEG, w.EdLGMin, w.RadioButtonE, w.RadioButtonW);
     restartIfRunning();
 }
 
 void Session::setWaypoint(const std::string& name, const Coordinate& lat, const Coordinate& lon) {
     MainPanel& w = sim.win;
     w.EdNwpt.setText(name);
-    w.EdLatWpDeg.setText(FormatGeneral(lat.degrees));
-    w.EDLatWpmin.setText(FormatGeneral(lat.minutes));
-    if (lat.negative) pickOne(w.RadioButtonWPS, w.RadioButtonWPN); else pickOne(w.RadioButtonWPN, w.RadioButtonWPS);
-    w.EDLGWpDeg.setText(FormatGeneral(lon.degrees));
-    w.EdLGWpmin.setText(FormatGeneral(lon.minutes));
-    if (lon.negative) pickOne(w.RadioButtonWPW, w.RadioButtonWPE); else pickOne(w.RadioButtonWPE, w.RadioButtonWPW);
+    showCoordinate(lat, w.EdLatWpDeg, w.EDLatWpmin, w.RadioButtonWPN, w.RadioButtonWPS);
+    showCoordinate(lon, w.EDLGWpDeg, w.EdLGWpmin, w.RadioButtonWPE, w.RadioButtonWPW);
     sim.setWaypointFromEntries(); // "Modif"
 }
 
