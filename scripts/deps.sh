@@ -14,6 +14,8 @@ if [ "${1:-}" = "--tests" ]; then
   packages+=(socat gpsd gpsd-clients)
   # python3 plants faults in a recording for the recording checker's test.
   packages+=(python3)
+  # Time zones for the tests of summer and winter times.
+  packages+=(tzdata)
   # lintian checks the Debian package (ctest -L package).
   packages+=(lintian)
   # clang with libFuzzer and the sanitizers, for the fuzz targets.

@@ -111,6 +111,13 @@ public:
     std::uint64_t serialRefused() const { return app_.nmea.serialRefused; }
     // NAV is chosen before the start, as a user presses it before "SIMULER".
     void selectNav() { app_.sim.engageNav(); }
+    // --start is local time: the sentences take the zone's offset at that
+    // date (summer or winter), unless a file stored one (idTU).
+    void zoneOffsetAt(const LocalTime& start) {
+        ParametersModel& p = app_.sim.param;
+        if (p.tuOffsetStored) return;
+        p.tuOffsetHours = p.dTU = -SystemUtcOffsetHours(start);
+    }
     void start() { app_.sim.start(); }
     std::unique_ptr<ScenarioPlayer> player(VirtualScheduler& scheduler, Scenario scenario) {
         auto p = std::make_unique<ScenarioPlayer>(scheduler, app_, std::move(scenario));
@@ -410,6 +417,7 @@ int HeadlessRun::applyInputs(Inputs& in) {
         }
     }
     if (in.route) session_.sailRoute(std::move(*in.route));
+    if (o_.start) session_.zoneOffsetAt(*o_.start);
     return kExitDone;
 }
 

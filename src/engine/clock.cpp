@@ -23,6 +23,19 @@ double SystemUtcOffsetHours() {
     return static_cast<double>(tm.tm_gmtoff) / 3600;
 }
 
+double SystemUtcOffsetHours(const LocalTime& at) {
+    std::tm tm{};
+    tm.tm_year = at.year - 1900;
+    tm.tm_mon = at.month - 1;
+    tm.tm_mday = at.day;
+    tm.tm_hour = at.hour;
+    tm.tm_min = at.minute;
+    tm.tm_sec = at.second;
+    tm.tm_isdst = -1; // the zone says whether summer time holds on that date
+    if (std::mktime(&tm) == std::time_t(-1)) return SystemUtcOffsetHours();
+    return static_cast<double>(tm.tm_gmtoff) / 3600;
+}
+
 void ManualClock::advanceMs(std::int64_t ms) { t_ = AddMilliseconds(t_, ms); }
 
 std::int64_t DaysFromCivil(int y, int m, int d) {

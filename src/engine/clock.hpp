@@ -26,6 +26,8 @@ public:
 // How far the computer's local time is ahead of UTC now, in hours (Paris in
 // winter: 1).
 double SystemUtcOffsetHours();
+// The offset the computer's zone has at a given local time (summer or winter).
+double SystemUtcOffsetHours(const LocalTime& at);
 
 // A clock that does not tick on its own: tests and fast-forward set it.
 class ManualClock : public Clock {

@@ -117,6 +117,7 @@ void Configuration::applyNavigation(const SetupFile::Navigation& n) {
     // A stored offset is used as written; without one the offset stays
     // the one that makes sentence times UTC.
     if (n.utcOffsetPacked) {
+        p.tuOffsetStored = true;
         p.tuOffsetHours = DmsToDeg(*n.utcOffsetPacked);
         p.dTU = p.tuOffsetHours;
         p.LbEdTU.setText(FormatFixed(DegToDms(p.dTU), 3, 1));

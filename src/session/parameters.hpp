@@ -19,6 +19,7 @@ struct ParametersModel {
     CheckBox ChkB_TWD;     // "Direction du vent réel"
     double dTU = -2;       // UTC offset typed in the dialog, decimal hours
     double tuOffsetHours = 0; // what the sentence times add to local time, hours
+    bool tuOffsetStored = false; // idTU came from a file: used as written
     float Teau = 1.9f;     // draught, m
     float PC = 0.3f;       // transducer depth, m
     float CS = 0.3f;       // surface-sensor offset, m

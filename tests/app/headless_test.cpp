@@ -955,3 +955,31 @@ TEST(Headless, UnknownConfigurationKeysAreSaid) {
     EXPECT_NE(r.err.find(config + ", ligne 4 : clé iTWSS inconnue dans [NavDATA], ignorée"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("Arrivee"), std::string::npos) << r.err; // 1,5 is read as 1.5
 }
+
+// --start is local time, converted with the offset the zone has on that date:
+// summer and winter in Paris and New York.
+TEST(Headless, StartUsesTheZonesOffsetAtThatDate) {
+    struct Case {
+        const char* zone;
+        const char* start;
+        const char* rmcTime; // the first RMC, three seconds after the start
+    } cases[] = {{"Europe/Paris", "2026-06-01T10:00:00", "080003.00"},
+                 {"Europe/Paris", "2026-01-15T10:00:00", "090003.00"},
+                 {"America/New_York", "2026-06-01T10:00:00", "140003.00"},
+                 {"America/New_York", "2026-01-15T10:00:00", "150003.00"}};
+    for (const Case& c : cases) {
+        QTemporaryDir appData;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TZ", c.zone);
+        env.insert("LOCALAPPDATA", appData.path()); // no stored offset
+        p.setProcessEnvironment(env);
+        p.start(VELTRIM_BINARY, {"--headless", "--speed", "max", "--duration", "5", "--start", c.start, "--stdout"});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        std::string rmc;
+        for (const auto& l : lines(p.readAllStandardOutput().toStdString()))
+            if (rmc.empty() && l.substr(3, 3) == "RMC") rmc = l;
+        ASSERT_FALSE(rmc.empty()) << c.zone << " " << c.start;
+        EXPECT_EQ(fields(rmc)[1], c.rmcTime) << c.zone << " " << c.start;
+    }
+}
