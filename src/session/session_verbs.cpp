@@ -113,7 +113,13 @@ void Session::setCurrent(double knots, double towardsDegrees, CurrentKind kind) 
     MainPanel& w = sim.win;
     w.EdFCourant.setText(FormatGeneral(knots));
     w.EdDirCourant.setText(FormatGeneral(towardsDegrees));
-    if (kind == CurrentKind::Alternating) pickOne(w.RdBtCourAlt, w.RdBtCourConst);
+    if (kind == CurrentKind::Alternating) {
+        // The boat takes the new current first, so that the tide turns from
+        // the speed on this line, not from the one before.
+        restartIfRunning();
+        pickOne(w.RdBtCourAlt, w.RdBtCourConst);
+        return;
+    }
     if (kind == CurrentKind::Constant) pickOne(w.RdBtCourConst, w.RdBtCourAlt);
     restartIfRunning();
 }

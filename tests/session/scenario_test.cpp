@@ -225,3 +225,16 @@ TEST_F(PlayerFixture, SentencesAndTalkersAsTheSelectionDialog) {
     EXPECT_FALSE(on("HDT"));
     EXPECT_TRUE(on("RMC"));
 }
+
+// COURANT … ALTERNE during a run: the tide turns from the speed on its line,
+// whatever the current was before (1 kn, or none).
+struct AlternatingFrom : PlayerFixture, ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AlternatingFrom, TurnsFromTheSpeedOnItsLine) {
+    play(std::string("0 COURANT ") + GetParam() + "\n0 SIMULER\n0:10 COURANT 3 200 ALTERNE\n");
+    until(11.5); // the first step of the turn: 3 kn × 1.0095
+    EXPECT_NEAR(sim.st.currentSpeed, 3 * (0.0223 - 0.3124 + 1.2996), 0.01);
+    EXPECT_TRUE(sim.current.turning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Current, AlternatingFrom, ::testing::Values("1 075", "0 000"));
