@@ -332,6 +332,12 @@ std::string loadInputs(const HeadlessOptions& o, Inputs& in) {
         in.scenario = LoadScenario(o.scenario, error);
         if (!in.scenario) return error;
         in.paths.push_back({"--scenario", o.scenario});
+        // Without SIMULER the boat never sails and nothing is sent: said, not refused.
+        const auto& commands = in.scenario->commands;
+        if (std::none_of(commands.begin(), commands.end(),
+                         [](const ScenarioCommand& c) { return c.action == ScenarioAction::Start; }))
+            say(ShownText(o.scenario) + " : aucune ligne SIMULER ; la simulation ne démarre pas et rien "
+                                        "n'est envoyé");
         for (const ScenarioCommand& c : in.scenario->commands)
             if (c.action == ScenarioAction::Route) {
                 std::filesystem::path gpx(c.words[0]);
@@ -577,6 +583,12 @@ int RunHeadless(const HeadlessOptions& o) {
     if (error.empty()) error = checkOutputPaths(o, inputs);
     if (!error.empty()) {
         sayEscaped(error);
+        return kExitBadInput;
+    }
+    // A run that sends nothing anywhere would sail in silence.
+    if (!o.toStdout && o.record.empty() && !o.tcpPort && o.udpHost.empty() && o.serialDevice.empty()) {
+        say("aucune sortie : la simulation n'enverrait ses phrases nulle part ; ajoutez --stdout, "
+            "--record FICHIER, --tcp PORT, --udp ADRESSE:PORT ou --serial PÉRIPHÉRIQUE");
         return kExitBadInput;
     }
     if (StopSignals::requested()) return StopSignals::exitCode();

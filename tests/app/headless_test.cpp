@@ -947,7 +947,7 @@ TEST(Headless, UnknownConfigurationKeysAreSaid) {
     QTemporaryDir dir;
     const std::string config = dir.filePath("bateau.ini").toStdString();
     std::ofstream(config) << "[NavDATA]\niTWS=12\niTWS=14\niTWSS=3\n[ROUTE]\nArrivee=1,5\nWP1=Nord|49,5|-1,8\n";
-    ProgramRun r = runProgram({"--headless", "--speed", "max", "--duration", "5", "--config", QString::fromStdString(config)});
+    ProgramRun r = runProgram({"--headless", "--speed", "max", "--duration", "5", "--stdout", "--config", QString::fromStdString(config)});
     EXPECT_EQ(r.exitCode, kExitDone) << r.err;
     EXPECT_NE(r.err.find(config + ", ligne 3 : clé iTWS en double dans [NavDATA], ignorée (celle de la ligne 2 compte)"),
               std::string::npos)
@@ -982,4 +982,24 @@ TEST(Headless, StartUsesTheZonesOffsetAtThatDate) {
         ASSERT_FALSE(rmc.empty()) << c.zone << " " << c.start;
         EXPECT_EQ(fields(rmc)[1], c.rmcTime) << c.zone << " " << c.start;
     }
+}
+
+// A scenario that never says SIMULER sends nothing: the run says so.
+TEST(Headless, NoOutputIsRefused) {
+    ProgramRun r = runProgram({"--headless", "--speed", "max", "--duration", "5"});
+    EXPECT_EQ(r.exitCode, kExitBadInput);
+    EXPECT_NE(r.err.find("aucune sortie"), std::string::npos) << r.err;
+}
+
+TEST(Headless, ScenarioWithoutSimulerIsSaid) {
+    QTemporaryDir dir;
+    const QString scenario = dir.filePath("sans_depart.txt");
+    std::ofstream(scenario.toStdString()) << "0 VENT 10 020\n0:05 FIN\n";
+    QProcess p;
+    p.start(VELTRIM_BINARY, {"--headless", "--speed", "max", "--scenario", scenario, "--stdout"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const std::string err = p.readAllStandardError().toStdString();
+    EXPECT_NE(err.find("aucune ligne SIMULER"), std::string::npos) << err;
+    EXPECT_EQ(p.readAllStandardOutput().toStdString(), "");
+    EXPECT_EQ(p.exitCode(), 0);
 }
