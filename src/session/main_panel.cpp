@@ -71,6 +71,12 @@ void MainPanel::showPosition(const BoatState& s) {
         select(RadioButtonE, RadioButtonW);
 }
 
+void MainPanel::showMode(HelmMode mode) {
+    Glyph_AUTO.imageIndex = mode == HelmMode::Auto ? 0 : 1;
+    Glyph_STDBY.imageIndex = mode == HelmMode::Standby ? 0 : 1;
+    Glyph_NAV.imageIndex = mode == HelmMode::Nav ? 0 : 1;
+}
+
 void MainPanel::showTack(TackSide side) {
     if (side == TackSide::starboard) {
         EdAM.setText("TRIBORD AMURE");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/boat.hpp"
+#include "helm/helm.hpp"
 #include "session/controls.hpp"
 
 #include <string>
@@ -66,6 +67,7 @@ struct MainPanel {
 
     void showPosition(const BoatState& s);
     void showTack(TackSide side); // EdAM text and colour
+    void showMode(HelmMode mode);  // the lit glyph of AUTO, STDBY or NAV
     void showWaypoint(const BoatState& s);
     // Apparent and surface wind: on a new second or a tack's tick (`S`,
     // `tack`), the surface wind also at each step of an approach.

@@ -73,7 +73,7 @@ Run::~Run() = default;
 
 
 bool Run::autopilotSteady() const {
-    return !(helm.mode == HelmMode::Standby) && !helm.tacking() && !helm.gybing() && !helm.approaching();
+    return helm.autopilotSteady();
 }
 
 void Run::create() {
@@ -136,7 +136,7 @@ void Run::startSequence() {
     win.MenuParam.enabled = false;
     win.MenuOpenCFG.enabled = false;
     win.SwWIFI.enabled = false;
-    if (!(helm.mode == HelmMode::Standby)) win.BtBestHaul.enabled = true;
+    if (helm.mode != HelmMode::Standby) win.BtBestHaul.enabled = true;
     // Sensor offsets and the polar percentage from the dialogs.
     st.transducerOffset = param.CS;
     st.keelOffset = param.CQ;
@@ -183,7 +183,7 @@ void Run::startSequence() {
     setFixed(win.EdSOG, st.speedOverGround, 4, 2);
     SetDirection(win.EdCOG, st.courseOverGround, 5, 2);
     // The tiller bar rests amidships under autopilot; the driver of the tick starts.
-    if (!(helm.mode == HelmMode::Standby)) {
+    if (helm.mode != HelmMode::Standby) {
         win.BtBestHaul.enabled = true;
         win.TrackBarre.value = 15;
         win.TrackBarre.enabled = false;
@@ -196,7 +196,7 @@ void Run::startSequence() {
     phase = RunPhase::Running;
     serialRefusals_ = 0;
     if (nmea && nmea->SerialLinkOpen()) win.EdMouch.setText("Com tjrs valide");
-    if ((helm.mode == HelmMode::Nav)) {
+    if (helm.mode == HelmMode::Nav) {
         // The plotter has ten seconds from the start to be heard.
         showNavControls();
         plotter.rearm();
@@ -279,11 +279,11 @@ void Run::showTick(const StepResult& r, bool tack) {
 }
 
 void Run::showReadOuts(bool S, bool tack) {
-    if ((helm.mode == HelmMode::Standby))
+    if (helm.mode == HelmMode::Standby)
         win.BtBestHaul.caption = "Utiliser la barre";
     else if (st.atBestCloseHauled)
         win.BtBestHaul.caption = "AU PRES";
-    else if ((helm.mode == HelmMode::Nav))
+    else if (helm.mode == HelmMode::Nav)
         win.BtBestHaul.caption = "Cap donné par le traceur";
     else if (autopilotSteady())
         win.BtBestHaul.caption = "Venir au meilleur près";
@@ -321,7 +321,7 @@ void Run::showReadOuts(bool S, bool tack) {
 
 void Run::pauseOrResume() {
     if (!win.SpBtPauseRes.enabled) return; // refused while a manoeuvre or a current turn runs
-    if (!(phase == RunPhase::Paused)) {
+    if (phase != RunPhase::Paused) {
         tickDriver.setEnabled(false);
         tillerDriver.setEnabled(false);
         sentenceTimer.setEnabled(false);
@@ -336,7 +336,7 @@ void Run::pauseOrResume() {
         win.SwWIFI.enabled = true;
         phase = RunPhase::Paused;
         win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = win.SpBtNAV.enabled = false;
-        if (!(helm.mode == HelmMode::Standby)) {
+        if (helm.mode != HelmMode::Standby) {
             win.TrackBarre.value = 15;
         } else {
             win.TrackBarre.enabled = false;
@@ -348,11 +348,11 @@ void Run::pauseOrResume() {
         enableModeButtons();
         if (nmea) nmea->startSentences();
         win.GlyphResPause.imageIndex = 0;
-        ((helm.mode == HelmMode::Standby) ? win.Glyph_STDBY : (helm.mode == HelmMode::Nav) ? win.Glyph_NAV : win.Glyph_AUTO).imageIndex = 0;
+        win.showMode(helm.mode);
         win.SwWIFI.enabled = false;
         currentKindChanged();
         win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = win.SpBtNAV.enabled = true;
-        if ((helm.mode == HelmMode::Standby)) win.SpBtR.enabled = win.SpBtL.enabled = true;
+        if (helm.mode == HelmMode::Standby) win.SpBtR.enabled = win.SpBtL.enabled = true;
     }
 }
 

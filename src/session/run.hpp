@@ -163,7 +163,7 @@ public:
     // What the NMEA generator reads and tells.
     NavigationSnapshot navigation() const override;
     double utcOffsetHours() const override { return param.tuOffsetHours; }
-    bool running() const override { return !(phase != RunPhase::Running); }
+    bool running() const override { return phase == RunPhase::Running; }
     // The serial status holds a count and the last error, never a growing
     // text: a peer that stops reading costs the same at the millionth refusal.
     void serialWriteFailed() override;

@@ -26,9 +26,7 @@ void Run::turn(float step, bool toStarboard) {
 }
 
 void Run::engageStandby() {
-    win.Glyph_AUTO.imageIndex = 1;
-    win.Glyph_STDBY.imageIndex = 0;
-    win.Glyph_NAV.imageIndex = 1;
+    win.showMode(HelmMode::Standby);
     helm.mode = HelmMode::Standby;
     plotter.watchdog.setEnabled(false);
     holdHeadingVariation();
@@ -38,15 +36,13 @@ void Run::engageStandby() {
     win.BtBestHaul.enabled = false;
     win.BtBestHaul.caption = "Utiliser la barre";
     // The tiller timer drives the run; before the first start nothing runs.
-    if (!(phase != RunPhase::Running)) tillerDriver.setEnabled(true);
+    if (phase == RunPhase::Running) tillerDriver.setEnabled(true);
     tickDriver.setEnabled(false);
     disableHeadingSteps();
 }
 
 void Run::engageAuto() {
-    win.Glyph_AUTO.imageIndex = 0;
-    win.Glyph_STDBY.imageIndex = 1;
-    win.Glyph_NAV.imageIndex = 1;
+    win.showMode(HelmMode::Auto);
     helm.mode = HelmMode::Auto;
     plotter.watchdog.setEnabled(false);
     win.TrackBarre.enabled = false;
@@ -72,7 +68,7 @@ void Run::engageAuto() {
     st.headingVariationOn = st.headingVariationSaved;
     param.ChkB_HDG.setChecked(st.headingVariationSaved);
     // During a run the autopilot takes the tick over at once.
-    if (!(phase != RunPhase::Running)) armDriver();
+    if (phase == RunPhase::Running) armDriver();
 }
 
 void Run::centreTiller() {
@@ -86,7 +82,7 @@ void Run::tillerCentringStep() {
     if (helm.tiller.notchTowardsAmidships(!tillerCentringTimer.enabled())) {
         tillerCentringTimer.setEnabled(false);
         win.TrackBarre.value = helm.tiller.position;
-        if (!(phase == RunPhase::Paused) && !(phase != RunPhase::Running) && (helm.mode == HelmMode::Standby)) tillerDriver.setEnabled(true);
+        if (phase == RunPhase::Running && (helm.mode == HelmMode::Standby)) tillerDriver.setEnabled(true);
         return;
     }
     win.TrackBarre.value = helm.tiller.position;
@@ -94,7 +90,7 @@ void Run::tillerCentringStep() {
 
 void Run::holdHeadingVariation() {
     st.headingVariationSaved = param.ChkB_HDG.checked;
-    if ((helm.mode == HelmMode::Standby)) param.ChkB_HDG.setChecked(false);
+    if (helm.mode == HelmMode::Standby) param.ChkB_HDG.setChecked(false);
 }
 
 void Run::turnBy(float amount) {

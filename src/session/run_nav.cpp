@@ -28,9 +28,7 @@ void Run::connectPlotter() {
 }
 
 void Run::showNavControls() {
-    win.Glyph_AUTO.imageIndex = 1;
-    win.Glyph_STDBY.imageIndex = 1;
-    win.Glyph_NAV.imageIndex = 0;
+    win.showMode(HelmMode::Nav);
     disableHeadingSteps();
     disableTack();
     disableGybe();
@@ -39,7 +37,7 @@ void Run::showNavControls() {
 }
 
 void Run::navWatchdogOver() {
-    if (!(helm.mode == HelmMode::Nav)) return;
+    if (helm.mode != HelmMode::Nav) return;
     // The turn under way stops where it is: AUTO holds the present heading.
     engageAuto();
     if (showMessage)

@@ -842,7 +842,7 @@ void MainWindow::buildMenu() {
 }
 
 void MainWindow::BtParamWIFIClick() {
-    if (!(app.sim.phase == RunPhase::Paused)) return; // only during a pause
+    if (app.sim.phase != RunPhase::Paused) return; // only during a pause
     wifiDialog->refresh();
     wifiDialog->show();
     wifiDialog->raise();
@@ -876,7 +876,7 @@ void MainWindow::refreshMonitor() {
     for (std::size_t i = from; i < m.lines.size(); ++i) lines << QString::fromStdString(m.lines[i]);
     monitor->appendPlainText(lines.join('\n'));
     monitorAppended_ = m.appended;
-    if (!(app.sim.phase != RunPhase::Running)) monitor->verticalScrollBar()->setValue(monitor->verticalScrollBar()->maximum());
+    if (app.sim.phase == RunPhase::Running) monitor->verticalScrollBar()->setValue(monitor->verticalScrollBar()->maximum());
 }
 
 // The rose draws the state at the end of the last tick; before the first

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 using namespace veltrim;
 
@@ -332,7 +331,6 @@ TEST_F(Config, AutomaticReload) {
     a.scheduler.advance(10000);
     EXPECT_FLOAT_EQ(a.app.sim.st.trueWindSpeedSet, 7); // unchanged file: nothing read
     EXPECT_FALSE((a.app.sim.phase == RunPhase::Paused));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // a distinct modification time
     writeText(file(), "[NavDATA]\niTWS=15\niTWSvar=0\niTWDvar=0\n");
     std::filesystem::last_write_time(file(), std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
     a.scheduler.advance(10000);

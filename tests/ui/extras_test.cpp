@@ -200,6 +200,13 @@ TEST_F(Extras, AtRestNothingRepaints) {
     } counter;
     seconds(1);                // the tiller bar settles at its centre
     w->refreshTimer.start(50); // faster than in use: any repaint it caused would show
+    int refreshes = 0;
+    QObject::connect(&w->refreshTimer, &QTimer::timeout, [&refreshes] { ++refreshes; });
+    // Waits until the refresh timer has run `n` more times, however slow the machine.
+    auto refreshed = [&](int n) {
+        const int until = refreshes + n;
+        return waitFor([&] { return refreshes >= until; }, 60000);
+    };
     qApp->installEventFilter(&counter);
     // The first paints settle: events are handled until three passes in a row
     // paint nothing (a condition, however busy the machine is).
@@ -210,7 +217,7 @@ TEST_F(Extras, AtRestNothingRepaints) {
         quiet = counter.painted.empty() ? quiet + 1 : 0;
     }
     ASSERT_EQ(quiet, 3) << "the window never stops painting at rest";
-    QTest::qWait(1500); // the refresh timer runs: it must paint nothing
+    ASSERT_TRUE(refreshed(30)); // the refresh timer runs: it must paint nothing
     EXPECT_TRUE(counter.painted.empty()) << counter.painted.begin()->first.toStdString();
     seconds(12); // the next picture fades in
     ASSERT_TRUE(w->slideshow->fading());
@@ -219,7 +226,7 @@ TEST_F(Extras, AtRestNothingRepaints) {
     counter.painted.erase("ImgDiapo");
     for (const auto& [name, n] : counter.painted) ADD_FAILURE() << name.toStdString() << " painted " << n << " times";
     counter.painted.clear();
-    QTest::qWait(800);
+    ASSERT_TRUE(refreshed(16));
     EXPECT_TRUE(counter.painted.empty()) << counter.painted.begin()->first.toStdString();
     qApp->removeEventFilter(&counter);
 }
