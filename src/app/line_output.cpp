@@ -2,6 +2,7 @@
 
 #include "app/stop_signals.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -36,6 +37,11 @@ bool LineOutput::flushIfDue() {
     return flush();
 }
 
+std::size_t LineOutput::nextWriteLength(std::size_t done) const {
+    if (!regular_) return buffer_.size() - done;
+    return WholeLinesWithinPage(buffer_, done, std::size_t(whole_) + done);
+}
+
 // Writes buffer_ from `done` on; a short write is continued, a descriptor
 // that would block is waited for, a signal stops at the end of a line.
 bool LineOutput::writeAll(std::size_t& done) {
@@ -52,7 +58,7 @@ bool LineOutput::writeAll(std::size_t& done) {
                 break;
             }
         }
-        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        const ssize_t n = ::write(fd_, buffer_.data() + done, nextWriteLength(done));
         if (n > 0) {
             done += std::size_t(n);
             continue;
@@ -95,6 +101,16 @@ bool LineOutput::close() {
         fd_ = -1;
     }
     return ok && !error_;
+}
+
+std::size_t WholeLinesWithinPage(const std::string& lines, std::size_t from, std::size_t fileOffset) {
+    constexpr std::size_t kPage = 4096;
+    const std::size_t left = lines.size() - from;
+    const std::size_t room = std::min(left, kPage - fileOffset % kPage);
+    std::size_t end = lines.rfind('\n', from + room - 1);
+    if (end != std::string::npos && end >= from) return end + 1 - from;
+    end = lines.find('\n', from + room);
+    return end == std::string::npos ? left : end + 1 - from;
 }
 
 int OpenOutputFile(const std::string& path) {

@@ -41,6 +41,7 @@ public:
 
 private:
     bool writeAll(std::size_t& done);
+    std::size_t nextWriteLength(std::size_t done) const;
     int fd_;
     bool owned_;
     bool regular_ = false;
@@ -52,6 +53,14 @@ private:
     bool abandoned_ = false; // stopping, and the reader took nothing for a second
     std::chrono::steady_clock::time_point lastWrite_ = std::chrono::steady_clock::now();
 };
+
+// How much of `lines` from `from` one write to a regular file takes, the
+// write starting at `fileOffset`: what ends a line and stays within one page
+// of the file, or else the one line that crosses the page boundary. The
+// kernel copies a write page by page and a kill stops it only between two
+// pages, so such a write lands whole or not at all, and a kill can tear no
+// more than a line crossing a boundary while it is being copied.
+std::size_t WholeLinesWithinPage(const std::string& lines, std::size_t from, std::size_t fileOffset);
 
 // Opens an output file without ever waiting: a FIFO that nobody reads is
 // refused (ENXIO) instead of blocking the open. Returns the descriptor, or

@@ -1,5 +1,6 @@
 // The program run without a window, as a person testing a plotter runs it.
 #include "app/command_line.hpp"
+#include "app/line_output.hpp"
 #include "nmea/nmea_text.hpp"
 #include "qt_test_support.hpp"
 
@@ -478,6 +479,34 @@ TEST(HeadlessOptions, Parsing) {
     EXPECT_EQ(o->serialBaud, 38400);
     EXPECT_EQ(o->udpHost, "127.0.0.1");
     EXPECT_EQ(o->udpPort, 10110);
+}
+
+// A write to the recording ends a line and stays within a page of the file,
+// or carries alone the one line that crosses a page boundary.
+TEST(Headless, RecordingWritesWholeLinesPageByPage) {
+    const std::string line(40, 'x');
+    std::string lines;
+    for (int i = 0; i < 300; ++i) lines += line + "\r\n"; // 42 bytes a line, 12,600 in all
+    struct Case {
+        std::size_t from, offset, want;
+    } cases[] = {
+        {0, 0, 97 * 42},            // 97 whole lines fill 4,074 of the first page
+        {97 * 42, 97 * 42, 42},     // the 98th crosses into the second page: alone
+        {98 * 42, 98 * 42, 97 * 42}, // then whole lines up to the next boundary
+        {0, 4096 - 42, 42},         // a line that ends on the boundary goes alone
+        {0, 4096 - 10, 42},         // ten bytes of room: the crossing line alone
+        {299 * 42, 0, 42},          // the last line
+    };
+    for (const Case& c : cases) {
+        const std::size_t n = WholeLinesWithinPage(lines, c.from, c.offset);
+        EXPECT_EQ(n, c.want) << c.from << " at " << c.offset;
+        EXPECT_EQ(lines[c.from + n - 1], '\n');
+    }
+    // Written page by page, the lines come out as they went in.
+    std::size_t done = 0, writes = 0;
+    for (; done < lines.size(); ++writes) done += WholeLinesWithinPage(lines, done, done);
+    EXPECT_EQ(done, lines.size());
+    EXPECT_LE(writes, 2 * (lines.size() / 4096 + 1));
 }
 
 // A recording is a stream of whole lines: killed outright, at real speed or
