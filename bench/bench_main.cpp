@@ -56,9 +56,9 @@ static void BM_Builders(benchmark::State& state) {
     const LocalTime now = clock.now();
     for (auto _ : state) {
         const NavigationSnapshot nav = sim.navigation();
-        nmea.gen.BuildDepthHeadingWind(nav, now, 1.5);
-        nmea.gen.BuildPosition(nav, now, 1.5);
-        nmea.gen.BuildWaypointSpeed(nav, now, 1.5);
+        nmea.gen.build(veltrim::SentenceGroup::DepthHeadingWind, nav, now, 1.5);
+        nmea.gen.build(veltrim::SentenceGroup::Position, nav, now, 1.5);
+        nmea.gen.build(veltrim::SentenceGroup::WaypointSpeed, nav, now, 1.5);
     }
     benchmark::DoNotOptimize(bytes);
 }

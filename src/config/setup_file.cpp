@@ -71,6 +71,14 @@ std::string number(double v) { return text(v); }
 
 } // namespace
 
+std::map<std::string, bool> SetupFile::DefaultSentenceKeys() {
+    std::map<std::string, bool> keys;
+    for (const char* key : kChainedSentenceKeys) keys[key] = true;
+    keys["iXTE"] = false;
+    keys["iRTE"] = true;
+    return keys;
+}
+
 SetupFile ReadSetupFile(const IniDocument& ini) {
     SetupFile f;
     if (auto v = ini.get("REPERTOIRES", "Polars"); v && !v->empty()) f.polarFolder = *v;
@@ -109,13 +117,12 @@ SetupFile ReadSetupFile(const IniDocument& ini) {
     f.ipAddress = ini.get("WIFI", "iAdIP");
     f.port = ini.get("WIFI", "iPort");
     bool previous = true;
-    for (std::size_t k = 0; k < kSetupSentenceCodes.size(); ++k) {
-        const std::string key = std::string("i") + kSetupSentenceCodes[k];
-        previous = readBool(ini, "NMEA", key.c_str()).value_or(previous);
-        f.sentences[k] = previous;
+    for (const char* key : kChainedSentenceKeys) {
+        previous = readBool(ini, "NMEA", key).value_or(previous);
+        f.sentences[key] = previous;
     }
-    f.xteSentence = readBool(ini, "NMEA", "iXTE").value_or(false);
-    f.rteSentence = readBool(ini, "NMEA", "iRTE").value_or(true);
+    f.sentences["iXTE"] = readBool(ini, "NMEA", "iXTE").value_or(false);
+    f.sentences["iRTE"] = readBool(ini, "NMEA", "iRTE").value_or(true);
     f.positionTalker = readTalker(ini, "iDevPOS");
     f.depthTalker = readTalker(ini, "iSound");
     f.speedTalker = readTalker(ini, "iSpeedo");
@@ -153,10 +160,8 @@ void WriteSetupFile(const SetupFile& f, IniDocument& ini) {
     ini.set("COM", "iVit", f.serialRate.value_or(""));
     ini.set("WIFI", "iAdIP", f.ipAddress.value_or(""));
     ini.set("WIFI", "iPort", f.port.value_or(""));
-    for (std::size_t k = 0; k < kSetupSentenceCodes.size(); ++k)
-        ini.set("NMEA", std::string("i") + kSetupSentenceCodes[k], f.sentences[k] ? "1" : "0");
-    ini.set("NMEA", "iXTE", f.xteSentence ? "1" : "0");
-    ini.set("NMEA", "iRTE", f.rteSentence ? "1" : "0");
+    for (const char* key : kChainedSentenceKeys) ini.set("NMEA", key, f.sentences.at(key) ? "1" : "0");
+    for (const char* key : {"iXTE", "iRTE"}) ini.set("NMEA", key, f.sentences.at(key) ? "1" : "0");
     ini.set("NMEA", "iDevPOS", f.positionTalker.value_or(""));
     ini.set("NMEA", "iSound", f.depthTalker.value_or(""));
     ini.set("NMEA", "iSpeedo", f.speedTalker.value_or(""));

@@ -15,10 +15,11 @@
 
 namespace veltrim {
 
-// The sentence keys of [NMEA], in file order (GGA has none: it always goes).
-inline constexpr std::array<const char*, 26> kSetupSentenceCodes = {
-    "APB", "BWC", "BWR", "DBK", "DBS", "DBT", "DPT", "GLL", "GSA", "GSV", "HDG", "HDM", "HDT",
-    "MTW", "MWD", "MWV", "RMB", "RMC", "VHW", "VTG", "VWR", "WCV", "WNC", "WPL", "ZDA", "ZTG"};
+// The chained sentence keys of [NMEA], in file order: an absent key repeats
+// the one before it, the first (iAPB) being on.
+inline constexpr std::array<const char*, 26> kChainedSentenceKeys = {
+    "iAPB", "iBWC", "iBWR", "iDBK", "iDBS", "iDBT", "iDPT", "iGLL", "iGSA", "iGSV", "iHDG", "iHDM", "iHDT",
+    "iMTW", "iMWD", "iMWV", "iRMB", "iRMC", "iVHW", "iVTG", "iVWR", "iWCV", "iWNC", "iWPL", "iZDA", "iZTG"};
 
 struct SetupFile {
     std::optional<std::string> polarFolder; // REPERTOIRES/Polars
@@ -52,12 +53,12 @@ struct SetupFile {
     std::map<int, std::string> comDevices;  // COM/COM1..COM12: a device path each
     std::optional<std::string> ipAddress, port; // WIFI/iAdIP, WIFI/iPort
 
-    // [NMEA]: each sentence on or off; an absent key repeats the one before
-    // it, the first (APB) being on. Talkers: two letters, unset when absent.
-    std::array<bool, 26> sentences{};
-    // Sentences of later versions, outside the chain: XTE off and RTE on
-    // when their key is absent.
-    bool xteSentence = false, rteSentence = true;
+    // [NMEA]: each sentence on or off, by its key ("iAPB" …), every key
+    // resolved: the chained keys as above, and the sentences of later
+    // versions outside the chain, iXTE off and iRTE on when absent.
+    // Talkers: two letters, unset when absent.
+    std::map<std::string, bool> sentences = DefaultSentenceKeys();
+    static std::map<std::string, bool> DefaultSentenceKeys();
     std::optional<std::string> positionTalker, depthTalker, speedTalker, weatherTalker;
 
     // What reading found wrong, one French sentence a key ("ligne 12 :

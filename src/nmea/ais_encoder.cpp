@@ -215,18 +215,6 @@ AisBits StaticDataB(const AisTarget& t, int part) {
     return b;
 }
 
-std::string FrameEncapsulated(std::string_view body) {
-    std::uint8_t x = 0;
-    for (char c : body) x ^= static_cast<std::uint8_t>(c);
-    std::string s;
-    s.reserve(body.size() + 4);
-    s += '!';
-    s += body;
-    s += '*';
-    s += HexByte(x);
-    return s;
-}
-
 std::vector<std::string> AisSentences(const AisBits& message, char channel, int sequence, bool own) {
     constexpr std::size_t kMaxPayload = 60;
     int fill = 0;
@@ -234,26 +222,13 @@ std::vector<std::string> AisSentences(const AisBits& message, char channel, int 
     // At most 17 fragments of 60 characters: 1024 bits.
     const std::size_t count = std::max<std::size_t>(1, (payload.size() + kMaxPayload - 1) / kMaxPayload);
     std::vector<std::string> out(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        std::string& s = out[i];
-        s.reserve(82);
-        s += own ? "!AIVDO," : "!AIVDM,";
-        s += std::to_string(count);
-        s += ',';
-        s += std::to_string(i + 1);
-        s += ',';
-        if (count > 1) s += char('0' + sequence % 10);
-        s += ',';
-        s += channel;
-        s += ',';
-        s.append(payload, i * kMaxPayload, kMaxPayload);
-        s += ',';
-        s += char('0' + (i + 1 == count ? fill : 0));
-        std::uint8_t x = 0;
-        for (std::size_t k = 1; k < s.size(); ++k) x ^= static_cast<std::uint8_t>(s[k]);
-        s += '*';
-        s += HexByte(x);
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = FrameSentence("AI", own ? "VDO" : "VDM",
+                               {std::to_string(count), std::to_string(i + 1),
+                                count > 1 ? std::string(1, char('0' + sequence % 10)) : std::string(),
+                                std::string(1, channel), payload.substr(i * kMaxPayload, kMaxPayload),
+                                std::string(1, char('0' + (i + 1 == count ? fill : 0)))},
+                               '!');
     return out;
 }
 

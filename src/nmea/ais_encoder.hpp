@@ -66,7 +66,4 @@ AisBits StaticDataB(const AisTarget& t, int part);                           // 
 // characters with its CR LF.
 std::vector<std::string> AisSentences(const AisBits& message, char channel, int sequence, bool own = false);
 
-// "!" + body + "*" + the XOR of the body's characters.
-std::string FrameEncapsulated(std::string_view body);
-
 } // namespace veltrim

@@ -18,11 +18,7 @@ void NmeaModule::emitSentences() {
     currentPhase_ = emissionPhase - 1;
     serialBytes_[currentPhase_] = 0;
     const NavigationSnapshot nav = context.navigation();
-    switch (emissionPhase) {
-    case 1: gen.BuildDepthHeadingWind(nav, now, tu); break;
-    case 2: gen.BuildPosition(nav, now, tu); break;
-    default: gen.BuildWaypointSpeed(nav, now, tu); break;
-    }
+    gen.build(SentenceGroup(emissionPhase), nav, now, tu);
     // 1, 3, 2: depth-heading-wind, waypoint-speed, position.
     emissionPhase = ((emissionPhase + 1) % 3) + 1;
     // After each whole rotation, the serial line's budget.
@@ -83,11 +79,6 @@ std::string TimeStampedLine(const LocalTime& t, const std::string& sentence) {
     std::string line(s, 32);
     line += sentence;
     return line;
-}
-
-void NmeaModule::toggleMonitorZoom() {
-    zoomed = !zoomed;
-    SpBtZoomNMEA = std::string(1, zoomed ? '-' : '+');
 }
 
 } // namespace veltrim

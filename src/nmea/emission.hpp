@@ -6,7 +6,7 @@
 #include "engine/clock.hpp"
 #include "nmea/line_store.hpp"
 #include "nmea/selection.hpp"
-#include "nmea/sentence_builders.hpp"
+#include "nmea/generator.hpp"
 
 #include <cstdint>
 #include <deque>
@@ -64,11 +64,9 @@ class EmissionHooks {
 public:
     virtual ~EmissionHooks() = default;
     virtual void applyTalkers() {}
-    virtual void ResetGgaCycle() {}
-    virtual void startSentences() {}
-    virtual void stopSentences() {}
-    virtual bool SerialLinkOpen() const { return false; }
-    virtual void EmissionTimer() {}
+    virtual void resetGgaCycle() {}
+    virtual bool serialLinkOpen() const { return false; }
+    virtual void sendBurst() {}
 };
 
 // What the generator asks of the run: the state to describe, the UTC offset,
@@ -126,18 +124,11 @@ private:
 public:
     void EmitSentence(const std::string& sentence);
 
-    // The monitor's two layouts.
-    bool zoomed = false;
-    std::string SpBtZoomNMEA = "+";
-    void toggleMonitorZoom();
-
     // Called by the run.
     void applyTalkers() override { sel.applyTalkers(gen); }
-    void ResetGgaCycle() override { gen.ggaCycleCount = 0; }
-    void startSentences() override {}
-    void stopSentences() override {}
-    bool SerialLinkOpen() const override { return serial && serial->portOpen(); }
-    void EmissionTimer() override { emitSentences(); }
+    void resetGgaCycle() override { gen.turns.ggaCycle = 0; }
+    bool serialLinkOpen() const override { return serial && serial->portOpen(); }
+    void sendBurst() override { emitSentences(); }
 };
 
 // "NMEA183:" + yyyy-mm-dd + "Z" + hh:nn:ss.zzz + ":" + sentence, local time.

@@ -16,7 +16,7 @@ std::string HexByte(std::uint8_t b) {
 }
 
 std::string ChecksumText(std::string_view sentence) {
-    auto dollar = sentence.find('$');
+    auto dollar = sentence.find_first_of("$!");
     auto star = sentence.find('*');
     std::uint8_t x = 0;
     if (dollar != std::string_view::npos && star != std::string_view::npos)
@@ -25,8 +25,8 @@ std::string ChecksumText(std::string_view sentence) {
 }
 
 std::string FrameSentence(std::string_view talker, std::string_view formatter,
-                          const std::vector<std::string>& fields) {
-    std::string s = "$";
+                          const std::vector<std::string>& fields, char start) {
+    std::string s(1, start);
     s.reserve(82);
     s += talker;
     s += formatter;

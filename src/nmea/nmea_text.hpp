@@ -16,11 +16,12 @@ namespace veltrim {
 inline constexpr std::size_t kMaxSentenceLength = 80;
 
 std::string HexByte(std::uint8_t b);
-// XOR of the characters strictly between the first "$" and the first "*".
+// XOR of the characters strictly between the first "$" (or "!") and the first "*".
 std::string ChecksumText(std::string_view sentence);
-// "$" + talker + formatter + "," + fields joined by "," + "*" + checksum.
+// "$" + talker + formatter + "," + fields joined by "," + "*" + checksum;
+// encapsulated sentences (AIS) start with "!".
 std::string FrameSentence(std::string_view talker, std::string_view formatter,
-                          const std::vector<std::string>& fields);
+                          const std::vector<std::string>& fields, char start = '$');
 
 // ddmm.mmmmm and its letter; 0 counts as south. dddmm.mmmmm from a longitude
 // kept in 0..360 east. Minutes that round to 60 carry into the degrees.

@@ -1,8 +1,8 @@
 // The "Sélection des phrases NMEA à générer" dialog as a model: a checked list
-// of the 27 sentences, their descriptions, and the four talker choices.
+// of the sentences of the table, their descriptions, and the four talker choices.
 #pragma once
 
-#include "nmea/sentence_builders.hpp"
+#include "nmea/generator.hpp"
 
 #include <array>
 #include <string>
@@ -32,7 +32,7 @@ public:
     // "VALIDER": the list becomes the selection, the buttons the talkers.
     void applySelection(NmeaGenerator& gen);
     void applyTalkers(NmeaGenerator& gen) const;
-    void showSelectionOf(SentenceRecords& rec);
+    void showSelectionOf(const NmeaGenerator& gen);
     // Shows the talkers held by the generator on the radio buttons (an unknown
     // code leaves both buttons of its row unchecked).
     void ShowTalkers(const NmeaGenerator& gen);

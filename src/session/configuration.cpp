@@ -197,10 +197,9 @@ void Configuration::Apply(const SetupFile& f, bool polarKeys) {
     }
     cfgIpAddress = f.ipAddress.value_or(kDefaultIpAddressText);
     cfgPort = f.port.value_or(kDefaultPortText);
-    for (std::size_t k = 0; k < kSetupSentenceCodes.size(); ++k)
-        nmea.gen.rec.SwitchOf(SentenceIndex(kSetupSentenceCodes[k])) = f.sentences[k] ? t_switch::ON : t_switch::OFF;
-    nmea.gen.rec.XTE.switch_ = f.xteSentence ? t_switch::ON : t_switch::OFF;
-    nmea.gen.rec.RTE.switch_ = f.rteSentence ? t_switch::ON : t_switch::OFF;
+    // A sentence without a key (GGA) keeps its selection.
+    for (int i = 0; i < kSentenceCount; ++i)
+        if (const char* key = kSentenceTable[i].settingsKey) nmea.gen.selected[i] = f.sentences.at(key);
     // Talkers; an absent key leaves its talker as it is.
     struct Talker {
         const std::optional<std::string>& code;
@@ -208,10 +207,10 @@ void Configuration::Apply(const SetupFile& f, bool polarKeys) {
         const char *first, *second;
         bool *firstButton, *secondButton;
     } talkers[] = {
-        {f.positionTalker, &nmea.gen.positionTalker, "EC", "GP", &nmea.sel.RdBtDevPos_EC, &nmea.sel.RdBtDevPos_GP},
-        {f.depthTalker, &nmea.gen.depthTalker, "SD", "II", &nmea.sel.RdBtDevSond_1, &nmea.sel.RdBtDevSond_2},
-        {f.speedTalker, &nmea.gen.speedTalker, "DM", "II", &nmea.sel.RdBtInst_Speed, &nmea.sel.RdBtInst_II},
-        {f.weatherTalker, &nmea.gen.weatherTalker, "WI", "II", &nmea.sel.RdBtWI_1, &nmea.sel.RdBtWI_2},
+        {f.positionTalker, &nmea.gen.talkers.position, "EC", "GP", &nmea.sel.RdBtDevPos_EC, &nmea.sel.RdBtDevPos_GP},
+        {f.depthTalker, &nmea.gen.talkers.depth, "SD", "II", &nmea.sel.RdBtDevSond_1, &nmea.sel.RdBtDevSond_2},
+        {f.speedTalker, &nmea.gen.talkers.speed, "DM", "II", &nmea.sel.RdBtInst_Speed, &nmea.sel.RdBtInst_II},
+        {f.weatherTalker, &nmea.gen.talkers.weather, "WI", "II", &nmea.sel.RdBtWI_1, &nmea.sel.RdBtWI_2},
     };
     for (const Talker& t : talkers) {
         if (!t.code) continue;
@@ -220,7 +219,7 @@ void Configuration::Apply(const SetupFile& f, bool polarKeys) {
         *t.secondButton = *t.code == t.second;
     }
     // The selection dialog shows the sentences now in use.
-    nmea.sel.showSelectionOf(nmea.gen.rec);
+    nmea.sel.showSelectionOf(nmea.gen);
 }
 
 SetupFile Configuration::Current() const {
@@ -254,10 +253,8 @@ SetupFile Configuration::Current() const {
     f.serialRate = baud >= 0 && baud < int(kSerialRateTexts.size()) ? kSerialRateTexts[baud] : "";
     f.ipAddress = links ? links->savedIpAddress() : cfgIpAddress;
     f.port = links ? links->portText() : cfgPort;
-    for (std::size_t k = 0; k < kSetupSentenceCodes.size(); ++k)
-        f.sentences[k] = nmea.gen.rec.SwitchOf(SentenceIndex(kSetupSentenceCodes[k])) == t_switch::ON;
-    f.xteSentence = nmea.gen.rec.XTE.switch_ == t_switch::ON;
-    f.rteSentence = nmea.gen.rec.RTE.switch_ == t_switch::ON;
+    for (int i = 0; i < kSentenceCount; ++i)
+        if (const char* key = kSentenceTable[i].settingsKey) f.sentences[key] = nmea.gen.selected[i];
     f.positionTalker = nmea.sel.RdBtDevPos_EC ? "EC" : "GP";
     f.depthTalker = nmea.sel.RdBtDevSond_1 ? "SD" : "II";
     f.speedTalker = nmea.sel.RdBtInst_Speed ? "DM" : "II";

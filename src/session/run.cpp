@@ -31,7 +31,7 @@ Run::Run(Scheduler& s)
     current.steadyTimer.onTimer = [this] { currentKindChanged(); };
     sounderPingTimer.onTimer = [this] { sounderPingOver(); };
     sentenceTimer.onTimer = [this] {
-        if (nmea) nmea->EmissionTimer();
+        if (nmea) nmea->sendBurst();
     };
     tillerCentringTimer.onTimer = [this] { tillerCentringStep(); };
     headingChangeDelay.onTimer = [this] { headingChangeDelayOver(); };
@@ -79,7 +79,6 @@ bool Run::autopilotSteady() const {
 void Run::create() {
     st.depthProfile = kInitialDepthProfile;
     st.waterDepth = st.depthProfile[17] / 5; // the sounder reads the middle of the profile
-    if (nmea) nmea->stopSentences();
     readDeclination();
     setWaypointFromEntries();
     st.originWaypoint.set("", 0, 0);
@@ -128,7 +127,7 @@ void Run::startSequence() {
     // The talkers chosen, a new GGA cycle, the helm's mode buttons live.
     if (nmea) {
         nmea->applyTalkers();
-        nmea->ResetGgaCycle();
+        nmea->resetGgaCycle();
     }
     enableModeButtons();
     // While a run goes, the parameters and configuration menus rest.
@@ -195,7 +194,7 @@ void Run::startSequence() {
     sentenceTimer.setEnabled(true);
     phase = RunPhase::Running;
     serialRefusals_ = 0;
-    if (nmea && nmea->SerialLinkOpen()) win.EdMouch.setText("Com tjrs valide");
+    if (nmea && nmea->serialLinkOpen()) win.EdMouch.setText("Com tjrs valide");
     if (helm.mode == HelmMode::Nav) {
         // The plotter has ten seconds from the start to be heard.
         showNavControls();
@@ -327,8 +326,7 @@ void Run::pauseOrResume() {
         sentenceTimer.setEnabled(false);
         plotter.watchdog.setEnabled(false);
         disableModeButtons();
-        if (nmea) nmea->stopSentences();
-        ((helm.mode == HelmMode::Standby) ? win.Glyph_STDBY : (helm.mode == HelmMode::Nav) ? win.Glyph_NAV : win.Glyph_AUTO).imageIndex = 2;
+            ((helm.mode == HelmMode::Standby) ? win.Glyph_STDBY : (helm.mode == HelmMode::Nav) ? win.Glyph_NAV : win.Glyph_AUTO).imageIndex = 2;
         win.GlyphResPause.imageIndex = 5;
         win.MenuParam.enabled = true;
         win.MenuOpenCFG.enabled = true;
@@ -346,7 +344,6 @@ void Run::pauseOrResume() {
         startSequence();
         sentenceTimer.setEnabled(true);
         enableModeButtons();
-        if (nmea) nmea->startSentences();
         win.GlyphResPause.imageIndex = 0;
         win.showMode(helm.mode);
         win.SwWIFI.enabled = false;

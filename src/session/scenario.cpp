@@ -2,7 +2,7 @@
 
 #include "config/gpx.hpp"
 #include "config/text_file.hpp"
-#include "nmea/sentence_records.hpp"
+#include "nmea/sentence_table.hpp"
 
 #include "engine/number_reader.hpp"
 
@@ -129,7 +129,7 @@ const Keyword kKeywords[] = {
 };
 
 bool knownSentence(const std::string& code) {
-    return std::any_of(kSentenceCodes.begin(), kSentenceCodes.end(), [&](const char* n) { return code == n; });
+    return SentenceIndex(code) >= 0;
 }
 
 // The values after the keyword; false when they are not what the command takes.

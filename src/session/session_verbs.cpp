@@ -151,13 +151,13 @@ void Session::setPolarPercent(int percent) {
 
 void Session::setSelection(const std::vector<std::string>& changes) {
     SentenceSelection& sel = nmea.sel;
-    sel.showSelectionOf(nmea.gen.rec); // the dialog opens on the sentences in use
+    sel.showSelectionOf(nmea.gen); // the dialog opens on the sentences in use
     for (const std::string& change : changes) {
         if (change == "TOUTES") sel.selectAll();
         else if (change == "AUCUNE") sel.selectNone();
         else
             for (int i = 0; i < kSentenceCount; ++i)
-                if (change.substr(1) == kSentenceCodes[i]) sel.ChkLBNMEA[i] = change[0] == '+';
+                if (change.substr(1) == kSentenceTable[i].code) sel.ChkLBNMEA[i] = change[0] == '+';
     }
     sel.applySelection(nmea.gen);
 }
@@ -165,7 +165,7 @@ void Session::setSelection(const std::vector<std::string>& changes) {
 void Session::setTalkers(const std::string& position, const std::string& sounder, const std::string& speedLog,
                          const std::string& wind) {
     SentenceSelection& sel = nmea.sel;
-    sel.showSelectionOf(nmea.gen.rec);
+    sel.showSelectionOf(nmea.gen);
     sel.ShowTalkers(nmea.gen);
     sel.RdBtDevPos_EC = position == "EC";
     sel.RdBtDevPos_GP = !sel.RdBtDevPos_EC;

@@ -147,7 +147,7 @@ NmeaDialog::NmeaDialog(Session& app, QWidget* parent) : QDialog(parent), app_(ap
     list_->setObjectName("ChkLBNMEA");
     list_->setGeometry(16, 16, 110, 540);
     for (int i = 0; i < kSentenceCount; ++i) {
-        auto* item = new QListWidgetItem(kSentenceCodes[i], list_);
+        auto* item = new QListWidgetItem(kSentenceTable[i].code, list_);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }

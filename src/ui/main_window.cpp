@@ -725,7 +725,7 @@ void MainWindow::buildTransmission() {
     zoom->setObjectName("SpBtZoomNMEA");
     zoom->setToolTip("Dérouler la liste des messages sur la page");
     zoom->setStyleSheet("font-size: 18pt; font-weight: bold;");
-    b_.add([zoom, this] { zoom->setText(QString::fromStdString(app.nmea.SpBtZoomNMEA)); });
+    b_.add([zoom, this] { zoom->setText(monitorZoomed_ ? "-" : "+"); });
     monitor = new QPlainTextEdit(transmiss_);
     monitor->setObjectName("MemoNMEA");
     monitor->setReadOnly(true);
@@ -849,8 +849,8 @@ void MainWindow::BtParamWIFIClick() {
 }
 
 void MainWindow::toggleMonitorZoom() {
-    app.nmea.toggleMonitorZoom();
-    const bool big = app.nmea.zoomed;
+    monitorZoomed_ = !monitorZoomed_;
+    const bool big = monitorZoomed_;
     const QRect panel = big ? QRect(629, 10, 580, kSurface.height() - 10) : QRect(629, 630, 574, 273);
     scaler_->place(transmiss_, panel);
     if (big) transmiss_->raise();

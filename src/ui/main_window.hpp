@@ -98,6 +98,7 @@ private:
     Bindings b_;
     QWidget* transmiss_ = nullptr;
     std::uint64_t monitorAppended_ = 0, monitorClears_ = 0;
+    bool monitorZoomed_ = false; // the monitor spread over the right of the window
     QImage boat_;
     bool wifiSwitch_ = false;
     bool quitting_ = false; // the save question has been asked: closing goes through

@@ -94,9 +94,9 @@ TEST_F(Config, SavedAndOpenedAgain) {
     EXPECT_EQ(b.app.sim.param.boatCategory, 2);
     EXPECT_TRUE(b.app.sim.param.RdCroiseur.checked);
     EXPECT_EQ(w.LabCateg.text, " Croiseur");
-    EXPECT_EQ(b.app.nmea.gen.rec.GLL.switch_, t_switch::OFF);
+    EXPECT_FALSE(b.app.nmea.gen.isSelected("GLL"));
     EXPECT_FALSE(b.app.nmea.sel.ChkLBNMEA[SentenceIndex("GLL")]);
-    EXPECT_EQ(b.app.nmea.gen.depthTalker, "II");
+    EXPECT_EQ(b.app.nmea.gen.talkers.depth, "II");
     EXPECT_TRUE(b.app.nmea.sel.RdBtDevSond_2);
     EXPECT_EQ(b.app.serial.CBbauds, 8);
     const std::string suffix = "      Configuration : bateau.ini";
@@ -220,7 +220,7 @@ TEST_F(Config, SavingOverAnotherProgramsFileKeepsItsLines) {
 TEST_F(Config, DefaultChains) {
     AppInstance a(dirs.folders);
     a.app.Create();
-    auto& rec = a.app.nmea.gen.rec;
+    auto& gen = a.app.nmea.gen;
     auto open = [&](const std::string& text) {
         writeText(file(), text);
         a.prompts.openPath = file();
@@ -228,44 +228,44 @@ TEST_F(Config, DefaultChains) {
     };
     // No [NMEA] section: every sentence as iAPB's default, selected; XTE,
     // which older files never name, off; RTE on.
-    rec.GLL.switch_ = t_switch::OFF;
+    gen.select("GLL", false);
     open("[NavDATA]\niTWS=10\n");
     for (int i = 0; i < kSentenceCount; ++i) {
         if (i != SentenceIndex("GGA")) {
-            EXPECT_EQ(rec.on(i), i != SentenceIndex("XTE")) << kSentenceCodes[i];
+            EXPECT_EQ(gen.selected[i], i != SentenceIndex("XTE")) << kSentenceTable[i].code;
         }
     }
     open("[NMEA]\niXTE=1\niRTE=0\n");
-    EXPECT_TRUE(rec.on(SentenceIndex("XTE")));
-    EXPECT_FALSE(rec.on(SentenceIndex("RTE")));
+    EXPECT_TRUE(gen.isSelected("XTE"));
+    EXPECT_FALSE(gen.isSelected("RTE"));
     // A file lacking only iBWC gives BWC what APB had.
     std::string nmea = "[NMEA]\niAPB=0\n";
     for (const char* k : {"BWR", "DBK", "DBS", "DBT", "DPT", "GLL", "GSA", "GSV", "HDG", "HDM", "HDT", "MTW",
                           "MWD", "MWV", "RMB", "RMC", "VHW", "VTG", "VWR", "WCV", "WNC", "WPL", "ZDA", "ZTG"})
         nmea += std::string("i") + k + "=1\n";
     open(nmea);
-    EXPECT_FALSE(rec.on(SentenceIndex("APB")));
-    EXPECT_FALSE(rec.on(SentenceIndex("BWC")));
-    EXPECT_TRUE(rec.on(SentenceIndex("BWR")));
+    EXPECT_FALSE(gen.isSelected("APB"));
+    EXPECT_FALSE(gen.isSelected("BWC"));
+    EXPECT_TRUE(gen.isSelected("BWR"));
     // GGA has no key: its selection stays as it is.
-    rec.GGA.switch_ = t_switch::OFF;
+    gen.select("GGA", false);
     open(nmea);
-    EXPECT_FALSE(rec.on(SentenceIndex("GGA")));
+    EXPECT_FALSE(gen.isSelected("GGA"));
     // Absent talker keys leave the talkers; an unknown code unchecks its pair.
-    a.app.nmea.gen.depthTalker = "II";
+    a.app.nmea.gen.talkers.depth = "II";
     open("[NMEA]\niDevPOS=ZZtop\n");
-    EXPECT_EQ(a.app.nmea.gen.positionTalker, "ZZ");
+    EXPECT_EQ(a.app.nmea.gen.talkers.position, "ZZ");
     EXPECT_FALSE(a.app.nmea.sel.RdBtDevPos_EC || a.app.nmea.sel.RdBtDevPos_GP);
-    EXPECT_EQ(a.app.nmea.gen.depthTalker, "II");
+    EXPECT_EQ(a.app.nmea.gen.talkers.depth, "II");
     a.app.nmea.sel.applyTalkers(a.app.nmea.gen); // "SIMULER" then gives GP
-    EXPECT_EQ(a.app.nmea.gen.positionTalker, "GP");
+    EXPECT_EQ(a.app.nmea.gen.talkers.position, "GP");
     // A rate that is none of the list: the rate stays, the read goes on.
     a.app.serial.CBbauds = 6;
     open("[COM]\niVit=1234\n[WIFI]\niAdIP=127.0.0.1\niPort=2000\n[NMEA]\niAPB=0\n");
     EXPECT_EQ(a.app.serial.CBbauds, 6);
     EXPECT_EQ(a.app.config.cfgIpAddress, "127.0.0.1");
     EXPECT_EQ(a.app.config.cfgPort, "2000");
-    EXPECT_FALSE(rec.on(SentenceIndex("ZTG")));
+    EXPECT_FALSE(gen.isSelected("ZTG"));
     open("[COM]\niVit=19200\n");
     EXPECT_EQ(a.app.serial.CBbauds, 7);
     // Absent category: to be determined; the label stays.

@@ -34,8 +34,8 @@ TEST(SetupFile, ReadsWhatTheFileSaysAndNothingElse) {
     EXPECT_FALSE(f.ipAddress);
     // APB off, BWC on, BWR absent repeats BWC, DBK off, DBS empty repeats DBK, the rest follow.
     const bool want[6] = {false, true, true, false, false, false};
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(f.sentences[k], want[k]) << kSetupSentenceCodes[k];
-    EXPECT_FALSE(f.sentences[25]);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(f.sentences.at(kChainedSentenceKeys[k]), want[k]) << kChainedSentenceKeys[k];
+    EXPECT_FALSE(f.sentences.at("iZTG"));
     EXPECT_EQ(f.positionTalker, "GP"); // two letters
     EXPECT_FALSE(f.depthTalker);
     EXPECT_EQ(f.weatherTalker, "II");
@@ -46,7 +46,7 @@ TEST(SetupFile, ReadsWhatTheFileSaysAndNothingElse) {
     EXPECT_FALSE(none.category);
     EXPECT_FALSE(ReadSetupFile(IniDocument::Parse("[NavDATA]\niTWS=5\n")).navigation->utcOffsetPacked); // no idTU
     EXPECT_EQ(none.ipAddress, "127.0.0.1");
-    for (bool on : none.sentences) EXPECT_TRUE(on); // nothing said: everything goes
+    for (auto [key, on] : none.sentences) EXPECT_EQ(on, key != "iXTE") << key; // nothing said: everything goes but XTE
 }
 
 TEST(SetupFile, RoundTripKeepsValuesAndForeignLines) {
@@ -75,8 +75,8 @@ TEST(SetupFile, RoundTripKeepsValuesAndForeignLines) {
     f.serialRate = "38400";
     f.ipAddress = "127.0.0.1";
     f.port = "10110";
-    f.sentences.fill(true);
-    f.sentences[9] = false; // GSV
+    f.sentences["iGSV"] = false;
+    f.sentences["iXTE"] = true;
     f.positionTalker = "EC";
     f.depthTalker = "SD";
     f.speedTalker = "II";

@@ -176,7 +176,7 @@ TEST_F(Startup, SentenceTimesAreUtcUnlessAnOffsetIsStored) {
         // Local 18:41:02 goes out as 13:11:02 UTC.
         std::vector<std::string> sent;
         a.app.nmea.onSentence = [&](const std::string& s) { sent.push_back(s); };
-        a.app.nmea.gen.BuildPosition(a.app.sim.navigation(), {2026, 12, 12, 18, 41, 2, 0},
+        a.app.nmea.gen.build(veltrim::SentenceGroup::Position, a.app.sim.navigation(), {2026, 12, 12, 18, 41, 2, 0},
                                      a.app.sim.utcOffsetHours());
         bool rmc = false;
         for (const std::string& s : sent) rmc = rmc || s.find("RMC,131102.00,") != std::string::npos;

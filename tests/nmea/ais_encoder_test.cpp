@@ -2,6 +2,7 @@
 // signs, scalings, the six-bit texts, the armour, the fill bits, the fragments
 // and the checksums (against sentences published with the protocol).
 #include "nmea/ais_encoder.hpp"
+#include "nmea/nmea_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -217,8 +218,7 @@ TEST(AisEncoder, PublishedSentencesFrameAlike) {
         "!AIVDM,2,2,3,B,1@0000000000000,2*55",
     };
     for (std::string s : published) {
-        const auto star = s.find('*');
-        EXPECT_EQ(FrameEncapsulated(s.substr(1, star - 1)), s);
+        EXPECT_EQ(ChecksumText(s), s.substr(s.size() - 2)) << s;
         // The payload: decode the six-bit values, put them again, armour.
         std::size_t p0 = 0;
         for (int commas = 0; commas < 5; ++commas) p0 = s.find(',', p0) + 1;
@@ -242,7 +242,7 @@ TEST(AisEncoder, TwoFragmentsForType5) {
     EXPECT_EQ(sentences[1].substr(26, 3), ",2*");
     for (const auto& s : sentences) {
         EXPECT_LE(s.size() + 2, 82u);
-        EXPECT_EQ(FrameEncapsulated(s.substr(1, s.find('*') - 1)), s);
+        EXPECT_EQ(ChecksumText(s), s.substr(s.size() - 2)) << s;
     }
     const auto one = AisSentences(PositionReportB(southWest(), 0), 'A', 7, true);
     ASSERT_EQ(one.size(), 1u);

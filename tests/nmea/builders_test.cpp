@@ -51,17 +51,17 @@ TEST(Builders, GoldenCycle) {
 
 TEST(Builders, TalkersAndSelection) {
     GoldenState g;
-    g.gen.depthTalker = "II";
-    g.gen.positionTalker = "EC";
-    g.gen.rec.GSV.switch_ = t_switch::OFF;
-    g.gen.rec.BWC.switch_ = t_switch::OFF;
+    g.gen.talkers.depth = "II";
+    g.gen.talkers.position = "EC";
+    g.gen.select("GSV", false);
+    g.gen.select("BWC", false);
     auto s = g.all();
     EXPECT_EQ(s[0], "$IIDPT,12.34,0.30*77");
     EXPECT_EQ(s[9].substr(0, 7), "$ECGGA,");
     for (const auto& x : s) EXPECT_EQ(x.find("GSV"), std::string::npos);
     EXPECT_NE(s.back().find("VWR"), std::string::npos);
     // DPT off: DBT and DBK still carry this call's depth below the transducer.
-    g.gen.rec.DPT.switch_ = t_switch::OFF;
+    g.gen.select("DPT", false);
     g.s.waterDepth = 20.3f;
     s = g.all();
     EXPECT_EQ(s[1].substr(0, 25), "$IIDBT,65.6,f,20.00,M,10.");

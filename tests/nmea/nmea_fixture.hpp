@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/clock.hpp"
-#include "nmea/sentence_builders.hpp"
+#include "nmea/generator.hpp"
 
 #include <string>
 #include <vector>
@@ -54,9 +54,9 @@ struct GoldenState {
     std::vector<std::string> all() {
         sent.clear();
         auto now = clock.now();
-        gen.BuildDepthHeadingWind(s, now, tuOffsetHours);
-        gen.BuildPosition(s, now, tuOffsetHours);
-        gen.BuildWaypointSpeed(s, now, tuOffsetHours);
+        gen.build(veltrim::SentenceGroup::DepthHeadingWind, s, now, tuOffsetHours);
+        gen.build(veltrim::SentenceGroup::Position, s, now, tuOffsetHours);
+        gen.build(veltrim::SentenceGroup::WaypointSpeed, s, now, tuOffsetHours);
         return sent;
     }
 };

@@ -6,7 +6,7 @@
 #include "engine/angles.hpp"
 #include "nmea/navigation_snapshot.hpp"
 #include "nmea/nmea_text.hpp"
-#include "nmea/sentence_records.hpp"
+#include "nmea/sentence_table.hpp"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +102,8 @@ inline void checkAgainstState(const NavigationSnapshot& s, const std::vector<std
     // Every type the decoder knows was decoded; the five it does not know are
     // checked by their golden strings.
     const std::set<std::string> unknownToIt = {"GSA", "RTE", "WCV", "WNC", "WPL", "ZTG"};
-    for (const char* code : kSentenceCodes) {
+    for (const SentenceRow& row : kSentenceTable) {
+        const char* code = row.code;
         if (unknownToIt.count(code)) {
             EXPECT_EQ(d.decoded.count(code), 0u) << code;
             continue;

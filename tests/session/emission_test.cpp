@@ -280,24 +280,24 @@ TEST_F(Emission, SelectionDialogModel) {
     EXPECT_EQ(memo[27], " ZDA   Date et heure TU , J,M,A et zone d'horaire local");
     // A selection is kept in the list until "VALIDER".
     nmea.sel.ChkLBNMEA[SentenceIndex("GLL")] = false;
-    EXPECT_EQ(nmea.gen.rec.GLL.switch_, t_switch::ON);
+    EXPECT_TRUE(nmea.gen.isSelected("GLL"));
     nmea.sel.visible = true;
     nmea.sel.applySelection(nmea.gen);
-    EXPECT_EQ(nmea.gen.rec.GLL.switch_, t_switch::OFF);
+    EXPECT_FALSE(nmea.gen.isSelected("GLL"));
     EXPECT_FALSE(nmea.sel.visible);
     nmea.sel.selectAll();
-    nmea.sel.showSelectionOf(nmea.gen.rec);
+    nmea.sel.showSelectionOf(nmea.gen);
     EXPECT_FALSE(nmea.sel.ChkLBNMEA[SentenceIndex("GLL")]);
     EXPECT_TRUE(nmea.sel.ChkLBNMEA[SentenceIndex("GGA")]);
     // Talkers: the radio buttons decide at every start ("EC" by default).
-    EXPECT_EQ(nmea.gen.positionTalker, "EC");
+    EXPECT_EQ(nmea.gen.talkers.position, "EC");
     nmea.sel.RdBtDevSond_1 = false;
     nmea.sel.RdBtDevSond_2 = true;
-    nmea.gen.positionTalker = "GP";
+    nmea.gen.talkers.position = "GP";
     sim.start();
-    EXPECT_EQ(nmea.gen.positionTalker, "EC");
-    EXPECT_EQ(nmea.gen.depthTalker, "II");
-    EXPECT_EQ(nmea.gen.speedTalker, "DM");
+    EXPECT_EQ(nmea.gen.talkers.position, "EC");
+    EXPECT_EQ(nmea.gen.talkers.depth, "II");
+    EXPECT_EQ(nmea.gen.talkers.speed, "DM");
     auto s = nextSecond();
     EXPECT_EQ(s[0].substr(0, 6), "$IIDPT");
     s = nextSecond();
@@ -308,20 +308,11 @@ TEST_F(Emission, SelectionDialogModel) {
             EXPECT_EQ(x.substr(0, 3), "$II");
         }
     // An unknown stored talker leaves both buttons of its row unchecked.
-    nmea.gen.weatherTalker = "XX";
+    nmea.gen.talkers.weather = "XX";
     nmea.sel.ShowTalkers(nmea.gen);
     EXPECT_FALSE(nmea.sel.RdBtWI_1 || nmea.sel.RdBtWI_2);
     nmea.sel.applyTalkers(nmea.gen);
-    EXPECT_EQ(nmea.gen.weatherTalker, "II");
-}
-
-TEST_F(Emission, MonitorZoom) {
-    EXPECT_EQ(nmea.SpBtZoomNMEA, "+");
-    nmea.toggleMonitorZoom();
-    EXPECT_TRUE(nmea.zoomed);
-    EXPECT_EQ(nmea.SpBtZoomNMEA, "-");
-    nmea.toggleMonitorZoom();
-    EXPECT_EQ(nmea.SpBtZoomNMEA, "+");
+    EXPECT_EQ(nmea.gen.talkers.weather, "II");
 }
 
 // The serial line's budget: told once, with the figures, after the first

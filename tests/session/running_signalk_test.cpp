@@ -50,11 +50,11 @@ TEST(SignalK, RunningBoatSouthWestWithCurrent) {
     sim.pauseOrResume();
     ASSERT_LT(sim.st.currentPosition.lat, 0);
     ASSERT_GT(sim.st.currentPosition.lon, 180);
-    nmea.gen.ggaCycleCount = 0; // this pass carries GGA
+    nmea.gen.turns.ggaCycle = 0; // this pass carries GGA
     const NavigationSnapshot nav = sim.navigation();
     sent.clear(); // only this pass
-    nmea.gen.BuildDepthHeadingWind(nav, clock.now(), sim.param.tuOffsetHours);
-    nmea.gen.BuildPosition(nav, clock.now(), sim.param.tuOffsetHours);
-    nmea.gen.BuildWaypointSpeed(nav, clock.now(), sim.param.tuOffsetHours);
+    nmea.gen.build(veltrim::SentenceGroup::DepthHeadingWind, nav, clock.now(), sim.param.tuOffsetHours);
+    nmea.gen.build(veltrim::SentenceGroup::Position, nav, clock.now(), sim.param.tuOffsetHours);
+    nmea.gen.build(veltrim::SentenceGroup::WaypointSpeed, nav, clock.now(), sim.param.tuOffsetHours);
     checkAgainstState(nav, sent, "2026-03-07T12:05:09.000Z");
 }

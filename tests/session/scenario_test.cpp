@@ -210,16 +210,12 @@ TEST_F(PlayerFixture, EntriesTakeEffectAtOnceDuringARun) {
 
 TEST_F(PlayerFixture, SentencesAndTalkersAsTheSelectionDialog) {
     play("0 PHRASES AUCUNE +GGA +HDT\n0 TALKERS GP II II II\n0:30 PHRASES -HDT +RMC\n");
-    const auto on = [&](const char* code) {
-        for (int i = 0; i < kSentenceCount; ++i)
-            if (std::string(kSentenceCodes[i]) == code) return nmea.gen.rec.SwitchOf(i) == t_switch::ON;
-        return false;
-    };
+    const auto on = [&](const char* code) { return nmea.gen.isSelected(code); };
     EXPECT_TRUE(on("GGA"));
     EXPECT_TRUE(on("HDT"));
     EXPECT_FALSE(on("RMC"));
-    EXPECT_EQ(nmea.gen.positionTalker, "GP");
-    EXPECT_EQ(nmea.gen.depthTalker, "II");
+    EXPECT_EQ(nmea.gen.talkers.position, "GP");
+    EXPECT_EQ(nmea.gen.talkers.depth, "II");
     until(30);
     EXPECT_TRUE(on("GGA")); // the rest of the selection stays
     EXPECT_FALSE(on("HDT"));

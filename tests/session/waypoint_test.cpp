@@ -1,4 +1,4 @@
-#include "nmea/sentence_builders.hpp"
+#include "nmea/generator.hpp"
 #include "engine/number_format.hpp"
 #include "engine/number_reader.hpp"
 #include "sim_fixture.hpp"
@@ -106,7 +106,7 @@ TEST_F(Waypoint, TypedWestOfGreenwichGoesOutAsTyped) {
     NmeaGenerator gen;
     std::vector<std::string> sent;
     gen.emit = [&](const std::string& s) { sent.push_back(s); };
-    gen.BuildWaypointSpeed(sim.navigation(), {2026, 6, 1, 10, 0, 0, 0}, 0);
+    gen.build(veltrim::SentenceGroup::WaypointSpeed, sim.navigation(), {2026, 6, 1, 10, 0, 0, 0}, 0);
     int fiveDecimals = 0, fourDecimals = 0;
     for (const std::string& s : sent) {
         fiveDecimals += s.find("4642.50000,N,00221.00000,W") != std::string::npos;

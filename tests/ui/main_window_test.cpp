@@ -177,8 +177,8 @@ TEST_F(Window, DialogsOpenChangeTheirModelsAndHide) {
     QTest::mouseClick(w->nmeaDialog->findChild<QRadioButton*>("RdBtDevSond_2"), Qt::LeftButton);
     QTest::mouseClick(w->nmeaDialog->findChild<QPushButton*>("BtParNMEA_VALIDE"), Qt::LeftButton);
     EXPECT_FALSE(w->nmeaDialog->isVisible());
-    EXPECT_EQ(a.app.nmea.gen.rec.GLL.switch_, t_switch::OFF);
-    EXPECT_EQ(a.app.nmea.gen.depthTalker, "II");
+    EXPECT_FALSE(a.app.nmea.gen.isSelected("GLL"));
+    EXPECT_EQ(a.app.nmea.gen.talkers.depth, "II");
     QTest::mouseClick(w->paramDialog->findChild<QPushButton*>("BtOK_enregistrer"), Qt::LeftButton);
     EXPECT_FALSE(w->paramDialog->isVisible());
     w->refresh();

@@ -1,0 +1,403 @@
+#include "nmea/sentence_table.hpp"
+
+#include "engine/number_format.hpp"
+#include "nmea/nmea_text.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace veltrim {
+
+Burst::Burst(const NavigationSnapshot& n, const Talkers& t, BurstTurns& bt, const LocalTime& local, double offset,
+             std::function<void(const std::string&)> send)
+    : nav(n), talkers(t), turns(bt), utcOffsetHours(offset), send_(std::move(send)) {
+    int shift = 0;
+    utcTime = utcTimeText(local, offset, &shift);
+    // The date moves with the time when the offset crosses midnight.
+    utcDate = AddMilliseconds(local, std::int64_t(shift) * 86400000);
+    utcInstant = AddMilliseconds(local, std::llround(offset * 3600000));
+    utcDay = sentenceDateText(utcDate.year, utcDate.month, utcDate.day);
+}
+
+const Constellation& Burst::sky() {
+    if (!sky_) sky_ = SkyAt(utcInstant);
+    return *sky_;
+}
+
+double Burst::crossTrackDistance() const { return std::fabs(nav.crossTrackError); }
+
+namespace {
+
+std::string F(double v, int p, int d) { return FieldNumber(v, p, d); }
+std::string A(double v) { return AngleField(v, 5, 2); } // headings, courses, bearings
+std::string C(char c) { return c ? std::string(1, c) : std::string(); }
+std::string lat(double v) { return FormatLat(v); }
+std::string lon(double v) { return FormatLong(v); }
+std::string ns(double v) { return C(LatLetter(v)); }
+std::string ew(double v) { return C(LongLetter(v)); }
+// Whole numbers on a fixed count of digits (no printf: this runs every burst).
+std::string digits(int v, int count) {
+    std::string t(count, '0');
+    for (int i = count - 1; i >= 0 && v > 0; --i, v /= 10) t[i] = char('0' + v % 10);
+    return t;
+}
+std::string two(int v) { return digits(v, 2); }
+
+// Builds a sentence that carries a waypoint name, shortening the name so that
+// the sentence stays within the NMEA length.
+std::string withName(const std::string& name, const std::function<std::string(const std::string&)>& build) {
+    std::string n = name;
+    std::string s = build(n);
+    while (s.size() > kMaxSentenceLength && !n.empty()) {
+        n.resize(n.size() > s.size() - kMaxSentenceLength ? n.size() - (s.size() - kMaxSentenceLength) : 0);
+        s = build(n);
+    }
+    return s;
+}
+
+// --- depth, heading and wind -------------------------------------------------
+
+// $--DPT,x.x,x.x*hh  depth below transducer (m), transducer offset (m)
+void dpt(Burst& b) {
+    b.send(FrameSentence(b.talkers.depth, "DPT", {F(b.depthBelowTransducer(), 5, 2), F(b.nav.transducerOffset, 4, 2)}));
+}
+
+// $--DBS/DBT/DBK,x.x,f,x.x,M,x.x,F*hh  depth in feet, metres, fathoms
+void depth(Burst& b, const char* formatter, double metres) {
+    b.send(FrameSentence(b.talkers.depth, formatter,
+                         {F(metres * 3.28, 5, 1), "f", F(metres, 5, 2), "M", F(metres / 1.8288, 5, 2), "F"}));
+}
+void dbs(Burst& b) { depth(b, "DBS", b.nav.waterDepth); }                            // below the surface
+void dbt(Burst& b) { depth(b, "DBT", b.depthBelowTransducer()); }                     // below the transducer
+void dbk(Burst& b) { depth(b, "DBK", b.depthBelowTransducer() - b.nav.keelOffset); } // below the keel
+
+// $HCHDG,x.x,,,x.x,a,*hh  magnetic heading, deviation (none), variation
+void hdg(Burst& b) {
+    b.send(FrameSentence("HC", "HDG", {A(b.headingMagnetic()), "", "", FormatGeneral(std::fabs(double(b.nav.magneticDeclination))),
+                                       C(b.nav.declinationHemisphere), ""}));
+}
+
+// $HCHDM,x.x,M,*hh  magnetic heading
+void hdm(Burst& b) { b.send(FrameSentence("HC", "HDM", {A(b.headingMagnetic()), "M", ""})); }
+
+// $HCHDT,x.x,T,*hh  true heading
+void hdt(Burst& b) { b.send(FrameSentence("HC", "HDT", {A(b.headingTrue()), "T", ""})); }
+
+// $--MWV,x.x,R,x.x,N,A*hh  apparent wind angle from the bow, speed in knots
+void mwv(Burst& b) {
+    b.send(FrameSentence(b.talkers.weather, "MWV",
+                         {A(b.nav.apparentWindAngle360), "R", F(b.nav.apparentWind.speed, 4, 2), "N", "A"}));
+}
+
+// $--MWD,x.x,T,x.x,M,x.x,N,x.x,M*hh  true wind direction (true, magnetic), speed
+void mwd(Burst& b) {
+    const NavigationSnapshot& s = b.nav;
+    b.send(FrameSentence(b.talkers.weather, "MWD",
+                         {A(s.trueWindDirection), "T", A(double(s.trueWindDirection) - s.magneticDeclination), "M",
+                          F(s.trueWindSpeed, 4, 2), "N", F(double(s.trueWindSpeed) * 1852 / 3600, 4, 2), "M"}));
+}
+
+// --- position ----------------------------------------------------------------
+
+// $--GSV,n,i,total,prn,elev,azim,snr,...*hh  satellites in view, four a sentence
+void gsv(Burst& b) {
+    const Constellation& sky = b.sky();
+    const int total = static_cast<int>(sky.inView.size());
+    const int count = std::max(1, (total + 3) / 4);
+    for (int i = 0; i < count; ++i) {
+        std::vector<std::string> f = {std::to_string(count), std::to_string(i + 1), two(total)};
+        for (int k = 4 * i; k < std::min(total, 4 * i + 4); ++k) {
+            const SatelliteInView& sat = sky.inView[k];
+            f.insert(f.end(), {two(sat.prn), two(sat.elevation), digits(sat.azimuth, 3), two(sat.snr)});
+        }
+        b.send(FrameSentence(b.talkers.position, "GSV", f));
+    }
+}
+
+// $--GGA,hhmmss.ss,llll.ll,a,yyyyy.yy,a,1,nn,x.x,9.6,M,47.0,M,,*hh  fix, in
+// every fourth position burst
+void gga(Burst& b) {
+    if (b.turns.ggaCycle++ % 4 != 0) return;
+    const Position& p = b.nav.currentPosition;
+    const Constellation& sky = b.sky();
+    b.send(FrameSentence(b.talkers.position, "GGA",
+                         {b.utcTime, lat(p.lat), ns(p.lat), lon(p.lon), ew(p.lon), "1", two(sky.used),
+                          F(sky.hdop, 3, 1), F(9.6, 6, 1), "M", F(47.0, 4, 1), "M", "", ""}));
+}
+
+// $--GLL,llll.ll,a,yyyyy.yy,a,hhmmss.ss,A,A*hh  position
+void gll(Burst& b) {
+    const Position& p = b.nav.currentPosition;
+    b.send(FrameSentence(b.talkers.position, "GLL", {lat(p.lat), ns(p.lat), lon(p.lon), ew(p.lon), b.utcTime, "A", "A"}));
+}
+
+// $--RMC,hhmmss.ss,A,llll.ll,a,yyyyy.yy,a,x.x,x.x,ddmmyy,x.x,a,A*hh
+void rmc(Burst& b) {
+    const NavigationSnapshot& s = b.nav;
+    const Position& p = s.currentPosition;
+    b.send(FrameSentence(b.talkers.position, "RMC",
+                         {b.utcTime, "A", lat(p.lat), ns(p.lat), lon(p.lon), ew(p.lon), F(s.speedOverGround, 4, 2),
+                          A(s.courseOverGround), b.utcDay, F(std::fabs(double(s.magneticDeclination)), 5, 2),
+                          C(s.declinationHemisphere), "A"}));
+}
+
+// $--GSA,A,3,prn x 12,pdop,hdop,vdop*hh  the satellites used and the dilutions
+void gsa(Burst& b) {
+    const Constellation& sky = b.sky();
+    std::vector<std::string> f = {"A", "3"};
+    for (const SatelliteInView& sat : sky.inView)
+        if (sat.used) f.push_back(two(sat.prn));
+    f.resize(14);
+    f.insert(f.end(), {F(sky.pdop, 3, 1), F(sky.hdop, 3, 1), F(sky.vdop, 3, 1)});
+    b.send(FrameSentence(b.talkers.position, "GSA", f));
+}
+
+// $--VTG,x.x,T,x.x,M,x.x,N,x.x,K,A*hh  course and speed over ground
+void vtg(Burst& b) {
+    const NavigationSnapshot& s = b.nav;
+    b.send(FrameSentence(b.talkers.position, "VTG",
+                         {A(s.courseOverGround), "T", A(double(s.courseOverGround) - s.magneticDeclination), "M",
+                          F(s.speedOverGround, 4, 2), "N", F(double(s.speedOverGround) * 1.852, 4, 2), "K", "A"}));
+}
+
+// $--ZDA,hhmmss.ss,dd,mm,yyyy,zh,zm*hh  time, date and local zone
+void zda(Burst& b) {
+    // Day and month on two digits, as receivers expect them.
+    char dd[8], mm[8];
+    std::snprintf(dd, sizeof dd, "%02d", b.utcDate.day % 100);
+    std::snprintf(mm, sizeof mm, "%02d", b.utcDate.month % 100);
+    const double tu = b.utcOffsetHours;
+    const double dms = DegToDms(tu);
+    b.send(FrameSentence(b.talkers.position, "ZDA",
+                         {b.utcTime, dd, mm, std::to_string(b.utcDate.year), F(std::trunc(tu), 2, 0),
+                          F(100 * (dms - std::trunc(dms)), 2, 0)}));
+}
+
+// --- waypoint and speed ------------------------------------------------------
+
+// $--BWR/BWC,hhmmss.ss,llll.llll,a,yyyyy.yyyy,a,x.x,T,x.x,M,x.x,N,c--c[,A]*hh
+// The longest sentences that carry the waypoint: minutes to four decimals,
+// bearings and distance to one, so that the name keeps its room.
+std::vector<std::string> bearingDistanceFields(const Burst& b, double distance, double bearing, bool modeField) {
+    const Position& w = b.nav.waypoint;
+    std::vector<std::string> f = {b.utcTime, FormatLat(w.lat, 4), ns(w.lat), FormatLong(w.lon, 4), ew(w.lon),
+                                  AngleField(bearing, 5, 1), "T", AngleField(bearing - b.nav.magneticDeclination, 5, 1),
+                                  "M", F(distance, 10, 1), "N", ""};
+    if (modeField) f.push_back("A");
+    return f;
+}
+std::vector<std::string> bwrFields(const Burst& b) {
+    return bearingDistanceFields(b, b.nav.rhumbDistance, b.nav.rhumbBearing, false);
+}
+std::vector<std::string> bwcFields(const Burst& b) {
+    return bearingDistanceFields(b, b.nav.distanceToWaypoint, b.nav.bearingToWaypoint, true);
+}
+// The sentence with the waypoint's ID in field 12.
+std::string withId(const Burst& b, const char* formatter, std::vector<std::string> fields) {
+    return withName(b.waypointId, [&](const std::string& n) {
+        fields[11] = n;
+        return FrameSentence(b.talkers.position, formatter, fields);
+    });
+}
+
+// BWR along the rhumb line, BWC along the great circle.
+void bwr(Burst& b) { b.send(withId(b, "BWR", bwrFields(b))); }
+void bwc(Burst& b) { b.send(withId(b, "BWC", bwcFields(b))); }
+
+// $--VHW,x.x,T,x.x,M,x.x,N,x.x,K*hh  heading and speed through the water
+void vhw(Burst& b) {
+    b.send(FrameSentence(b.talkers.speed, "VHW",
+                         {A(b.headingTrue()), "T", A(b.headingMagnetic()), "M", F(b.nav.boatSpeed, 4, 2), "N",
+                          F(double(b.nav.boatSpeed) * 1.852, 4, 2), "K"}));
+}
+
+// A sentence with two IDs, the origin's and the waypoint's: when it is too
+// long, the origin's gives way first, so that the waypoint's ID stays that of
+// every other sentence.
+std::string withTwoIds(const Burst& b, const std::function<std::string(const std::string&, const std::string&)>& build) {
+    std::string origin = b.originId;
+    const std::size_t length = build(origin, b.waypointId).size();
+    if (length > kMaxSentenceLength) origin.resize(origin.size() - std::min(origin.size(), length - kMaxSentenceLength));
+    return withName(b.waypointId, [&](const std::string& n) { return build(origin, n); });
+}
+
+// $--RMB,A,x.x,a,c--c,c--c,llll.ll,a,yyyyy.yy,a,x.x,x.x,x.x,A,A*hh  to the waypoint:
+// range and bearing along the rhumb line, as BWR (BWC gives the great circle)
+void rmb(Burst& b) {
+    const NavigationSnapshot& s = b.nav;
+    const Position& w = s.waypoint;
+    b.send(withTwoIds(b, [&](const std::string& origin, const std::string& id) {
+        return FrameSentence(b.talkers.position, "RMB",
+                             {"A", F(b.crossTrackDistance(), 5, 2), b.steerTo(), origin, id, lat(w.lat), ns(w.lat),
+                              lon(w.lon), ew(w.lon), F(s.rhumbDistance, 5, 2), A(s.rhumbBearing),
+                              F(s.waypointClosingVelocity, 4, 2), s.arrived ? "A" : "V", "A"});
+    }));
+}
+
+// $--APB,A,A,x.x,L,N,V,V,x.x,T,c--c,x.x,T,x.x,M*hh  autopilot
+void apb(Burst& b) {
+    const NavigationSnapshot& s = b.nav;
+    // No bearing computed yet: an empty field rather than a made-up one.
+    const std::string origin = s.firstBearingToWaypoint == 65535 ? std::string() : A(s.firstBearingToWaypoint);
+    b.send(withName(b.waypointId, [&](const std::string& n) {
+        return FrameSentence(b.talkers.position, "APB",
+                             {"A", "A", F(b.crossTrackDistance(), 4, 2), b.steerTo(), "N", s.arrived ? "A" : "V",
+                              s.perpendicularPassed ? "A" : "V", origin, "T", n, A(s.bearingToWaypoint), "T",
+                              A(s.headingToSteerMagnetic), "M"});
+    }));
+}
+
+// $--XTE,A,A,x.x,a,N,A*hh  cross-track error of the leg
+void xte(Burst& b) {
+    b.send(FrameSentence(b.talkers.position, "XTE", {"A", "A", F(b.crossTrackDistance(), 4, 2), b.steerTo(), "N", "A"}));
+}
+
+// $--MTW,x.x,C*hh  water temperature
+void mtw(Burst& b) { b.send(FrameSentence(b.talkers.depth, "MTW", {F(b.nav.waterTemperature, 4, 2), "C"})); }
+
+// $--ZTG,hhmmss.ss,hhmmss.ss,c--c*hh  UTC, time to go
+void ztg(Burst& b) {
+    b.send(withName(b.waypointId, [&](const std::string& n) {
+        return FrameSentence(b.talkers.position, "ZTG", {b.utcTime, TimeToGoField(b.nav.timeToWaypoint), n});
+    }));
+}
+
+// $--WCV,x.x,N,c--c*hh  closing velocity
+void wcv(Burst& b) {
+    b.send(withName(b.waypointId, [&](const std::string& n) {
+        return FrameSentence(b.talkers.position, "WCV", {F(b.nav.waypointClosingVelocity, 4, 2), "N", n});
+    }));
+}
+
+// $--WNC,x.x,N,x.x,K,c--c,c--c*hh  from the leg's origin to its waypoint
+void wnc(Burst& b) {
+    const double leg = b.nav.legLength;
+    b.send(withTwoIds(b, [&](const std::string& origin, const std::string& id) {
+        return FrameSentence(b.talkers.position, "WNC", {F(leg, 6, 2), "N", F(leg * 1.852, 6, 2), "K", id, origin});
+    }));
+}
+
+bool hasRoute(const Burst& b) { return b.nav.routePoints && !b.nav.routePoints->empty(); }
+// A route waypoint has one ID in RTE and WPL: its name, to 40 characters,
+// which both sentences always have room for.
+std::string routeId(const Position& w) { return SafeNmeaName(w.name).substr(0, 40); }
+
+// $--RTE,x,x,c,c--c,c--c,...*hh  the route and its waypoints, in as many
+// sentences as the names need, one of them each burst, in turn (a long route
+// would otherwise fill a slow serial line)
+void rte(Burst& b) {
+    if (!hasRoute(b)) return;
+    const std::string& P = b.talkers.position;
+    const std::string routeName = SafeNmeaName(b.nav.routeName).substr(0, 20);
+    // "$", talker, "RTE", ",", the two counts with their commas (four digits
+    // each at most: a route holds at most 1,000 waypoints), ",c,", the name, "*hh".
+    const std::size_t base = 1 + P.size() + 3 + 1 + (4 + 1) * 2 + 2 + routeName.size() + 3;
+    std::vector<std::vector<std::string>> parts(1);
+    std::size_t length = 0;
+    for (const Position& w : *b.nav.routePoints) {
+        const std::string id = routeId(w);
+        if (!parts.back().empty() && base + length + 1 + id.size() > kMaxSentenceLength) {
+            parts.emplace_back();
+            length = 0;
+        }
+        parts.back().push_back(id);
+        length += 1 + id.size();
+    }
+    const std::size_t i = b.turns.rte++ % parts.size();
+    std::vector<std::string> fields = {std::to_string(parts.size()), std::to_string(i + 1), "c", routeName};
+    fields.insert(fields.end(), parts[i].begin(), parts[i].end());
+    b.send(FrameSentence(P, "RTE", fields));
+}
+
+// $--WPL,llll.ll,a,yyyyy.yy,a,c--c*hh  waypoint location: the waypoint, or
+// with a route each of its waypoints in turn, one a burst
+void wpl(Burst& b) {
+    const bool route = hasRoute(b);
+    const Position& w = route ? (*b.nav.routePoints)[b.turns.wpl++ % b.nav.routePoints->size()] : b.nav.waypoint;
+    const std::string id = route ? routeId(w) : b.waypointId;
+    b.send(withName(id, [&](const std::string& n) {
+        return FrameSentence(b.talkers.position, "WPL", {lat(w.lat), ns(w.lat), lon(w.lon), ew(w.lon), n});
+    }));
+}
+
+// $--VWR,x.x,a,x.x,N,x.x,M,x.x,K*hh  apparent wind angle and side, speed
+void vwr(Burst& b) {
+    const double speed = b.nav.apparentWind.speed;
+    b.send(FrameSentence(b.talkers.weather, "VWR",
+                         {F(b.nav.apparentWindAngle, 5, 2), b.nav.starboardTack ? "R" : "L", F(speed, 4, 2), "N",
+                          F(speed * 1852 / 3600, 4, 2), "M", F(speed * 1.852, 4, 2), "K"}));
+}
+
+constexpr SentenceGroup kDHW = SentenceGroup::DepthHeadingWind;
+constexpr SentenceGroup kPos = SentenceGroup::Position;
+constexpr SentenceGroup kWpt = SentenceGroup::WaypointSpeed;
+
+} // namespace
+
+// clang-format off
+const std::array<SentenceRow, kSentenceCount> kSentenceTable = {{
+    {"APB", kWpt,  3, apb, "iAPB", "Pilote automatique phrase B", false},
+    {"BWC", kWpt, 14, bwc, "iBWC", "Relevé et distance au waypoint - orthodromie", false},
+    {"BWR", kWpt,  6, bwr, "iBWR", "Relevé et distance au waypoint - loxodromie", false},
+    {"DBK", kDHW,  4, dbk, "iDBK", "Profondeur sous la quille", true},
+    {"DBS", kDHW,  2, dbs, "iDBS", "Profondeur sous la surface", true},
+    {"DBT", kDHW,  3, dbt, "iDBT", "Profondeur sous le capteur", false},
+    {"DPT", kDHW,  1, dpt, "iDPT", "Profondeur d'eau  (sous le capteur)", false},
+    {"GGA", kPos,  2, gga, nullptr, "Données de correction GPS", false},
+    {"GLL", kPos,  3, gll, "iGLL", "Position géographique   Latitude/Longitude", false},
+    {"GSA", kPos,  5, gsa, "iGSA", "GPS DOP et satellites actifs (précision syst.)", false},
+    {"GSV", kPos,  1, gsv, "iGSV", "Satellites en vue", false},
+    {"HDG", kDHW,  5, hdg, "iHDG", "Cap magnétique - déviation et déclinaison", false},
+    {"HDM", kDHW,  6, hdm, "iHDM", "Cap magnétique ", true},
+    {"HDT", kDHW,  7, hdt, "iHDT", "Cap vrai", true},
+    {"MTW", kWpt,  5, mtw, "iMTW", "Température moyenne de l'eau", false},
+    {"MWD", kDHW,  9, mwd, "iMWD", "Vitesse et direction du vent réel", false},
+    {"MWV", kDHW,  8, mwv, "iMWV", "Vitesse et angle du vent", false},
+    {"RMB", kWpt,  2, rmb, "iRMB", "Information minimale de navigation demandée", false},
+    {"RMC", kPos,  4, rmc, "iRMC", "Information minimale de navigation demandée", false},
+    {"RTE", kWpt, 11, rte, "iRTE", "Route : liste des waypoints", false},
+    {"VHW", kWpt,  1, vhw, "iVHW", "Vitesse sur l'eau et cap", false},
+    {"VTG", kPos,  6, vtg, "iVTG", "Route et vitesse sur le fond", false},
+    {"VWR", kWpt, 13, vwr, "iVWR", "Vent apparent en vitesse et angle", true},
+    {"WCV", kWpt,  8, wcv, "iWCV", "VMG d'approche du waypoint", false},
+    {"WNC", kWpt,  9, wnc, "iWNC", "Distance de waypoint à waypoint", false},
+    {"WPL", kWpt, 12, wpl, "iWPL", "Localisation du waypoint", false},
+    {"XTE", kWpt,  4, xte, "iXTE", "Écart de route (erreur traversière)", false},
+    {"ZDA", kPos,  7, zda, "iZDA", "Date et heure TU , J,M,A et zone d'horaire local", false},
+    {"ZTG", kWpt,  7, ztg, "iZTG", "TU et temps restant pour atteindre le waypoint", false},
+}};
+// clang-format on
+
+int SentenceIndex(const std::string& code) {
+    for (int i = 0; i < kSentenceCount; ++i)
+        if (code == kSentenceTable[i].code) return i;
+    return -1;
+}
+
+const std::vector<const SentenceRow*>& BurstRows(SentenceGroup group) {
+    static const std::array<std::vector<const SentenceRow*>, 3> bursts = [] {
+        std::array<std::vector<const SentenceRow*>, 3> b;
+        for (const SentenceRow& row : kSentenceTable) b[int(row.group) - 1].push_back(&row);
+        for (auto& rows : b)
+            std::sort(rows.begin(), rows.end(), [](const SentenceRow* x, const SentenceRow* y) { return x->turn < y->turn; });
+        return b;
+    }();
+    return bursts[int(group) - 1];
+}
+
+void ChooseWaypointIds(Burst& b) {
+    // One waypoint ID in every sentence: the name shortened once, to what fits
+    // the longest sentence that carries it.
+    const std::string full = SafeNmeaName(b.nav.waypoint.name);
+    std::size_t over = 0;
+    for (const auto& fields : {bwrFields(b), bwcFields(b)}) {
+        std::size_t size = 1 + b.talkers.position.size() + 3 + fields.size() + 3 + full.size();
+        for (const std::string& f : fields) size += f.size();
+        if (size > kMaxSentenceLength) over = std::max(over, size - kMaxSentenceLength);
+    }
+    b.waypointId = full.substr(0, full.size() - std::min(over, full.size()));
+    b.originId = SafeNmeaName(b.nav.originWaypoint.name);
+}
+
+} // namespace veltrim
