@@ -123,6 +123,19 @@ void Run::readStartPosition() {
     st.currentPosition = st.nextPosition;
 }
 
+// The entries become the starting and set values.
+void Run::readEntries() {
+    st.boatSpeed = FiniteFloat(win.readField(win.EdBSP, 0, 100, "Vitesse du bateau"));
+    st.headingTrue = st.courseThroughWater = FiniteFloat(win.readField(win.EdHDG, 0, 360, "Cap", true));
+    st.trueWindSpeed = FiniteFloat(win.readField(win.EdTWS, 0, 100, "Vitesse du vent vrai"));
+    st.trueWindDirection = FiniteFloat(win.readField(win.EdTWD, 0, 360, "Direction du vent vrai", true));
+    st.trueWindSpeedSet = st.trueWindSpeed;
+    st.trueWindAngle = windAngle(st.trueWind());
+    win.EdBFT.setText(std::to_string(Beaufort(st.trueWindSpeed)));
+    st.currentSpeed = FiniteFloat(win.readField(win.EdFCourant, 0, 100, "Vitesse du courant"));
+    st.currentDirection = FiniteFloat(win.readField(win.EdDirCourant, 0, 360, "Direction du courant", true));
+}
+
 void Run::startSequence() {
     // The talkers chosen, a new GGA cycle, the helm's mode buttons live.
     if (nmea) {
@@ -140,16 +153,7 @@ void Run::startSequence() {
     st.transducerOffset = param.CS;
     st.keelOffset = param.CQ;
     applyPolarPercent();
-    // The entries become the starting and set values.
-    st.boatSpeed = FiniteFloat(win.readField(win.EdBSP, 0, 100, "Vitesse du bateau"));
-    st.headingTrue = st.courseThroughWater = FiniteFloat(win.readField(win.EdHDG, 0, 360, "Cap", true));
-    st.trueWindSpeed = FiniteFloat(win.readField(win.EdTWS, 0, 100, "Vitesse du vent vrai"));
-    st.trueWindDirection = FiniteFloat(win.readField(win.EdTWD, 0, 360, "Direction du vent vrai", true));
-    st.trueWindSpeedSet = st.trueWindSpeed;
-    st.trueWindAngle = windAngle(st.trueWind());
-    win.EdBFT.setText(std::to_string(Beaufort(st.trueWindSpeed)));
-    st.currentSpeed = FiniteFloat(win.readField(win.EdFCourant, 0, 100, "Vitesse du courant"));
-    st.currentDirection = FiniteFloat(win.readField(win.EdDirCourant, 0, 360, "Direction du courant", true));
+    readEntries();
     // The wind over the water: true wind and current together.
     win.showWindKind(st);
     st.surfaceWind = AddVelocities(st.trueWind(), st.current());
