@@ -261,7 +261,7 @@ void Boat::updateWaypoint() {
     s.rhumbBearing = static_cast<float>(rh.course);
     s.bearingToWaypoint = static_cast<float>(btw);
     s.waypointBearingKnown = true;
-    if (s.firstBearingToWaypoint == 65535) s.firstBearingToWaypoint = s.bearingToWaypoint;
+    if (s.firstBearingToWaypoint == 65535) s.firstBearingToWaypoint = s.rhumbBearing;
     double d = double(s.courseOverGround) - s.bearingToWaypoint;
     if (d < 0) d += 360;
     s.waypointClosingVelocity = static_cast<float>(s.speedOverGround * std::cos(DegToRad(d)));
@@ -297,8 +297,9 @@ double Boat::headingToSteerMagnetic(Velocity current) const {
     // The current triangle: the course through the water that, added to the
     // current, makes good the bearing. The current's part across the bearing
     // is cancelled by pointing into it; a current across the track stronger
-    // than the boat leaves her pointing straight into it.
-    const double bearing = s.bearingToWaypoint;
+    // than the boat leaves her pointing straight into it. The bearing is the
+    // rhumb line's, as RMB and APB give it.
+    const double bearing = s.rhumbBearing;
     double across = 0;
     if (current.speed != 0 && s.boatSpeed > 0) {
         const double ratio = current.speed * std::sin(DegToRad(double(current.direction) - bearing)) / s.boatSpeed;

@@ -6,7 +6,6 @@ void NmeaGenerator::build(SentenceGroup group, const NavigationSnapshot& nav, co
     Burst burst(nav, talkers, turns, now, utcOffsetHours, [this](const std::string& s) {
         if (emit) emit(s);
     });
-    if (group == SentenceGroup::WaypointSpeed) ChooseWaypointIds(burst);
     for (const SentenceRow* row : BurstRows(group))
         if (selected[row - kSentenceTable.data()]) row->build(burst);
 }

@@ -24,6 +24,8 @@ struct NavigationSnapshot {
     float waterDepth = 0, waterTemperature = 13;
 
     Position currentPosition, waypoint, originWaypoint;
+    // The IDs the waypoint and the leg's origin go out under (waypoint_ids.hpp).
+    std::string waypointId, originId;
     float distanceToWaypoint = 0, bearingToWaypoint = 0; // great circle
     float rhumbDistance = 0, rhumbBearing = 0;           // rhumb line
     float firstBearingToWaypoint = 65535; // 65535: no bearing computed yet
@@ -36,6 +38,7 @@ struct NavigationSnapshot {
     // The route being sailed (empty without one): its name and waypoints.
     std::string routeName;
     const std::vector<Position>* routePoints = nullptr;
+    const std::vector<std::string>* routeIds = nullptr; // one a route point
 };
 
 } // namespace veltrim

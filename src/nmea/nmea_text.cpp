@@ -130,14 +130,28 @@ std::string sentenceDateText(int year, int month, int day) {
     return buf;
 }
 
+namespace {
+
+// Latin-1 letters U+00C0..U+00FF without their accent ("_" where none fits).
+constexpr char kLatin1Letters[] = "AAAAAAECEEEEIIII"  // C0..CF
+                                  "DNOOOOO_OUUUUYPs"  // D0..DF
+                                  "aaaaaaeceeeeiiii"  // E0..EF
+                                  "dnooooo_ouuuuypy"; // F0..FF
+
+} // namespace
+
 std::string SafeNmeaName(std::string_view name) {
     std::string out;
     for (std::size_t i = 0; i < name.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(name[i]);
         if (c >= 0x80) {
-            // One "_" for a whole UTF-8 sequence.
+            // One letter for a whole UTF-8 sequence: the letter without its
+            // accent, "OE"/"oe" for the French ligature, else "_".
+            const unsigned char n = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+            if (c == 0xC3 && n >= 0x80 && n <= 0xBF) out += kLatin1Letters[n - 0x80];
+            else if (c == 0xC5 && (n == 0x92 || n == 0x93)) out += n == 0x92 ? "OE" : "oe";
+            else out += '_';
             while (i + 1 < name.size() && (static_cast<unsigned char>(name[i + 1]) & 0xC0) == 0x80) ++i;
-            out += '_';
         } else if (c < 0x20 || c == 0x7F || std::string_view("$*,!\\^~").find(char(c)) != std::string_view::npos) {
             out += '_';
         } else {

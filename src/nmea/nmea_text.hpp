@@ -49,8 +49,9 @@ std::string utcTimeText(const LocalTime& local, double tuOffsetHours, int* daySh
 // ddmmyy of a date.
 std::string sentenceDateText(int year, int month, int day);
 
-// A waypoint name made safe for NMEA: characters that NMEA reserves
-// ($ * , ! \ ^ ~), control characters and non-ASCII become "_".
+// A name made safe for NMEA: accented Latin letters lose their accent ("Île"
+// gives "Ile"), characters that NMEA reserves ($ * , ! \ ^ ~), control
+// characters and other non-ASCII become "_".
 std::string SafeNmeaName(std::string_view name);
 
 } // namespace veltrim

@@ -11,7 +11,8 @@ namespace veltrim {
 
 Burst::Burst(const NavigationSnapshot& n, const Talkers& t, BurstTurns& bt, const LocalTime& local, double offset,
              std::function<void(const std::string&)> send)
-    : nav(n), talkers(t), turns(bt), utcOffsetHours(offset), send_(std::move(send)) {
+    : nav(n), talkers(t), turns(bt), utcOffsetHours(offset), waypointId(n.waypointId), originId(n.originId),
+      send_(std::move(send)) {
     int shift = 0;
     utcTime = utcTimeText(local, offset, &shift);
     // The date moves with the time when the offset crosses midnight.
@@ -44,14 +45,25 @@ std::string digits(int v, int count) {
 }
 std::string two(int v) { return digits(v, 2); }
 
-// Builds a sentence that carries a waypoint name, shortening the name so that
-// the sentence stays within the NMEA length.
-std::string withName(const std::string& name, const std::function<std::string(const std::string&)>& build) {
-    std::string n = name;
-    std::string s = build(n);
-    while (s.size() > kMaxSentenceLength && !n.empty()) {
-        n.resize(n.size() > s.size() - kMaxSentenceLength ? n.size() - (s.size() - kMaxSentenceLength) : 0);
-        s = build(n);
+// The decimals of a sentence's numbers: minutes of arc, and the others.
+struct Decimals {
+    int minutes, others;
+};
+
+// A sentence that names a waypoint keeps its IDs whole: when it would pass
+// the NMEA length, its numbers give up decimals a step at a time, minutes of
+// arc down to three first (two metres), then the others to one, minutes to
+// two, the others to none, minutes to one.
+std::string Fitted(Decimals d, const std::function<std::string(Decimals)>& build) {
+    std::string s = build(d);
+    while (s.size() > kMaxSentenceLength) {
+        if (d.minutes > 3) --d.minutes;
+        else if (d.others > 1) --d.others;
+        else if (d.minutes > 2) --d.minutes;
+        else if (d.others > 0) --d.others;
+        else if (d.minutes > 1) --d.minutes;
+        else break;
+        s = build(d);
     }
     return s;
 }
@@ -177,33 +189,22 @@ void zda(Burst& b) {
 // --- waypoint and speed ------------------------------------------------------
 
 // $--BWR/BWC,hhmmss.ss,llll.llll,a,yyyyy.yyyy,a,x.x,T,x.x,M,x.x,N,c--c[,A]*hh
-// The longest sentences that carry the waypoint: minutes to four decimals,
-// bearings and distance to one, so that the name keeps its room.
-std::vector<std::string> bearingDistanceFields(const Burst& b, double distance, double bearing, bool modeField) {
+// minutes to four decimals, bearings and distance to one
+std::string bearingDistance(const Burst& b, const char* formatter, double distance, double bearing, bool modeField) {
     const Position& w = b.nav.waypoint;
-    std::vector<std::string> f = {b.utcTime, FormatLat(w.lat, 4), ns(w.lat), FormatLong(w.lon, 4), ew(w.lon),
-                                  AngleField(bearing, 5, 1), "T", AngleField(bearing - b.nav.magneticDeclination, 5, 1),
-                                  "M", F(distance, 10, 1), "N", ""};
-    if (modeField) f.push_back("A");
-    return f;
-}
-std::vector<std::string> bwrFields(const Burst& b) {
-    return bearingDistanceFields(b, b.nav.rhumbDistance, b.nav.rhumbBearing, false);
-}
-std::vector<std::string> bwcFields(const Burst& b) {
-    return bearingDistanceFields(b, b.nav.distanceToWaypoint, b.nav.bearingToWaypoint, true);
-}
-// The sentence with the waypoint's ID in field 12.
-std::string withId(const Burst& b, const char* formatter, std::vector<std::string> fields) {
-    return withName(b.waypointId, [&](const std::string& n) {
-        fields[11] = n;
-        return FrameSentence(b.talkers.position, formatter, fields);
+    return Fitted({4, 1}, [&](Decimals d) {
+        std::vector<std::string> f = {b.utcTime, FormatLat(w.lat, d.minutes), ns(w.lat),
+                                      FormatLong(w.lon, d.minutes), ew(w.lon), AngleField(bearing, 5, d.others),
+                                      "T", AngleField(bearing - b.nav.magneticDeclination, 5, d.others), "M",
+                                      F(distance, 10, d.others), "N", b.waypointId};
+        if (modeField) f.push_back("A");
+        return FrameSentence(b.talkers.position, formatter, f);
     });
 }
 
 // BWR along the rhumb line, BWC along the great circle.
-void bwr(Burst& b) { b.send(withId(b, "BWR", bwrFields(b))); }
-void bwc(Burst& b) { b.send(withId(b, "BWC", bwcFields(b))); }
+void bwr(Burst& b) { b.send(bearingDistance(b, "BWR", b.nav.rhumbDistance, b.nav.rhumbBearing, false)); }
+void bwc(Burst& b) { b.send(bearingDistance(b, "BWC", b.nav.distanceToWaypoint, b.nav.bearingToWaypoint, true)); }
 
 // $--VHW,x.x,T,x.x,M,x.x,N,x.x,K*hh  heading and speed through the water
 void vhw(Burst& b) {
@@ -212,39 +213,34 @@ void vhw(Burst& b) {
                           F(double(b.nav.boatSpeed) * 1.852, 4, 2), "K"}));
 }
 
-// A sentence with two IDs, the origin's and the waypoint's: when it is too
-// long, the origin's gives way first, so that the waypoint's ID stays that of
-// every other sentence.
-std::string withTwoIds(const Burst& b, const std::function<std::string(const std::string&, const std::string&)>& build) {
-    std::string origin = b.originId;
-    const std::size_t length = build(origin, b.waypointId).size();
-    if (length > kMaxSentenceLength) origin.resize(origin.size() - std::min(origin.size(), length - kMaxSentenceLength));
-    return withName(b.waypointId, [&](const std::string& n) { return build(origin, n); });
-}
-
-// $--RMB,A,x.x,a,c--c,c--c,llll.ll,a,yyyyy.yy,a,x.x,x.x,x.x,A,A*hh  to the waypoint:
-// range and bearing along the rhumb line, as BWR (BWC gives the great circle)
+// $--RMB,A,x.x,a,c--c,c--c,llll.ll,a,yyyyy.yy,a,x.x,x.x,x.x,A,A*hh  from the
+// leg's origin to the waypoint: range and bearing along the rhumb line, as
+// BWR and APB (BWC gives the great circle)
 void rmb(Burst& b) {
     const NavigationSnapshot& s = b.nav;
     const Position& w = s.waypoint;
-    b.send(withTwoIds(b, [&](const std::string& origin, const std::string& id) {
+    b.send(Fitted({5, 2}, [&](Decimals d) {
         return FrameSentence(b.talkers.position, "RMB",
-                             {"A", F(b.crossTrackDistance(), 5, 2), b.steerTo(), origin, id, lat(w.lat), ns(w.lat),
-                              lon(w.lon), ew(w.lon), F(s.rhumbDistance, 5, 2), A(s.rhumbBearing),
-                              F(s.waypointClosingVelocity, 4, 2), s.arrived ? "A" : "V", "A"});
+                             {"A", F(b.crossTrackDistance(), 5, d.others), b.steerTo(), b.originId, b.waypointId,
+                              FormatLat(w.lat, d.minutes), ns(w.lat), FormatLong(w.lon, d.minutes), ew(w.lon),
+                              F(s.rhumbDistance, 5, d.others), AngleField(s.rhumbBearing, 5, d.others),
+                              F(s.waypointClosingVelocity, 4, d.others), s.arrived ? "A" : "V", "A"});
     }));
 }
 
-// $--APB,A,A,x.x,L,N,V,V,x.x,T,c--c,x.x,T,x.x,M*hh  autopilot
+// $--APB,A,A,x.x,L,N,V,V,x.x,T,c--c,x.x,T,x.x,M*hh  autopilot: bearings from
+// the leg's origin and from the boat along the rhumb line, as RMB
 void apb(Burst& b) {
     const NavigationSnapshot& s = b.nav;
-    // No bearing computed yet: an empty field rather than a made-up one.
-    const std::string origin = s.firstBearingToWaypoint == 65535 ? std::string() : A(s.firstBearingToWaypoint);
-    b.send(withName(b.waypointId, [&](const std::string& n) {
+    b.send(Fitted({0, 2}, [&](Decimals d) {
+        const int two = d.others;
+        // No bearing computed yet: an empty field rather than a made-up one.
+        const std::string origin =
+            s.firstBearingToWaypoint == 65535 ? std::string() : AngleField(s.firstBearingToWaypoint, 5, two);
         return FrameSentence(b.talkers.position, "APB",
-                             {"A", "A", F(b.crossTrackDistance(), 4, 2), b.steerTo(), "N", s.arrived ? "A" : "V",
-                              s.perpendicularPassed ? "A" : "V", origin, "T", n, A(s.bearingToWaypoint), "T",
-                              A(s.headingToSteerMagnetic), "M"});
+                             {"A", "A", F(b.crossTrackDistance(), 4, two), b.steerTo(), "N", s.arrived ? "A" : "V",
+                              s.perpendicularPassed ? "A" : "V", origin, "T", b.waypointId,
+                              AngleField(s.rhumbBearing, 5, two), "T", AngleField(s.headingToSteerMagnetic, 5, two), "M"});
     }));
 }
 
@@ -258,30 +254,26 @@ void mtw(Burst& b) { b.send(FrameSentence(b.talkers.depth, "MTW", {F(b.nav.water
 
 // $--ZTG,hhmmss.ss,hhmmss.ss,c--c*hh  UTC, time to go
 void ztg(Burst& b) {
-    b.send(withName(b.waypointId, [&](const std::string& n) {
-        return FrameSentence(b.talkers.position, "ZTG", {b.utcTime, TimeToGoField(b.nav.timeToWaypoint), n});
-    }));
+    b.send(FrameSentence(b.talkers.position, "ZTG", {b.utcTime, TimeToGoField(b.nav.timeToWaypoint), b.waypointId}));
 }
 
 // $--WCV,x.x,N,c--c*hh  closing velocity
 void wcv(Burst& b) {
-    b.send(withName(b.waypointId, [&](const std::string& n) {
-        return FrameSentence(b.talkers.position, "WCV", {F(b.nav.waypointClosingVelocity, 4, 2), "N", n});
-    }));
+    b.send(FrameSentence(b.talkers.position, "WCV", {F(b.nav.waypointClosingVelocity, 4, 2), "N", b.waypointId}));
 }
 
 // $--WNC,x.x,N,x.x,K,c--c,c--c*hh  from the leg's origin to its waypoint
 void wnc(Burst& b) {
     const double leg = b.nav.legLength;
-    b.send(withTwoIds(b, [&](const std::string& origin, const std::string& id) {
-        return FrameSentence(b.talkers.position, "WNC", {F(leg, 6, 2), "N", F(leg * 1.852, 6, 2), "K", id, origin});
+    b.send(Fitted({0, 2}, [&](Decimals d) {
+        return FrameSentence(b.talkers.position, "WNC",
+                             {F(leg, 6, d.others), "N", F(leg * 1.852, 6, d.others), "K", b.waypointId, b.originId});
     }));
 }
 
-bool hasRoute(const Burst& b) { return b.nav.routePoints && !b.nav.routePoints->empty(); }
-// A route waypoint has one ID in RTE and WPL: its name, to 40 characters,
-// which both sentences always have room for.
-std::string routeId(const Position& w) { return SafeNmeaName(w.name).substr(0, 40); }
+bool hasRoute(const Burst& b) {
+    return b.nav.routePoints && b.nav.routeIds && !b.nav.routePoints->empty() && b.nav.routeIds->size() == b.nav.routePoints->size();
+}
 
 // $--RTE,x,x,c,c--c,c--c,...*hh  the route and its waypoints, in as many
 // sentences as the names need, one of them each burst, in turn (a long route
@@ -289,14 +281,14 @@ std::string routeId(const Position& w) { return SafeNmeaName(w.name).substr(0, 4
 void rte(Burst& b) {
     if (!hasRoute(b)) return;
     const std::string& P = b.talkers.position;
+    // Route IDs are at most kWaypointIdLength characters: whole IDs fill each sentence.
     const std::string routeName = SafeNmeaName(b.nav.routeName).substr(0, 20);
     // "$", talker, "RTE", ",", the two counts with their commas (four digits
     // each at most: a route holds at most 1,000 waypoints), ",c,", the name, "*hh".
     const std::size_t base = 1 + P.size() + 3 + 1 + (4 + 1) * 2 + 2 + routeName.size() + 3;
     std::vector<std::vector<std::string>> parts(1);
     std::size_t length = 0;
-    for (const Position& w : *b.nav.routePoints) {
-        const std::string id = routeId(w);
+    for (const std::string& id : *b.nav.routeIds) {
         if (!parts.back().empty() && base + length + 1 + id.size() > kMaxSentenceLength) {
             parts.emplace_back();
             length = 0;
@@ -313,12 +305,10 @@ void rte(Burst& b) {
 // $--WPL,llll.ll,a,yyyyy.yy,a,c--c*hh  waypoint location: the waypoint, or
 // with a route each of its waypoints in turn, one a burst
 void wpl(Burst& b) {
-    const bool route = hasRoute(b);
-    const Position& w = route ? (*b.nav.routePoints)[b.turns.wpl++ % b.nav.routePoints->size()] : b.nav.waypoint;
-    const std::string id = route ? routeId(w) : b.waypointId;
-    b.send(withName(id, [&](const std::string& n) {
-        return FrameSentence(b.talkers.position, "WPL", {lat(w.lat), ns(w.lat), lon(w.lon), ew(w.lon), n});
-    }));
+    const std::size_t i = hasRoute(b) ? b.turns.wpl++ % b.nav.routePoints->size() : 0;
+    const Position& w = hasRoute(b) ? (*b.nav.routePoints)[i] : b.nav.waypoint;
+    const std::string& id = hasRoute(b) ? (*b.nav.routeIds)[i] : b.waypointId;
+    b.send(FrameSentence(b.talkers.position, "WPL", {lat(w.lat), ns(w.lat), lon(w.lon), ew(w.lon), id}));
 }
 
 // $--VWR,x.x,a,x.x,N,x.x,M,x.x,K*hh  apparent wind angle and side, speed
@@ -384,20 +374,6 @@ const std::vector<const SentenceRow*>& BurstRows(SentenceGroup group) {
         return b;
     }();
     return bursts[int(group) - 1];
-}
-
-void ChooseWaypointIds(Burst& b) {
-    // One waypoint ID in every sentence: the name shortened once, to what fits
-    // the longest sentence that carries it.
-    const std::string full = SafeNmeaName(b.nav.waypoint.name);
-    std::size_t over = 0;
-    for (const auto& fields : {bwrFields(b), bwcFields(b)}) {
-        std::size_t size = 1 + b.talkers.position.size() + 3 + fields.size() + 3 + full.size();
-        for (const std::string& f : fields) size += f.size();
-        if (size > kMaxSentenceLength) over = std::max(over, size - kMaxSentenceLength);
-    }
-    b.waypointId = full.substr(0, full.size() - std::min(over, full.size()));
-    b.originId = SafeNmeaName(b.nav.originWaypoint.name);
 }
 
 } // namespace veltrim

@@ -45,8 +45,9 @@ public:
     std::string utcDay;   // ddmmyy
     LocalTime utcDate;    // the calendar date that goes with utcTime
     LocalTime utcInstant; // the UTC instant of the burst
-    // The waypoint's and the leg origin's IDs as the sentences carry them.
-    std::string waypointId, originId;
+    // The waypoint's and the leg origin's IDs, as chosen with the waypoint.
+    const std::string& waypointId;
+    const std::string& originId;
 
     void send(const std::string& sentence) const { send_(sentence); }
     // One sky for GSV, GSA and GGA, worked out on first use.
@@ -81,7 +82,5 @@ extern const std::array<SentenceRow, kSentenceCount> kSentenceTable;
 int SentenceIndex(const std::string& code); // -1 when unknown
 // The rows of a burst in sending order.
 const std::vector<const SentenceRow*>& BurstRows(SentenceGroup group);
-// Works out the IDs every sentence of a waypoint burst carries.
-void ChooseWaypointIds(Burst& burst);
 
 } // namespace veltrim

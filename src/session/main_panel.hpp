@@ -45,6 +45,7 @@ struct MainPanel {
     TextField StxNomPol{"J122"}, LabCateg{"Catégorie "};
     TextField EdMouch;
     TextField LabLeg; // the leg of the route sailed: "Att_Dover → Cherbourg, 2/5"
+    TextField LabWptId; // "ID : Bouee_au_v": the waypoint's NMEA ID, when it differs from its name
 
     // Commands.
     Button BtCalC{"SIMULER"}, SpBtPauseRes, BtBestHaul{"Venir au meilleur près"};

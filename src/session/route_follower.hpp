@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/route.hpp"
+#include "nmea/waypoint_ids.hpp"
 
 #include <string>
 #include <utility>
@@ -13,15 +14,20 @@ namespace veltrim {
 class RouteFollower {
 public:
     Route route;
+    std::vector<std::string> ids; // the waypoints' IDs, chosen when the route is taken
     int leg = -1; // index of the waypoint sailed to; -1 without a route
 
     bool active() const { return leg >= 0; }
     bool hasNext() const { return active() && leg + 1 < int(route.points.size()); }
     bool hasPrevious() const { return leg > 0; }
-    void take(Route r) { route = std::move(r); }
+    void take(Route r) {
+        route = std::move(r);
+        ids = RouteWaypointIds(route.points);
+    }
     void clear() {
         leg = -1;
         route = {};
+        ids.clear();
     }
     void setLeg(int index) {
         leg = index;

@@ -177,6 +177,7 @@ public:
     std::function<void(const std::string&)> showMessage;
 
 private:
+    void showWaypointId(const std::string& id);
     void readEntries();
     void startSequence();
     void readStartPosition();

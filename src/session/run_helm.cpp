@@ -64,7 +64,7 @@ void Run::engageAuto() {
     // The origin-to-destination bearing starts over from the present bearing;
     // before any bearing is known, from the next one computed.
     // A route's leg from a waypoint keeps the bearing of the leg itself.
-    if (route.leg <= 0) st.firstBearingToWaypoint = st.waypointBearingKnown ? st.bearingToWaypoint : 65535;
+    if (route.leg <= 0) st.firstBearingToWaypoint = st.waypointBearingKnown ? st.rhumbBearing : 65535;
     st.headingVariationOn = st.headingVariationSaved;
     param.ChkB_HDG.setChecked(st.headingVariationSaved);
     // During a run the autopilot takes the tick over at once.

@@ -1,6 +1,8 @@
 // What the sentences are built from: a read-only copy of the run's state.
 #include "session/run.hpp"
 
+#include "nmea/waypoint_ids.hpp"
+
 namespace veltrim {
 
 NavigationSnapshot Run::navigation() const {
@@ -37,9 +39,14 @@ NavigationSnapshot Run::navigation() const {
     n.legLength = st.legLength;
     n.arrived = st.arrived;
     n.perpendicularPassed = st.perpendicularPassed;
+    n.waypointId = WaypointId(st.waypoint.name);
+    n.originId = WaypointId(st.originWaypoint.name);
     if (route.active()) {
         n.routeName = route.route.name;
         n.routePoints = &route.route.points;
+        n.routeIds = &route.ids;
+        n.waypointId = route.ids[std::size_t(route.leg)];
+        if (route.leg > 0) n.originId = route.ids[std::size_t(route.leg) - 1];
     }
     return n;
 }

@@ -2,6 +2,7 @@
 #include "engine/number_format.hpp"
 #include "engine/utf8.hpp"
 #include "engine/number_reader.hpp"
+#include "nmea/waypoint_ids.hpp"
 #include "session/run.hpp"
 
 #include <algorithm>
@@ -30,6 +31,13 @@ void Run::setWaypointFromEntries() {
     st.legOriginSet = false;
     route.clear();
     win.LabLeg.setText("");
+    showWaypointId(WaypointId(st.waypoint.name));
+}
+
+// The ID the sentences carry, beside the name when they differ.
+void Run::showWaypointId(const std::string& id) {
+    win.LabWptId.setText(id == st.waypoint.name ? std::string() : "ID : " + id);
+    win.LabWptId.visible = !win.LabWptId.text.empty();
 }
 
 void Run::setRoute(Route r) {
@@ -53,7 +61,7 @@ void Run::setLeg(int index) {
         st.originWaypoint = *route.origin();
         st.legOriginSet = true;
         st.firstBearingToWaypoint = static_cast<float>(
-            OrthoBearing(st.originWaypoint.lat, st.originWaypoint.lon, to.lat, to.lon));
+            RhumbTo(st.originWaypoint.lat, st.originWaypoint.lon, to.lat, to.lon).course);
     }
     // The waypoint entries show the waypoint sailed to.
     auto show = [](double v, TextField& deg, TextField& min, CheckBox& plus, CheckBox& minus) {
@@ -70,6 +78,7 @@ void Run::setLeg(int index) {
          win.RadioButtonWPW);
     win.EdNwpt.text = to.name;
     win.LabLeg.setText(route.legText());
+    showWaypointId(route.ids[std::size_t(index)]);
     if (phase == RunPhase::Running) updateWaypoint();
 }
 

@@ -410,7 +410,19 @@ void MainWindow::buildConditions() {
         const QString shown = wp->fontMetrics().elidedText(title, Qt::ElideRight, wp->width() - 16);
         if (wp->title() != shown) wp->setTitle(shown);
     });
-    b_.edit(wp, w.EdNwpt, QRect(12, 24, 224, 26))->setObjectName("EdNwpt");
+    auto* name = b_.edit(wp, w.EdNwpt, QRect(12, 24, 224, 26));
+    name->setObjectName("EdNwpt");
+    // The NMEA ID beside the name when they differ; the name's entry makes room.
+    auto* id = b_.label(wp, w.LabWptId, QRect(152, 24, 102, 26), Qt::AlignLeft | Qt::AlignVCenter);
+    id->setObjectName("LabWptId");
+    id->setStyleSheet("font-size: 11px; color: #000080;");
+    auto narrowed = std::make_shared<bool>(false);
+    b_.add([this, name, narrowed, &w] {
+        const bool shown = !w.LabWptId.text.empty();
+        if (*narrowed == shown) return;
+        *narrowed = shown;
+        scaler_->place(name, QRect(12, 24, shown ? 136 : 224, 26));
+    });
     b_.button(wp, w.BtModWp, QRect(256, 22, 100, 30), [this] {
         app.sim.setWaypointFromEntries();
         refresh();

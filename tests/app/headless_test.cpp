@@ -687,7 +687,7 @@ TEST(Headless, ARouteFromTheCommandLine) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     bool rte = false, rmb = false;
     for (const std::string& s : lines(r.out)) {
-        if (s.compare(3, 3, "RTE") == 0) rte = s.find(",c,Tour de la Hague,Nord,Goury,Est,Sud,Arriv_e*") != std::string::npos;
+        if (s.compare(3, 3, "RTE") == 0) rte = s.find(",c,Tour de la Hague,Nord,Goury,Est,Sud,Arrivee*") != std::string::npos;
         if (s.compare(3, 3, "RMB") == 0) rmb = fields(s)[5] == "Nord";
     }
     EXPECT_TRUE(rte);

@@ -189,7 +189,8 @@ TEST(DeadReckoning, PastThePoleTheBoatComesDownTheOtherSide) {
 }
 
 // APB's heading to steer: steered, with the leeway and the current, the boat
-// makes good the bearing to the waypoint (checked by adding the vectors).
+// makes good the rhumb line's bearing to the waypoint, the bearing APB and
+// RMB give (checked by adding the vectors).
 TEST(HeadingToSteer, MakesGoodTheBearingThroughTheCurrent) {
     struct Case {
         float bearing, speed, leeway, current, setTowards, declination;
@@ -203,7 +204,8 @@ TEST(HeadingToSteer, MakesGoodTheBearingThroughTheCurrent) {
         BoatState s;
         Polar polar;
         Boat boat(s, polar);
-        s.bearingToWaypoint = c.bearing;
+        s.rhumbBearing = c.bearing;
+        s.bearingToWaypoint = c.bearing + 5; // the great circle's, not steered by
         s.boatSpeed = c.speed;
         s.leewayAngle = c.leeway;
         s.magneticDeclination = c.declination;

@@ -1,5 +1,6 @@
 #include "engine/number_format.hpp"
 #include "nmea/nmea_text.hpp"
+#include "nmea/waypoint_ids.hpp"
 #include "nmea_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -34,8 +35,10 @@ TEST(Builders, GoldenCycle) {
         "$GPVTG,45.25,T,43.75,M,6.50,N,12.04,K,A*14",
         "$GPZDA,153509.00,07,03,2026,1,30*5D",
         "$DMVHW,123.46,T,121.96,M,5.50,N,10.19,K*6A",
-        "$GPRMB,A,0.42,L,Ch,Att_Dover,5107.50000,N,00118.75000,E,40.75,287.50,3.25,V,A*24",
-        "$GPAPB,A,A,0.42,L,N,V,V,290.50,T,Att_Dover,287.25,T,285.75,M*50",
+        // Both IDs whole: RMB gives up decimals to stay within 82 characters.
+        "$GPRMB,A,0.4,L,Cherbourg,Att_Dover,5107.500,N,00118.750,E,40.8,287.5,3.2,V,A*53",
+        // APB along the rhumb line, as RMB.
+        "$GPAPB,A,A,0.42,L,N,V,V,290.50,T,Att_Dover,287.50,T,286.00,M*53",
         "$GPXTE,A,A,0.42,L,N,A*05",
         "$SDMTW,13.00,C*36",
         "$GPBWR,153509.00,5107.5000,N,00118.7500,E,287.5,T,286.0,M,40.8,N,Att_Dover*57",
@@ -84,11 +87,11 @@ TEST(Builders, EdgeValues) {
         {"ZDA date moves too", [](GoldenState& g) { g.clock.set({2026, 12, 31, 23, 10, 0, 0}); g.tuOffsetHours = 1; }, "ZDA", "$GPZDA,001000.00,01,01,2027,1,0*"},
         {"south and west", [](GoldenState& g) { g.s.currentPosition.set("", -33.875, 208.75); }, "GLL", "$GPGLL,3352.50000,S,15115.00000,W,153509.00,A,A*"},
         {"magnetic wind is true minus declination", [](GoldenState& g) { g.s.trueWindDirection = 1; }, "MWD", "$WIMWD,1.00,T,359.50,M,10.00,N,5.14,M*"},
-        {"no bearing yet: empty origin field", [](GoldenState& g) { g.s.firstBearingToWaypoint = 65535; }, "APB", "$GPAPB,A,A,0.42,L,N,V,V,,T,Att_Dover,287.25,T,285.75,M*"},
+        {"no bearing yet: empty origin field", [](GoldenState& g) { g.s.firstBearingToWaypoint = 65535; }, "APB", "$GPAPB,A,A,0.42,L,N,V,V,,T,Att_Dover,287.50,T,286.00,M*"},
         {"left of the track: steer right", [](GoldenState& g) { g.s.crossTrackError = -1.234; }, "XTE", "$GPXTE,A,A,1.23,R,N,A*"},
-        {"in the arrival circle", [](GoldenState& g) { g.s.arrived = true; g.s.originWaypoint.name.clear(); }, "RMB", "$GPRMB,A,0.42,L,,Att_Dover,5107.50000,N,00118.75000,E,40.75,287.50,3.25,A,A*"},
-        {"arrived and past the perpendicular", [](GoldenState& g) { g.s.arrived = g.s.perpendicularPassed = true; }, "APB", "$GPAPB,A,A,0.42,L,N,A,A,290.50,T,Att_Dover,287.25,T,285.75,M*"},
-        {"no waypoint", [](GoldenState& g) { g.s.waypoint = Position(); }, "WPL", "$GPWPL,0000.00000,S,00000.00000,E,*"},
+        {"in the arrival circle", [](GoldenState& g) { g.s.arrived = true; g.s.originId.clear(); }, "RMB", "$GPRMB,A,0.42,L,,Att_Dover,5107.50000,N,00118.75000,E,40.75,287.50,3.25,A,A*"},
+        {"arrived and past the perpendicular", [](GoldenState& g) { g.s.arrived = g.s.perpendicularPassed = true; }, "APB", "$GPAPB,A,A,0.42,L,N,A,A,290.50,T,Att_Dover,287.50,T,286.00,M*"},
+        {"no waypoint", [](GoldenState& g) { g.s.waypoint = Position(); g.s.waypointId.clear(); }, "WPL", "$GPWPL,0000.00000,S,00000.00000,E,*"},
         {"time to go as hhmmss.ss", [](GoldenState& g) { g.s.timeToWaypoint = 0; }, "ZTG", "$GPZTG,153509.00,000000.00,Att_Dover*"},
         {"time to go under an hour", [](GoldenState& g) { g.s.timeToWaypoint = 0.453f; }, "ZTG", "$GPZTG,153509.00,004530.00,Att_Dover*"},
         {"time to go beyond 99 h", [](GoldenState& g) { g.s.timeToWaypoint = 115.03f; }, "ZTG", "$GPZTG,153509.00,995959.99,Att_Dover*"},
@@ -111,7 +114,7 @@ TEST(Builders, EdgeValues) {
 TEST(Builders, AwkwardWaypointNamesGiveValidSentences) {
     for (std::string name : {std::string("A*B,C$\r\nX"), std::string(40, 'W'), std::string("Île d'Yeu ~ ^ !")}) {
         GoldenState g;
-        g.s.waypoint.name = name;
+        g.nameWaypoint(name);
         for (const auto& s : g.all()) {
             EXPECT_LE(s.size() + 2, 82u) << s;
             EXPECT_EQ(s.find('*'), s.size() - 3) << s;
@@ -125,10 +128,9 @@ TEST(Builders, AwkwardWaypointNamesGiveValidSentences) {
                 }
         }
     }
-    // One waypoint ID in every sentence that carries it, shortened once to
-    // what fits the longest of them.
+    // One waypoint ID in every sentence that carries it, whole.
     GoldenState g;
-    g.s.waypoint.name = std::string(40, 'W');
+    g.nameWaypoint(std::string(40, 'W'));
     std::set<std::string> ids;
     for (const auto& s : g.all()) {
         const std::string f = s.substr(3, 3);
@@ -138,7 +140,7 @@ TEST(Builders, AwkwardWaypointNamesGiveValidSentences) {
         ids.insert(s.substr(w, s.find_first_not_of('W', w) - w));
     }
     ASSERT_EQ(ids.size(), 1u);
-    EXPECT_GE(ids.begin()->size(), 8u);
+    EXPECT_EQ(*ids.begin(), std::string(kWaypointIdLength, 'W'));
     // With the defaults' positions and a 9-letter name, nothing is cut.
     GoldenState d;
     for (const auto& s : d.all())
@@ -155,6 +157,8 @@ TEST(Builders, RouteSentencesKeepOneIdPerWaypoint) {
                        49 + i * 0.01, 358.2);
     g.s.routeName = "Une route au nom vraiment très long";
     g.s.routePoints = &points;
+    const std::vector<std::string> routeIds = RouteWaypointIds(points);
+    g.s.routeIds = &routeIds;
     std::vector<std::string> rteIds, wplIds;
     std::vector<std::string> rteNumbers; // "total,number" of the RTE sentences, cycle after cycle
     for (int cycle = 0; cycle < 12; ++cycle)
@@ -182,16 +186,38 @@ TEST(Builders, RouteSentencesKeepOneIdPerWaypoint) {
     ASSERT_EQ(rteIds.size(), 12u);
     EXPECT_EQ(wplIds, rteIds); // one WPL a cycle, in the route's order
     EXPECT_EQ(std::set<std::string>(rteIds.begin(), rteIds.end()).size(), 12u);
-    EXPECT_EQ(rteIds[10], "Waypoint_au_nom_tres_long_numero_10_et_p");
+    EXPECT_EQ(rteIds, routeIds);
+    EXPECT_EQ(rteIds[10], "Waypoint11");
 }
 
-// A leg from a waypoint with a long name: WNC stays within 82 characters and
-// keeps the waypoint's ID, the origin's giving way.
-TEST(Builders, WncWithALongOrigin) {
+// A leg between two waypoints of long names, far apart and far off the
+// track, at the far corners of the chart: every sentence stays within 82
+// characters and carries both IDs whole; the numbers give up decimals.
+TEST(Builders, LongIdsAndWidestNumbersFit) {
     GoldenState g;
-    g.s.originWaypoint.name = std::string(70, 'O');
+    g.nameWaypoint(std::string(70, 'W'));
+    g.s.originId = WaypointId(std::string(70, 'O'));
+    g.s.waypoint.lat = -89.99;
+    g.s.waypoint.lon = 359.99;
+    g.s.crossTrackError = 10799.99;
+    g.s.legLength = g.s.rhumbDistance = g.s.distanceToWaypoint = 10799.99f;
+    g.s.waypointClosingVelocity = -99.49f;
+    g.s.rhumbBearing = g.s.bearingToWaypoint = g.s.firstBearingToWaypoint = 359.99f;
+    g.s.headingToSteerMagnetic = 359.99;
+    const std::string w(kWaypointIdLength, 'W'), o(kWaypointIdLength, 'O');
+    int withIds = 0;
     for (const std::string& s : g.all()) {
         ASSERT_LE(s.size(), kMaxSentenceLength) << s;
-        if (s.compare(3, 3, "WNC") == 0) EXPECT_NE(s.find(",K,Att_Dover,OOO"), std::string::npos) << s;
+        if (s.find(w) == std::string::npos) continue;
+        ++withIds;
+        EXPECT_EQ(s.find(w + "W"), std::string::npos) << s;
+        if (s.compare(3, 3, "RMB") == 0) EXPECT_NE(s.find("," + o + "," + w + ","), std::string::npos) << s;
+        if (s.compare(3, 3, "WNC") == 0) EXPECT_NE(s.find("," + w + "," + o + "*"), std::string::npos) << s;
     }
+    EXPECT_EQ(withIds, 8); // RMB APB BWR ZTG WCV WNC WPL BWC
+    // Where they fit, the numbers keep their decimals.
+    GoldenState plain;
+    plain.s.originId.clear();
+    for (const std::string& s : plain.all())
+        if (s.compare(3, 3, "RMB") == 0) EXPECT_NE(s.find(",5107.50000,N,00118.75000,E,40.75,287.50,3.25,"), std::string::npos) << s;
 }

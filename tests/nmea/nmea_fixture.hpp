@@ -4,6 +4,7 @@
 
 #include "engine/clock.hpp"
 #include "nmea/generator.hpp"
+#include "nmea/waypoint_ids.hpp"
 
 #include <string>
 #include <vector>
@@ -47,7 +48,15 @@ struct GoldenState {
         s.legLength = 45.5;
         s.timeToWaypoint = 1.253f;
         s.waterTemperature = 13;
-        s.headingToSteerMagnetic = 287.25 - 1.5; // no current: the bearing, magnetic
+        s.headingToSteerMagnetic = 287.5 - 1.5; // no current: the bearing, magnetic
+        s.waypointId = "Att_Dover";
+        s.originId = "Cherbourg";
+    }
+
+    // A waypoint of another name, with the ID it goes out under.
+    void nameWaypoint(const std::string& name) {
+        s.waypoint.name = name;
+        s.waypointId = veltrim::WaypointId(name);
     }
 
     // All three builders, in the order of the emission cycle.

@@ -1,4 +1,5 @@
 #include "nmea/nmea_text.hpp"
+#include "nmea/waypoint_ids.hpp"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,9 @@ TEST(NmeaText, SafeNames) {
     EXPECT_EQ(SafeNmeaName("Att_Dover"), "Att_Dover");
     EXPECT_EQ(SafeNmeaName("A*B,C$\r\nX"), "A_B_C___X");
     EXPECT_EQ(SafeNmeaName("!\\^~"), "____");
-    EXPECT_EQ(SafeNmeaName("Île d'Yeu"), "_le d'Yeu"); // one "_" for one accented letter
+    EXPECT_EQ(SafeNmeaName("Île d'Yeu"), "Ile d'Yeu"); // accents dropped
+    EXPECT_EQ(SafeNmeaName("Bœuf à l'Été ß"), "Boeuf a l'Ete s");
+    EXPECT_EQ(SafeNmeaName("Cap → Nord ×"), "Cap _ Nord _"); // one "_" for anything else
     EXPECT_EQ(SafeNmeaName(std::string("a\0b", 3)), "a_b");
 }
 
@@ -92,4 +95,22 @@ TEST(NmeaText, NumberFieldsNeverTakeTheExponentForm) {
                  {1e20, 4, 1, "100000000000000000000.0"}, {0.04, 3, 1, "0.0"}};
     for (const auto& c : cases) EXPECT_EQ(FieldNumber(c.v, c.p, c.d), c.field) << c.v;
     EXPECT_EQ(FieldNumber(1e30, 3, 1).find('E'), std::string::npos);
+}
+
+// A waypoint's ID: safe, at most ten characters, and within a route one per
+// waypoint: different waypoints never share one, a mark rounded twice keeps its own.
+TEST(NmeaText, WaypointIds) {
+    EXPECT_EQ(WaypointId("Att_Dover"), "Att_Dover");
+    EXPECT_EQ(WaypointId("Est Île"), "Est Ile");
+    EXPECT_EQ(WaypointId("Bouee_au_vent"), "Bouee_au_v");
+    EXPECT_EQ(WaypointId("Nord Card  inal"), "Nord Card"); // no trailing space
+    std::vector<Position> route(6);
+    route[0].set("Nord Cardinal", 49.7, 358.1);
+    route[1].set("Nord Cardinal 2", 49.8, 358.1);
+    route[2].set("Nord Cardinal 3", 49.9, 358.1);
+    route[3].set("Nord Cardinal", 49.7, 358.1); // the first mark again
+    route[4].set("Nord Cardinal", 49.6, 358.1); // same name, another place
+    route[5].set("Bouée", 49.5, 358.1);
+    EXPECT_EQ(RouteWaypointIds(route),
+              (std::vector<std::string>{"Nord Cardi", "Nord Card2", "Nord Card3", "Nord Cardi", "Nord Card4", "Bouee"}));
 }

@@ -95,6 +95,21 @@ inline void expectAngle(double rad, double degrees, const std::string& what, dou
     EXPECT_LT(std::fabs(diff), toleranceDegrees * kPi / 180) << what << ": " << rad * 180 / kPi << " vs " << degrees;
 }
 
+// Half a unit of the last digit of a field of the sentence `formatter`: RMB
+// gives up decimals when its two IDs leave no room for them.
+inline double halfUnit(const std::vector<std::string>& sentences, const char* formatter, int field) {
+    for (const std::string& s : sentences) {
+        if (s.compare(3, 3, formatter) != 0) continue;
+        std::size_t at = 0;
+        for (int i = 0; i < field; ++i) at = s.find(',', at) + 1;
+        const std::string value = s.substr(at, s.find_first_of(",*", at) - at);
+        const std::size_t dot = value.find('.');
+        const int decimals = dot == std::string::npos ? 0 : int(value.size() - dot - 1);
+        return 0.5 * std::pow(10.0, -decimals) * 1.001;
+    }
+    return 0;
+}
+
 inline void checkAgainstState(const NavigationSnapshot& s, const std::vector<std::string>& sentences,
                               const std::string& utcIso) {
     Decoded d = decode(sentences);
@@ -113,7 +128,8 @@ inline void checkAgainstState(const NavigationSnapshot& s, const std::vector<std
 
     // The cross-track error in metres, positive right of the track (steer left).
     for (const char* f : {"RMB", "APB", "XTE"})
-        EXPECT_NEAR(d.get(f, "navigation.courseRhumbline.crossTrackError"), s.crossTrackError * 1852, 10) << f;
+        EXPECT_NEAR(d.get(f, "navigation.courseRhumbline.crossTrackError"), s.crossTrackError * 1852,
+                    std::max(10.0, halfUnit(sentences, f, 2) * 1852)) << f;
 
     const double HT = double(s.courseThroughWater) - s.leewayAngle;
     const double HM = HT - s.magneticDeclination;
@@ -158,23 +174,24 @@ inline void checkAgainstState(const NavigationSnapshot& s, const std::vector<std
         EXPECT_NEAR(d.get(f, std::string(prefix) + "position.longitude"), wlon, 2e-6) << f;
     }
     // RMB and BWR along the rhumb line, BWC along the great circle.
-    EXPECT_NEAR(d.get("RMB", "navigation.courseRhumbline.nextPoint.distance"), s.rhumbDistance * 1852, 10);
+    EXPECT_NEAR(d.get("RMB", "navigation.courseRhumbline.nextPoint.distance"), s.rhumbDistance * 1852,
+                std::max(10.0, halfUnit(sentences, "RMB", 10) * 1852));
     EXPECT_NEAR(d.get("BWC", "navigation.courseGreatCircle.nextPoint.distance"), s.distanceToWaypoint * 1852, 93);
     // BWC and BWR give a tenth of a mile and of a degree.
     EXPECT_NEAR(d.get("BWR", "navigation.courseRhumbline.nextPoint.distance"), s.rhumbDistance * 1852, 93);
-    expectAngle(d.get("RMB", "navigation.courseRhumbline.nextPoint.bearingTrue"), s.rhumbBearing, "RMB");
+    expectAngle(d.get("RMB", "navigation.courseRhumbline.nextPoint.bearingTrue"), s.rhumbBearing, "RMB",
+                std::max(0.0115, halfUnit(sentences, "RMB", 11) * 1.01));
     EXPECT_NEAR(d.get("RMB", "navigation.courseRhumbline.nextPoint.velocityMadeGood"),
-                s.waypointClosingVelocity * kKnot, 0.01);
+                s.waypointClosingVelocity * kKnot, std::max(0.01, halfUnit(sentences, "RMB", 12) * kKnot));
     expectAngle(d.get("BWC", "navigation.courseGreatCircle.bearingTrackTrue"), s.bearingToWaypoint, "BWC", 0.051);
     expectAngle(d.get("BWC", "navigation.courseGreatCircle.bearingTrackMagnetic"),
                 s.bearingToWaypoint - s.magneticDeclination, "BWC", 0.051);
-    expectAngle(d.get("APB", "navigation.courseRhumbline.bearingToDestinationTrue"), s.bearingToWaypoint, "APB");
+    // APB along the rhumb line too: the same bearing as RMB.
+    expectAngle(d.get("APB", "navigation.courseRhumbline.bearingToDestinationTrue"), s.rhumbBearing, "APB");
     expectAngle(d.get("APB", "steering.autopilot.target.headingMagnetic"),
                 s.headingToSteerMagnetic, "APB");
-    // The waypoint's ID: its name, shortened once where the longest sentence needs it.
-    const std::string id = d.text("RMB", "navigation.courseRhumbline.nextPoint.ID");
-    EXPECT_EQ(SafeNmeaName(s.waypoint.name).substr(0, id.size()), id);
-    EXPECT_GE(id.size(), std::min<std::size_t>(8, s.waypoint.name.size()));
+    // The waypoint's ID, as chosen with the waypoint.
+    EXPECT_EQ(d.text("RMB", "navigation.courseRhumbline.nextPoint.ID"), s.waypointId);
     EXPECT_EQ(d.text("RMC", "navigation.datetime"), utcIso);
     EXPECT_EQ(d.text("ZDA", "navigation.datetime"), utcIso);
 }

@@ -13,14 +13,14 @@ TEST(SignalK, FixedStateNorthEast) {
 TEST(SignalK, AwkwardWaypointNames) {
     for (std::string name : {std::string("A*B,C$\r\nX"), std::string(40, 'W')}) {
         GoldenState g;
-        g.s.waypoint.name = name;
+        g.nameWaypoint(name);
         Decoded d = decode(g.all());
         EXPECT_TRUE(d.errors.empty()) << name << ": " << d.errors.front();
         EXPECT_EQ(d.decoded["RMB"], 1);
         EXPECT_EQ(d.decoded["APB"], 1);
         EXPECT_EQ(d.decoded["BWC"], 1);
         std::string id = d.text("RMB", "navigation.courseRhumbline.nextPoint.ID");
-        EXPECT_EQ(SafeNmeaName(name).substr(0, id.size()), id);
+        EXPECT_EQ(id, WaypointId(name));
         EXPECT_FALSE(id.empty());
     }
 }

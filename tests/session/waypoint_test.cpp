@@ -67,13 +67,13 @@ TEST_F(Waypoint, FirstBearing) {
     sim.st.waypoint.set("WP", 51, 1);
     sim.st.firstBearingToWaypoint = 65535;
     sim.updateWaypoint();
-    EXPECT_NEAR(sim.st.firstBearingToWaypoint, 32.07, 1e-2);
+    EXPECT_NEAR(sim.st.firstBearingToWaypoint, 32.458, 1e-3); // the rhumb line's, as RMB (32.07 on the great circle)
     EXPECT_EQ(sim.win.LabEddistortho.text.substr(0, 4), "    ");
     EXPECT_NEAR(ReadValidFloat(sim.win.LabEddistortho.text), 71.108, 1e-3);
     EXPECT_NEAR(ReadValidFloat(sim.win.LabEdDistLoxo.text), 71.108, 1e-3);
     sim.st.nextPosition.set("", 50.5, 0);
     sim.updateWaypoint();
-    EXPECT_NEAR(sim.st.firstBearingToWaypoint, 32.07, 1e-2); // kept until re-entered
+    EXPECT_NEAR(sim.st.firstBearingToWaypoint, 32.458, 1e-3); // the rhumb line's, as RMB (32.07 on the great circle) // kept until re-entered
     sim.setWaypointFromEntries();
     EXPECT_EQ(sim.st.firstBearingToWaypoint, 65535);
 }
@@ -160,11 +160,11 @@ TEST_F(Waypoint, ARouteIsSailedLegAfterLeg) {
     // A leg from a mark: its origin is the mark, its first bearing the leg's.
     EXPECT_EQ(sim.st.originWaypoint.name, "B");
     EXPECT_NEAR(sim.st.firstBearingToWaypoint,
-                OrthoBearing(r.points[1].lat, r.points[1].lon, r.points[2].lat, r.points[2].lon), 1e-3);
+                RhumbTo(r.points[1].lat, r.points[1].lon, r.points[2].lat, r.points[2].lon).course, 1e-3);
     // Pressing AUTO on a leg from a mark keeps the leg's bearing (APB's origin field).
     sim.engageAuto();
     EXPECT_NEAR(sim.st.firstBearingToWaypoint,
-                OrthoBearing(r.points[1].lat, r.points[1].lon, r.points[2].lat, r.points[2].lon), 1e-3);
+                RhumbTo(r.points[1].lat, r.points[1].lon, r.points[2].lat, r.points[2].lon).course, 1e-3);
     // The last mark stays; back one, forward again; a waypoint typed in ends the route.
     sim.nextWaypoint();
     EXPECT_EQ(sim.route.leg, 2);
@@ -176,4 +176,11 @@ TEST_F(Waypoint, ARouteIsSailedLegAfterLeg) {
     EXPECT_EQ(sim.route.leg, -1);
     EXPECT_EQ(sim.win.LabLeg.text, "");
     EXPECT_EQ(sim.st.waypoint.name, "Ailleurs");
+    EXPECT_FALSE(sim.win.LabWptId.visible); // the name is its own ID
+    // A name the sentences cannot carry as it is: the window shows the ID they carry.
+    sim.win.EdNwpt.setText("Bouée au vent");
+    sim.setWaypointFromEntries();
+    EXPECT_EQ(sim.win.LabWptId.text, "ID : Bouee au v");
+    EXPECT_TRUE(sim.win.LabWptId.visible);
+    EXPECT_EQ(sim.navigation().waypointId, "Bouee au v");
 }
