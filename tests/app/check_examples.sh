@@ -9,9 +9,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # name | options after --headless | a line the recording must hold | legs when it sails
-# a route | a checker finding let through. While the alternating current turns,
-# the boat stands still for the 13 seconds of the turn: the checker sees the
-# position lag behind SOG.
+# a route | a checker finding let through (none today).
 table="
 manche|--config manche.ini|^\\\$ECRMB,A,[0-9.]*,[LR],,Foreland,||
 trafic|--config trafic_manche.ini|^!AIVDM,1,1,,[AB],1||
@@ -19,7 +17,7 @@ tour|--config manche.ini --route tour.gpx|^\\\$ECRMB,A,[0-9.]*,[LR],,Nord_Est,||
 regate|--scenario regate.txt|^\\\$ECRMB,.*,Arrivee,||
 route|--scenario route.txt|^\\\$ECRMB,.*,Depart,||
 croisement|--config manche.ini --scenario croisement.txt|^!AIVDM,1,1,,[AB],1||
-maree|--config manche.ini --scenario maree.txt|^\\\$ECAPB,||NM parcourus pour
+maree|--config manche.ini --scenario maree.txt|^\\\$ECAPB,||
 "
 row=$(grep "^$name|" <<<"$table") || { echo "no example named $name"; exit 1; }
 IFS='|' read -r _ options expected _ tolerated <<<"$row"
