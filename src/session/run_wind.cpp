@@ -59,6 +59,24 @@ void Run::currentKindChanged() {
     }
 }
 
+// Under the tiller the heading does not vary: the user's "Cap vrai" waits
+// in headingVariationSaved until the autopilot is engaged again.
+VariationChoice Run::variations() const {
+    VariationChoice c = param.chosenVariations();
+    if (helm.mode == HelmMode::Standby) c.heading = st.headingVariationSaved;
+    return c;
+}
+
+void Run::chooseVariations(const VariationChoice& c) {
+    st.headingVariationSaved = c.heading;
+    VariationChoice now = c;
+    if (helm.mode == HelmMode::Standby) now.heading = false;
+    param.chooseVariations(now);
+    st.headingVariationOn = param.ChkB_HDG.checked;
+    st.windSpeedVariationOn = param.ChkB_TWS.checked;
+    st.windDirectionVariationOn = param.ChkB_TWD.checked;
+}
+
 // A second of the tide's turn: the current steps, the boat sails on under
 // whichever driver runs her tick.
 void Run::currentTurnTick() {
