@@ -47,6 +47,9 @@ const OptionSpec kOptions[] = {
     {"udp", "ADRESSE:PORT", "envoie chaque phrase en datagramme UDP (IPv4, ou IPv6 entre crochets : [::1]:10110)",
      true},
     {"serial", "PÉRIPHÉRIQUE[:BAUDS]", "écrit sur un port série (4800 bauds par défaut)", true},
+    {"variations", "none|wind|all", "ce qui varie de lui-même : rien (none, le vent reste tel que donné), le vent "
+                                    "(wind : force et direction) ou le vent et le cap (all) ; sans elle, les réglages "
+                                    "(iTWSvar, iTWDvar, iHDGvar) ou le vent seul", true},
     {"nav", nullptr, "mode NAV : le pilote suit le cap que le traceur envoie (APB, RMB) sur la connexion TCP "
                      "(--tcp) ou le port série (--serial)", true},
 };
@@ -174,6 +177,12 @@ std::string readHeadlessValues(const QCommandLineParser& p, HeadlessOptions& o) 
                " (forme ADRESSE:PORT, adresse IPv4, ou IPv6 entre crochets : [::1]:10110)";
     if (p.isSet("serial") && !parseSerial(v = value("serial"), o))
         return "vitesse série invalide : " + ShownText(v.substr(v.rfind(':') + 1)) + " bauds";
+    if (p.isSet("variations")) {
+        o.variations = VariationsFromOption(v = value("variations"));
+        if (!o.variations)
+            return "variations invalides : " + ShownText(v) +
+                   " (none : rien ne varie, wind : force et direction du vent, all : le vent et le cap)";
+    }
     if (o.nav && !o.tcpPort && o.serialDevice.empty())
         return "--nav attend une liaison par laquelle le traceur envoie son cap : --tcp PORT ou --serial";
     return {};

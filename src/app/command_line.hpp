@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/clock.hpp"
+#include "session/variations.hpp"
 
 #include <optional>
 #include <string>
@@ -41,6 +42,7 @@ struct HeadlessOptions {
     int serialBaud = 4800;
     std::string scenario;
     bool nav = false; // NAV from the start: a plotter on --tcp or --serial steers
+    std::optional<Variations> variations; // over the configuration's and the settings' boxes
 };
 
 struct CommandLine {

@@ -119,6 +119,8 @@ public:
         p.tuOffsetHours = p.dTU = -SystemUtcOffsetHours(start);
     }
     void start() { app_.sim.start(); }
+    void setVariations(Variations v) { app_.setVariations(v); }
+    VariationChoice variations() const { return app_.sim.variations(); }
     std::unique_ptr<ScenarioPlayer> player(VirtualScheduler& scheduler, Scenario scenario) {
         auto p = std::make_unique<ScenarioPlayer>(scheduler, app_, std::move(scenario));
         p->traffic = &app_.ais;
@@ -391,6 +393,7 @@ private:
     }
     void runAtFullSpeed(std::int64_t durationMs);
     void runPaced(std::int64_t durationMs);
+    void sayVariations(const Scenario* scenario);
 
     const HeadlessOptions& o_;
     QCoreApplication& qapp_;
@@ -424,6 +427,7 @@ int HeadlessRun::applyInputs(Inputs& in) {
     }
     if (in.route) session_.sailRoute(std::move(*in.route));
     if (o_.start) session_.zoneOffsetAt(*o_.start);
+    if (o_.variations) session_.setVariations(*o_.variations);
     return kExitDone;
 }
 
@@ -493,6 +497,7 @@ bool HeadlessRun::openSerial() {
 
 // "SIMULER", or the script's commands at their times, then the run to its end.
 void HeadlessRun::sail(std::optional<Scenario> scenario) {
+    sayVariations(scenario ? &*scenario : nullptr);
     if (o_.nav) session_.selectNav();
     std::int64_t durationMs = o_.duration > 0 ? std::int64_t(o_.duration * 1000) : -1;
     if (scenario) {
@@ -512,6 +517,16 @@ void HeadlessRun::sail(std::optional<Scenario> scenario) {
         runPaced(durationMs);
 }
 
+// The first line of a run on standard error: whether the wind and the
+// heading vary on their own from the start (a sailor testing a plotter wants
+// to know why the wind wanders), and how to choose.
+void HeadlessRun::sayVariations(const Scenario* scenario) {
+    bool later = false;
+    const VariationChoice c = scenario ? VariationsAtStart(*scenario, session_.variations(), &later)
+                                       : session_.variations();
+    say(DescribeVariations(c) + (later ? " au départ ; le scénario les change ensuite (VARIATIONS)"
+                                       : " (--variations none|wind|all)"));
+}
 
 // Virtual time in one-second steps, letting the links breathe in between.
 void HeadlessRun::runAtFullSpeed(std::int64_t durationMs) {

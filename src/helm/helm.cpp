@@ -13,7 +13,7 @@ bool Helm::allows(HelmCommand command, RunPhase phase, bool currentTurning) cons
     case HelmCommand::Tack:
     case HelmCommand::Gybe:
     case HelmCommand::CloseHauled:
-        // One manoeuvre at a time; a turning current drives the run itself.
+        // One manoeuvre at a time, and none while the tide turns under the boat.
         return running && mode == HelmMode::Auto && !manoeuvring() && !currentTurning;
     case HelmCommand::Tiller:
         return mode == HelmMode::Standby && phase != RunPhase::Paused;

@@ -64,7 +64,7 @@ public:
     void endManoeuvre() { manoeuvre = std::monostate{}; }
 
     // Whether a command acts now. `currentTurning`: the alternating current
-    // is turning, which drives the run itself and excludes manoeuvres and pauses.
+    // is turning, for its 13 seconds no manoeuvre starts and the run does not pause.
     bool allows(HelmCommand command, RunPhase phase, bool currentTurning) const;
 };
 

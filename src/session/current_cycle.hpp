@@ -1,7 +1,8 @@
 // The alternating current: the tide turns through 180 degrees in 13
 // one-second steps, its strength falling and rising again, then runs steady
-// for a minute before the next turn. While it turns, its own driver runs the
-// tick once a second (the run's driver rests).
+// for a minute before the next turn. The turn only moves the current: the
+// boat sails on through it, her 20 ticks a second driven as at any other time,
+// each step taking effect from the next tick.
 #pragma once
 
 #include "engine/boat.hpp"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "session/controls.hpp"
+#include "session/variations.hpp"
 
 namespace veltrim {
 
@@ -35,6 +36,7 @@ struct ParametersModel {
     bool frozenHeadingVariation = false;
     bool frozenWindSpeedVariation = false;
     bool frozenWindDirectionVariation = false;
+    bool variationsFrozen = false; // a manoeuvre holds them off; the user's choice waits in frozen*
 
     void rememberVariations() {
         frozenHeadingVariation = ChkB_HDG.checked;
@@ -47,11 +49,29 @@ struct ParametersModel {
         ChkB_HDG.setChecked(false);
         ChkB_TWS.setChecked(false);
         ChkB_TWD.setChecked(false);
+        variationsFrozen = true;
     }
     void restoreVariations() {
         ChkB_HDG.setChecked(frozenHeadingVariation);
         ChkB_TWS.setChecked(frozenWindSpeedVariation);
         ChkB_TWD.setChecked(frozenWindDirectionVariation);
+        variationsFrozen = false;
+    }
+    // The boxes as the user chose them, a manoeuvre's freeze aside.
+    VariationChoice chosenVariations() const {
+        if (variationsFrozen) return {frozenHeadingVariation, frozenWindSpeedVariation, frozenWindDirectionVariation};
+        return {ChkB_HDG.checked, ChkB_TWS.checked, ChkB_TWD.checked};
+    }
+    // A new choice: at once, or when the manoeuvre that froze them ends. It
+    // is also what a later restore gives back.
+    void chooseVariations(const VariationChoice& c) {
+        frozenHeadingVariation = c.heading;
+        frozenWindSpeedVariation = c.windSpeed;
+        frozenWindDirectionVariation = c.windDirection;
+        if (variationsFrozen) return;
+        ChkB_HDG.setChecked(c.heading);
+        ChkB_TWS.setChecked(c.windSpeed);
+        ChkB_TWD.setChecked(c.windDirection);
     }
 };
 

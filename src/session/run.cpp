@@ -209,11 +209,10 @@ void Run::startSequence() {
     if (std::string m = win.takeCorrections(); !m.empty() && showMessage) showMessage(m);
 }
 
-// The driver of the tick for the present mode. A running current turn or a
-// manoeuvre drives the tick itself and re-arms the driver when it ends.
+// The driver of the tick for the present mode. A manoeuvre drives the tick
+// itself and re-arms the driver when it ends.
 void Run::armDriver() {
-    const bool manoeuvre = helm.manoeuvring();
-    if (current.turning() || manoeuvre) return;
+    if (helm.manoeuvring()) return;
     driveTick();
 }
 

@@ -89,6 +89,10 @@ public:
     std::pair<float, float> bestCloseHauled(double windSpeed) { return boat.searchBestCloseHauled(windSpeed); }
     void currentKindChanged();
     void currentTurnTick();
+    // What varies on its own while the boat sails, as the user chose it
+    // (the tiller and the manoeuvres hold some of it off for a while).
+    VariationChoice variations() const;
+    void chooseVariations(const VariationChoice& c);
 
     // Waypoint.
     void setWaypointFromEntries();

@@ -13,7 +13,7 @@ constexpr Argb kYellow = 0xFFFFFF00;
 } // namespace
 
 // A manoeuvre needs a running simulation in AUTO, and only one runs at a time;
-// an alternating-current turn drives the tick itself and excludes them too.
+// none starts while the alternating current turns.
 bool Run::manoeuvreRefused() const {
     return !helm.allows(HelmCommand::Tack, phase, current.turnDriver.enabled());
 }

@@ -16,7 +16,8 @@ void Run::updateApparentWind() {
 
 // Steady under autopilot, VIRER upwind and EMPANNER downwind.
 void Run::enableTackOrGybe() {
-    if (!autopilotSteady() || (helm.mode == HelmMode::Nav)) return;
+    // While the tide turns VIRER and EMPANNER stay off, as the turn left them.
+    if (!autopilotSteady() || (helm.mode == HelmMode::Nav) || current.turning()) return;
     if (st.apparentWindAngle > 90) {
         disableTack();
         enableGybe();
@@ -47,28 +48,40 @@ void Run::currentKindChanged() {
     if (phase != RunPhase::Running) return;
     if (win.RdBtCourAlt.checked) {
         current.beginTurn(st);
-        tickDriver.setEnabled(false);
-        tillerDriver.setEnabled(false);
         disableTack();
         disableGybe();
         win.SpBtPauseRes.enabled = false;
     } else {
         current.stop();
-        driveTick();
         enableTack();
         enableGybe();
-        win.SpBtPauseRes.enabled = true;
+        win.SpBtPauseRes.enabled = !manoeuvring();
     }
 }
 
-// A second of the tide's turn; at its end the run's own driver takes over.
+// Under the tiller the heading does not vary: the user's "Cap vrai" waits
+// in headingVariationSaved until the autopilot is engaged again.
+VariationChoice Run::variations() const {
+    VariationChoice c = param.chosenVariations();
+    if (helm.mode == HelmMode::Standby) c.heading = st.headingVariationSaved;
+    return c;
+}
+
+void Run::chooseVariations(const VariationChoice& c) {
+    st.headingVariationSaved = c.heading;
+    VariationChoice now = c;
+    if (helm.mode == HelmMode::Standby) now.heading = false;
+    param.chooseVariations(now);
+    st.headingVariationOn = param.ChkB_HDG.checked;
+    st.windSpeedVariationOn = param.ChkB_TWS.checked;
+    st.windDirectionVariationOn = param.ChkB_TWD.checked;
+}
+
+// A second of the tide's turn: the current steps, the boat sails on under
+// whichever driver runs her tick.
 void Run::currentTurnTick() {
-    if (current.turnOneStep(st)) {
-        tick();
-        return;
-    }
-    driveTick();
-    win.SpBtPauseRes.enabled = true;
+    if (current.turnOneStep(st)) return;
+    win.SpBtPauseRes.enabled = !manoeuvring();
 }
 
 } // namespace veltrim

@@ -118,6 +118,8 @@ const Keyword kKeywords[] = {
     {"POLAIRE", ScenarioAction::PolarPercent, "un pourcentage de polaire de 50 à 100"},
     {"PHRASES", ScenarioAction::Sentences, "TOUTES, AUCUNE ou des phrases précédées de + ou - (+GGA -GSV)"},
     {"TALKERS", ScenarioAction::Talkers, "quatre identifiants : EC|GP SD|II DM|II WI|II"},
+    {"VARIATIONS", ScenarioAction::Variations,
+     "AUCUNE (rien ne varie), VENT (force et direction du vent) ou TOUTES (le vent et le cap)"},
     {"CIBLE", ScenarioAction::TargetAdd, kTargetFieldsExpected},
     {"CIBLE-MODIF", ScenarioAction::TargetChange, kTargetFieldsExpected},
     {"CIBLE-RETIRE", ScenarioAction::TargetRemove, "un MMSI (neuf chiffres au plus)"},
@@ -201,6 +203,13 @@ bool readArguments(ScenarioCommand& c, const std::string& keyword, const std::ve
     }
     case ScenarioAction::ArrivalCircle:
         return a.size() == 1 && number(0, 0.01, 10);
+    case ScenarioAction::Variations: {
+        if (a.size() != 1) return false;
+        const std::string u = upper(a[0]);
+        if (u != "AUCUNE" && u != "VENT" && u != "TOUTES") return false;
+        c.words.push_back(u);
+        return true;
+    }
     case ScenarioAction::Route:
         if (a.size() != 1) return false;
         c.words.push_back(a[0]);
@@ -296,6 +305,24 @@ std::optional<Scenario> ParseScenario(std::string_view text, const std::string& 
 std::optional<double> ScenarioCoordinate(const std::string& deg, const std::string& min, const std::string& hemi,
                                          bool latitude) {
     return readCoordinate(deg, min, hemi, latitude);
+}
+
+Variations ScenarioVariations(const std::string& word) {
+    if (word == "AUCUNE") return Variations::None;
+    if (word == "VENT") return Variations::Wind;
+    return Variations::All;
+}
+
+VariationChoice VariationsAtStart(const Scenario& sc, VariationChoice before, bool* laterChanges) {
+    if (laterChanges) *laterChanges = false;
+    for (const ScenarioCommand& c : sc.commands) {
+        if (c.action != ScenarioAction::Variations) continue;
+        if (c.atMs == 0)
+            before = ChoiceOf(ScenarioVariations(c.words[0]));
+        else if (laterChanges)
+            *laterChanges = true;
+    }
+    return before;
 }
 
 std::optional<Scenario> LoadScenario(const std::string& path, std::string& error) {

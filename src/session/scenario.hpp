@@ -20,6 +20,7 @@
 //   POSITION dd mm.mm N|S ddd mm.mm E|W
 //   WAYPOINT nom dd mm.mm N|S ddd mm.mm E|W
 //   POLAIRE 50..100     PHRASES TOUTES|AUCUNE|+XXX|-XXX …     TALKERS EC|GP SD|II DM|II WI|II
+//   VARIATIONS AUCUNE|VENT|TOUTES   (nothing varies; the wind's speed and direction; those and the heading)
 //   ROUTE fichier.gpx   SUIVANT   PRECEDENT      (a route, its next or previous waypoint)
 //   ARRIVEE milles      (the arrival circle's radius)
 //   RALLIER             (the autopilot turns to the heading that makes good the waypoint)
@@ -32,6 +33,7 @@
 
 #include "engine/route.hpp"
 #include "session/target_edit.hpp"
+#include "session/variations.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -61,6 +63,7 @@ enum class ScenarioAction {
                   // words: the six texts as written (degrees, minutes, hemisphere, twice)
     Waypoint,     // words: the name, then the six texts; values as Position
     PolarPercent, // value[0]: 50..100
+    Variations,   // word: AUCUNE, VENT or TOUTES
     Sentences,    // words: TOUTES, AUCUNE, +XXX, -XXX
     Talkers,      // words: the four talker codes
     TargetAdd,    // target: a new target (or one replaced whole) from its fields
@@ -101,5 +104,13 @@ inline constexpr std::size_t kMaxScenarioBytes = 4u << 20;
 // "51 04.14 N" or "001 23.08 W" as three words: signed decimal degrees.
 std::optional<double> ScenarioCoordinate(const std::string& degrees, const std::string& minutes,
                                          const std::string& hemisphere, bool latitude);
+
+// The word of a VARIATIONS line as read (AUCUNE, VENT, TOUTES).
+Variations ScenarioVariations(const std::string& word);
+
+// How the wind and the heading vary when the run starts: `before`, changed by
+// the VARIATIONS lines of time 0. `laterChanges`: whether lines after the
+// start change them again.
+VariationChoice VariationsAtStart(const Scenario& sc, VariationChoice before, bool* laterChanges = nullptr);
 
 } // namespace veltrim

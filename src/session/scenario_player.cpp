@@ -53,6 +53,7 @@ void ScenarioPlayer::apply(const ScenarioCommand& c) {
     case ScenarioAction::PolarPercent:
     case ScenarioAction::Sentences:
     case ScenarioAction::Talkers:
+    case ScenarioAction::Variations:
         applyRun(c);
         break;
     case ScenarioAction::Auto:
@@ -117,6 +118,9 @@ void ScenarioPlayer::applyRun(const ScenarioCommand& c) {
         break;
     case ScenarioAction::Talkers:
         s.setTalkers(c.words[0], c.words[1], c.words[2], c.words[3]);
+        break;
+    case ScenarioAction::Variations:
+        s.setVariations(ScenarioVariations(c.words[0]));
         break;
     default:
         break;

@@ -79,6 +79,9 @@ public:
     void previousWaypoint();
     void setArrivalRadius(double nauticalMiles);
     void setPolarPercent(int percent);
+    // What varies on its own: nothing, the wind (speed and direction), or
+    // the wind and the heading. At once, even during a run.
+    void setVariations(Variations v);
     // The sentences sent: "TOUTES", "AUCUNE", "+GGA", "-RMC" applied in turn.
     void setSelection(const std::vector<std::string>& changes);
     // The four talkers: position EC|GP, sounder SD|II, speed log DM|II, wind WI|II.

@@ -149,6 +149,8 @@ void Session::setPolarPercent(int percent) {
     sim.applyPolarPercent();
 }
 
+void Session::setVariations(Variations v) { sim.chooseVariations(ChoiceOf(v)); }
+
 void Session::setSelection(const std::vector<std::string>& changes) {
     SentenceSelection& sel = nmea.sel;
     sel.showSelectionOf(nmea.gen); // the dialog opens on the sentences in use

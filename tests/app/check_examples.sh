@@ -9,9 +9,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # name | options after --headless | a line the recording must hold | legs when it sails
-# a route | a checker finding let through. While the alternating current turns,
-# the boat stands still for the 13 seconds of the turn: the checker sees the
-# position lag behind SOG.
+# a route | a checker finding let through (none today).
 table="
 manche|--config manche.ini|^\\\$ECRMB,A,[0-9.]*,[LR],,Foreland,||
 trafic|--config trafic_manche.ini|^!AIVDM,1,1,,[AB],1||
@@ -19,7 +17,7 @@ tour|--config manche.ini --route tour.gpx|^\\\$ECRMB,A,[0-9.]*,[LR],,Nord_Est,||
 regate|--scenario regate.txt|^\\\$ECRMB,.*,Arrivee,||
 route|--scenario route.txt|^\\\$ECRMB,.*,Depart,||
 croisement|--config manche.ini --scenario croisement.txt|^!AIVDM,1,1,,[AB],1||
-maree|--config manche.ini --scenario maree.txt|^\\\$ECAPB,||NM parcourus pour
+maree|--config manche.ini --scenario maree.txt|^\\\$ECAPB,||
 "
 row=$(grep "^$name|" <<<"$table") || { echo "no example named $name"; exit 1; }
 IFS='|' read -r _ options expected _ tolerated <<<"$row"
@@ -29,9 +27,12 @@ cd "$examples"
 env TZ=UTC LOCALAPPDATA="$work" HOME="$work" "$program" --headless --speed max --duration 3000 \
   --start 2026-06-01T10:00:00 $options --record "$work/run.nmea" 2>"$work/err" ||
   { echo "$name: the run failed"; cat "$work/err"; exit 1; }
-# A note on standard error is a command the program refused or a value it
-# brought back within range: an example has none.
-if [ -s "$work/err" ]; then echo "$name: notes on standard error"; cat "$work/err"; exit 1; fi
+# The first line on standard error says how the wind and the heading vary;
+# any other note is a command the program refused or a value it brought back
+# within range: an example has none.
+grep -q "^veltrimnmea : vent .*, cap " <(head -n 1 "$work/err") ||
+  { echo "$name: the first line does not say how the wind varies"; cat "$work/err"; exit 1; }
+if [ -n "$(tail -n +2 "$work/err")" ]; then echo "$name: notes on standard error"; cat "$work/err"; exit 1; fi
 grep -q "$expected" "$work/run.nmea" || { echo "$name: no line matches $expected"; exit 1; }
 
 # The checker knows that WPL and RTE go through a route: the whole run is read at once.

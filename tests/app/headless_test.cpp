@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include <arpa/inet.h>
@@ -61,6 +62,15 @@ std::vector<std::string> lines(const std::string& text) {
     return v;
 }
 
+// A run's first line on standard error says how the wind and the heading
+// vary; these are the lines after it.
+std::vector<std::string> notesAfterVariations(const std::string& err) {
+    std::vector<std::string> v = lines(err);
+    if (!v.empty() && v[0].find("vent ") != std::string::npos && v[0].find(", cap ") != std::string::npos)
+        v.erase(v.begin());
+    return v;
+}
+
 std::vector<std::string> fields(const std::string& sentence) {
     std::vector<std::string> f;
     std::string body = sentence.substr(0, sentence.find('*'));
@@ -98,6 +108,9 @@ TEST(Headless, CommandLineErrors) {
         {{"--headless", "--config", ""}, "--config attend un nom de fichier"},
         {{"--headless", "--udp", "127.0.0.256:10110"}, "destination UDP invalide"},
         {{"--headless", "--udp", "[127.0.0.1]:10110"}, "destination UDP invalide"},
+        {{"--headless", "--variations", "vent"}, "variations invalides : vent (none : rien ne varie"},
+        {{"--headless", "--variations"}, "attend une valeur"},
+        {{"--variations", "none"}, "l'option --variations ne s'emploie qu'avec --headless"},
         // A headless option without --headless names it.
         {{"--stdout"}, "l'option --stdout ne s'emploie qu'avec --headless"},
         {{"--record", "x.nmea", "--speed", "max"}, "l'option --record ne s'emploie qu'avec --headless"},
@@ -113,7 +126,7 @@ TEST(Headless, CommandLineErrors) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.err.empty()) << help.err;
     for (const char* option : {"--headless", "--config", "--polar", "--route", "--scenario", "--duration", "--speed",
-                               "--start", "--stdout", "--record", "--tcp", "--udp", "--serial", "--nav", "--check-files",
+                               "--start", "--stdout", "--record", "--tcp", "--udp", "--serial", "--nav", "--variations", "--check-files",
                                "--version", "Codes de sortie", "130", "143", "SIGHUP"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(runProgram({"--headless", "--tcp", "10110", "--help"}).exitCode, 0); // asked anywhere
@@ -509,6 +522,88 @@ TEST(Headless, RecordingWritesWholeLinesPageByPage) {
     EXPECT_LE(writes, 2 * (lines.size() / 4096 + 1));
 }
 
+TEST(HeadlessOptions, Variations) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<Variations> want; // nothing: refused
+    } cases[] = {
+        {{}, std::nullopt},
+        {{"--variations", "none"}, Variations::None},
+        {{"--variations", "wind"}, Variations::Wind},
+        {{"--variations", "all"}, Variations::All},
+        {{"--variations=wind"}, Variations::Wind},
+        {{"--variations", "none", "--variations", "all"}, Variations::All}, // the last one given
+        {{"--variations", "NONE"}, std::nullopt},
+        {{"--variations", ""}, std::nullopt},
+        {{"--variations", "heading"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto o = ParseHeadlessOptions(c.args, error);
+        const bool refused = !c.args.empty() && !c.want;
+        ASSERT_EQ(o.has_value(), !refused) << ::testing::PrintToString(c.args) << ": " << error;
+        if (refused)
+            EXPECT_EQ(error.rfind("variations invalides : ", 0), 0u) << error;
+        else
+            EXPECT_EQ(o->variations, c.want) << ::testing::PrintToString(c.args);
+    }
+}
+
+// The first line a run writes on standard error says how the wind and the
+// heading vary from the start, whichever way they were chosen; with
+// "none" the wind in MWV/MWD is the one set, every second of the run.
+TEST(Headless, TheFirstLineSaysHowTheWindVaries) {
+    QTemporaryDir dir;
+    const std::string config = dir.filePath("bateau.ini").toStdString();
+    std::ofstream(config) << "[NavDATA]\niTWS=12\niTWD=20\niTWSvar=1\niTWDvar=0\niHDGvar=1\n";
+    const std::string still = dir.filePath("calme.txt").toStdString();
+    std::ofstream(still) << "0 VARIATIONS AUCUNE\n0 SIMULER\n";
+    const std::string changing = dir.filePath("change.txt").toStdString();
+    std::ofstream(changing) << "0 SIMULER\n0:05 VARIATIONS TOUTES\n";
+    const QString q = "--config", s = "--scenario";
+    struct Case {
+        QStringList options;
+        const char* first;
+        bool steady; // the wind stays as set for the whole run
+    } cases[] = {
+        {{}, "veltrimnmea : vent variable (force et direction), cap sans variation (--variations none|wind|all)",
+         false},
+        {{"--variations", "none"}, "veltrimnmea : vent constant, cap sans variation (--variations none|wind|all)",
+         true},
+        {{"--variations", "all"},
+         "veltrimnmea : vent variable (force et direction), cap variable (--variations none|wind|all)", false},
+        {{q, QString::fromStdString(config)},
+         "veltrimnmea : vent variable (force seule, direction constante), cap variable (--variations none|wind|all)",
+         false},
+        {{q, QString::fromStdString(config), "--variations", "wind"},
+         "veltrimnmea : vent variable (force et direction), cap sans variation (--variations none|wind|all)", false},
+        {{s, QString::fromStdString(still)},
+         "veltrimnmea : vent constant, cap sans variation (--variations none|wind|all)", true},
+        {{s, QString::fromStdString(changing), "--variations", "none"},
+         "veltrimnmea : vent constant, cap sans variation au départ ; le scénario les change ensuite (VARIATIONS)",
+         false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.options.join(" ").toStdString();
+        QStringList args = {"--headless", "--speed", "max", "--duration", "600", "--stdout"};
+        args << c.options;
+        ProgramRun r = runProgram(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::vector<std::string> said = lines(r.err);
+        ASSERT_FALSE(said.empty()) << name;
+        EXPECT_EQ(said[0], c.first) << name;
+        EXPECT_EQ(said.size(), 1u) << r.err;
+        // Ten minutes of MWD: one true wind, the one set, when nothing varies.
+        std::set<std::string> winds;
+        for (const std::string& l : lines(r.out))
+            if (l.compare(3, 3, "MWD") == 0) winds.insert(fields(l)[1] + " " + fields(l)[5]);
+        if (c.steady)
+            EXPECT_EQ(winds.size(), 1u) << name << ": " << ::testing::PrintToString(winds);
+        else
+            EXPECT_GT(winds.size(), 20u) << name;
+    }
+}
+
 // A recording is a stream of whole lines: killed outright, at real speed or
 // as fast as the machine goes, the named file holds whole lines only, every
 // one written up to the last second.
@@ -544,7 +639,7 @@ TEST(Headless, RecordingOnAFullDisk) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("enregistrement arrêté, impossible d'écrire /dev/full : disque plein"), std::string::npos)
         << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err; // said once
+    EXPECT_EQ(notesAfterVariations(r.err).size(), 1u) << r.err; // said once
     EXPECT_GT(lines(r.out).size(), 5000u);                               // ten minutes of sentences still went out
 }
 
@@ -577,7 +672,7 @@ TEST(Headless, AStalledSerialPeerIsSaidOnceAndCounted) {
     ProgramRun r = runProgram({"--headless", "--speed", "max", "--duration", "3600", "--serial",
                                QString::fromStdString(pty.ours + ":230400")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    const std::vector<std::string> said = lines(r.err);
+    const std::vector<std::string> said = notesAfterVariations(r.err);
     ASSERT_EQ(said.size(), 2u) << r.err;
     EXPECT_NE(said[0].find("le port série " + pty.ours + " n'accepte plus tout"), std::string::npos) << r.err;
     unsigned long long lost = 0;
@@ -633,7 +728,7 @@ TEST(Headless, FallingBehindSlowsTheSimulatedClock) {
     EXPECT_EQ(::pclose(out), 0);
     std::ifstream errIn(errFile);
     const std::string err((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
-    const std::vector<std::string> said = lines(err);
+    const std::vector<std::string> said = notesAfterVariations(err);
     ASSERT_EQ(said.size(), 1u) << err;
     const std::string head = "veltrimnmea : la machine ne suit pas le facteur 1000 : la simulation avance à ×";
     ASSERT_EQ(said[0].rfind(head, 0), 0u) << said[0];
@@ -925,7 +1020,7 @@ TEST(Headless, ARecordingCutShortEndsOnAWholeLine) {
     EXPECT_NE(r.err.find("enregistrement arrêté, impossible d'écrire " + record + " : taille de fichier maximale atteinte"),
               std::string::npos)
         << r.err;
-    EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(notesAfterVariations(r.err).size(), 1u) << r.err;
     const std::string text = fileText(record);
     EXPECT_GT(text.size(), 90000u);
     EXPECT_LE(text.size(), 102400u);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -85,6 +86,9 @@ TEST(ScenarioParse, BadLinesNameFileLineAndWhatWasExpected) {
         {"0:30 TALKERS GP SD DM\n", "TALKERS attend quatre identifiants"},
         {"0:30 TALKERS SD GP DM WI\n", "TALKERS attend"},
         {"0:30 FIN\n0:40 VIRER\n", "ligne 2 : aucune commande n'est attendue après FIN"},
+        {"0:30 VARIATIONS PARFOIS\n", "VARIATIONS attend AUCUNE (rien ne varie), VENT"},
+        {"0:30 VARIATIONS\n", "VARIATIONS attend"},
+        {"0:30 VARIATIONS VENT TOUTES\n", "VARIATIONS attend"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -234,3 +238,77 @@ TEST_P(AlternatingFrom, TurnsFromTheSpeedOnItsLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Current, AlternatingFrom, ::testing::Values("1 075", "0 000"));
+
+TEST(ScenarioParse, VariationsAndWhatTheyAreAtTheStart) {
+    Scenario sc = parse("0 variations aucune\n0 SIMULER\n0:30 Variations Vent\n1:00 VARIATIONS TOUTES\n");
+    ASSERT_EQ(sc.commands.size(), 4u);
+    EXPECT_EQ(sc.commands[0].action, ScenarioAction::Variations);
+    EXPECT_EQ(sc.commands[0].words, std::vector<std::string>{"AUCUNE"});
+    EXPECT_EQ(sc.commands[2].words, std::vector<std::string>{"VENT"});
+    EXPECT_EQ(sc.commands[3].words, std::vector<std::string>{"TOUTES"});
+    // What a run says at its start: the lines of time 0 over what was set before.
+    const VariationChoice before = ChoiceOf(Variations::Wind);
+    bool later = false;
+    EXPECT_EQ(VariationsAtStart(sc, before, &later), ChoiceOf(Variations::None));
+    EXPECT_TRUE(later);
+    EXPECT_EQ(VariationsAtStart(parse("0 SIMULER\n"), before, &later), before);
+    EXPECT_FALSE(later);
+}
+
+// VARIATIONS during a run, in virtual time: AUCUNE keeps the wind exactly as
+// set for minutes, VENT makes its speed and direction wander while the
+// autopilot holds the heading, TOUTES moves the heading too.
+struct VariationsPlayed : PlayerFixture, ::testing::WithParamInterface<const char*> {};
+
+TEST_P(VariationsPlayed, WindAndHeadingVaryAsChosen) {
+    const std::string word = GetParam();
+    play("0 VARIATIONS " + word + "\n0 VENT 12 020\n0 CAP 100\n0 SIMULER\n");
+    float lowTws = 1e9f, highTws = 0, lowTwd = 1e9f, highTwd = 0, lowHdg = 1e9f, highHdg = 0;
+    for (int second = 1; second <= 300; ++second) {
+        until(second + 0.5);
+        lowTws = std::min(lowTws, sim.st.trueWindSpeed);
+        highTws = std::max(highTws, sim.st.trueWindSpeed);
+        // Directions about 020: seen from 180 so that 359 and 001 are neighbours.
+        const float twd = float(std::remainder(sim.st.trueWindDirection - 20.0, 360.0));
+        lowTwd = std::min(lowTwd, twd);
+        highTwd = std::max(highTwd, twd);
+        lowHdg = std::min(lowHdg, sim.st.headingTrue);
+        highHdg = std::max(highHdg, sim.st.headingTrue);
+    }
+    if (word == "AUCUNE") {
+        EXPECT_EQ(lowTws, 12.0f);
+        EXPECT_EQ(highTws, 12.0f);
+        EXPECT_EQ(lowTwd, 0.0f);
+        EXPECT_EQ(highTwd, 0.0f);
+    } else {
+        EXPECT_GT(highTws - lowTws, 5) << "gusts of 0.5 to 1.4 times the set speed";
+        EXPECT_GT(highTwd - lowTwd, 20) << "shifts of some fifteen degrees each way";
+    }
+    if (word == "TOUTES")
+        EXPECT_GT(highHdg - lowHdg, 1);
+    else
+        EXPECT_FLOAT_EQ(highHdg - lowHdg, 0) << "the autopilot holds 100";
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, VariationsPlayed, ::testing::Values("AUCUNE", "VENT", "TOUTES"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// A choice made while a tack holds the wind steady is the one that holds
+// after it: the end of the manoeuvre does not bring the old choice back.
+TEST_F(PlayerFixture, VariationsChosenDuringATackHoldAfterIt) {
+    play("0 VENT 12 020\n0 CAP 060\n0 SIMULER\n0:10 VIRER\n0:11 VARIATIONS AUCUNE\n");
+    until(11);
+    ASSERT_TRUE(sim.helm.tacking());
+    EXPECT_EQ(sim.variations(), ChoiceOf(Variations::None));
+    until(120);
+    ASSERT_FALSE(sim.helm.tacking());
+    for (int second = 120; second < 180; ++second) {
+        until(second);
+        ASSERT_EQ(sim.st.trueWindSpeed, 12.0f) << second;
+        ASSERT_EQ(sim.st.trueWindDirection, 20.0f) << second;
+    }
+    // And the other way: the wind varies again once chosen after the tack.
+    play("0 VARIATIONS VENT\n");
+    until(240);
+    EXPECT_NE(sim.st.trueWindSpeed, 12.0f);
+}

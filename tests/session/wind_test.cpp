@@ -1,5 +1,8 @@
 #include "engine/number_format.hpp"
+#include "engine/geodesy.hpp"
 #include "sim_fixture.hpp"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -100,7 +103,8 @@ TEST_F(Wind, AlternatingCurrentTurns) {
     const auto ticksBefore = sim.st.tickCount;
     sim.win.RdBtCourAlt.setChecked(true);
     sim.win.RdBtCourConst.setChecked(false);
-    EXPECT_FALSE(sim.tickDriver.enabled());
+    // The autopilot's driver keeps the boat sailing through the turn.
+    EXPECT_TRUE(sim.tickDriver.enabled());
     EXPECT_FALSE(sim.win.SpBtPauseRes.enabled);
     EXPECT_FALSE(sim.win.SBtVire.enabled);
     struct Step {
@@ -113,8 +117,10 @@ TEST_F(Wind, AlternatingCurrentTurns) {
         done = s.n;
         EXPECT_NEAR(sim.st.currentDirection, s.dir, 1e-3) << s.n;
         EXPECT_NEAR(sim.st.currentSpeed, s.speed, 1e-4) << s.n;
+        // Neither VIRER nor EMPANNER comes back while the tide turns.
+        EXPECT_FALSE(sim.win.SBtVire.enabled || sim.win.SBtEmp.enabled) << s.n;
     }
-    EXPECT_EQ(sim.st.tickCount - ticksBefore, 13); // one tick per step
+    EXPECT_EQ(sim.st.tickCount - ticksBefore, 13 * 20); // each step a whole simulated second
     seconds(1); // step 14 ends the turn
     EXPECT_FALSE(sim.current.turnDriver.enabled());
     EXPECT_TRUE(sim.tickDriver.enabled());
@@ -128,12 +134,13 @@ TEST_F(Wind, AlternatingCurrentTurns) {
     EXPECT_NEAR(sim.st.currentBaseSpeed, 1.0071f, 1e-4);
     seconds(1);
     EXPECT_NEAR(sim.st.currentDirection, 255 + 180.0 / 13, 1e-3);
-    // Back to "Constant": the turn stops and the autopilot drives again.
+    // Back to "Constant": the turn stops and the autopilot drives on.
     sim.win.RdBtCourConst.setChecked(true);
     sim.win.RdBtCourAlt.setChecked(false);
     EXPECT_FALSE(sim.current.turnDriver.enabled());
     EXPECT_FALSE(sim.current.steadyTimer.enabled());
     EXPECT_TRUE(sim.tickDriver.enabled());
+    EXPECT_TRUE(sim.win.SpBtPauseRes.enabled);
 }
 
 TEST_F(Wind, AlternatingChosenBeforeTheStartWaitsForIt) {
@@ -143,8 +150,62 @@ TEST_F(Wind, AlternatingChosenBeforeTheStartWaitsForIt) {
     EXPECT_EQ(sim.st.tickCount, 0);
     sim.start();
     EXPECT_TRUE(sim.current.turnDriver.enabled());
-    EXPECT_FALSE(sim.tickDriver.enabled());
-    seconds(14);
     EXPECT_TRUE(sim.tickDriver.enabled());
+    seconds(14);
+    EXPECT_FALSE(sim.current.turnDriver.enabled());
+    EXPECT_EQ(sim.st.tickCount, 14 * 20);
     EXPECT_NEAR(sim.st.currentDirection, 75 + 180, 1e-3);
+}
+
+// While the tide turns the boat sails on: every simulated second of the turn
+// she runs the distance her speed over the ground says, under the autopilot
+// and under the tiller alike, while the current swings through 180 degrees.
+TEST(TideTurn, TheBoatSailsOnUnderEitherHelm) {
+    for (const bool tiller : {false, true}) {
+        SCOPED_TRACE(tiller ? "STDBY" : "AUTO");
+        veltrim::VirtualScheduler clock;
+        veltrim::Run run{clock};
+        run.create();
+        clock.advance(500);
+        // Wind steady, so that within a second only the current changes the speed over the ground.
+        run.param.ChkB_TWS.setChecked(false);
+        run.param.ChkB_TWD.setChecked(false);
+        run.win.EdTWS.setText("12");
+        run.win.EdTWD.setText("240");
+        run.win.EdHDG.setText("160");
+        run.win.EdFCourant.setText("3");
+        run.win.EdDirCourant.setText("040");
+        if (tiller) run.engageStandby();
+        run.start();
+        clock.advance(5000);
+        const float directionBefore = run.st.currentDirection;
+        run.win.RdBtCourAlt.setChecked(true);
+        run.win.RdBtCourConst.setChecked(false);
+        ASSERT_TRUE(run.current.turning());
+        double run13s = 0, expected13s = 0;
+        for (int second = 0; second < 13; ++second) {
+            const veltrim::Position from = run.st.currentPosition;
+            const std::int64_t ticksBefore = run.st.tickCount;
+            // The speed over the ground of every tick of this second, 50 ms apart.
+            double lowest = 1e9, highest = 0, sum = 0;
+            for (int t = 0; t < 20; ++t) {
+                clock.advance(50);
+                lowest = std::min<double>(lowest, run.st.speedOverGround);
+                highest = std::max<double>(highest, run.st.speedOverGround);
+                sum += run.st.speedOverGround;
+            }
+            EXPECT_EQ(run.st.tickCount - ticksBefore, 20) << second;
+            const double made = veltrim::OrthoDistance(from.lat, from.lon, run.st.currentPosition.lat,
+                                                       run.st.currentPosition.lon);
+            EXPECT_GE(made, 0.99 * lowest / 3600) << second;
+            EXPECT_LE(made, 1.01 * highest / 3600) << second;
+            run13s += made;
+            expected13s += sum / 20 / 3600;
+        }
+        EXPECT_NEAR(run13s, expected13s, 0.005 * expected13s);
+        clock.advance(1000);
+        EXPECT_FALSE(run.current.turning());
+        EXPECT_NEAR(veltrim::Norm360(double(run.st.currentDirection) - directionBefore), 180, 1e-3);
+        EXPECT_NEAR(run.st.currentSpeed, 3 * 1.0071, 1e-3); // the strength comes back
+    }
 }
