@@ -167,7 +167,7 @@ TEST(Headless, ADayAtFullSpeed) {
     std::ifstream in(file, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto all = lines(text);
-    // 26 to 30 sentences every three seconds: GSV takes two or three as the sky turns.
+    // 29 or so sentences every three seconds: GSV takes three, for nine to twelve satellites.
     EXPECT_GT(all.size(), 750000u);
     EXPECT_LT(all.size(), 870000u);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(text.begin(), text.end(), '\r'));
@@ -315,14 +315,22 @@ TEST(Headless, GpsdReadsOurTcpServerAndUdp) {
         waitFor([&] {
             reports += pipe.readAllStandardOutput().toStdString();
             sentences += sim.readAllStandardOutput().toStdString();
-            // A TPV with a position, a speed and a track.
+            // A TPV with a position, a speed and a track. A SKY whose
+            // satellites are those of the report before it: gpsd takes the
+            // used flags of the last GSA, and HDOP from it, with the bearings
+            // of the GSV just read, which then are the ones GSA was made with.
+            std::string satellitesBefore;
             for (const auto& l : lines(reports))
                 if (l.find("\"class\":\"TPV\"") != std::string::npos && l.find("\"lat\"") != std::string::npos &&
-                    l.find("\"speed\"") != std::string::npos && l.find("\"track\"") != std::string::npos)
+                    l.find("\"speed\"") != std::string::npos && l.find("\"track\"") != std::string::npos) {
                     tpv = l;
-                else if (l.find("\"class\":\"SKY\"") != std::string::npos && l.find("\"xdop\"") != std::string::npos &&
-                         l.find("\"hdop\"") != std::string::npos)
-                    sky = l;
+                } else if (l.find("\"class\":\"SKY\"") != std::string::npos && l.find("\"satellites\"") != std::string::npos) {
+                    const std::string satellites = l.substr(l.find("\"satellites\""));
+                    if (satellites == satellitesBefore && l.find("\"xdop\"") != std::string::npos &&
+                        l.find("\"hdop\"") != std::string::npos)
+                        sky = l;
+                    satellitesBefore = satellites;
+                }
             return !tpv.empty() && !sky.empty();
         }, 30000);
         pipe.kill();
