@@ -41,7 +41,8 @@ for s in lines:
         continue
     if kind == 'HDT': body = body.split(',')[0] + ',360.00,T,'                       # out of range
     if kind == 'BWC': body = body.replace('Att_Dover', 'Autre_WP')                     # another ID
-    if kind == 'GSV' and body.split(',')[2] == '1': body = body.replace(',0', ',1', 1)  # wrong count
+    if kind == 'GSV' and body.split(',')[2] == '1':                                    # wrong count
+        f = body.split(','); f[3] = '%02d' % (int(f[3]) + 1); body = ','.join(f)
     out.append(frame(body))
 out[5] = out[5][:-1] + ('0' if out[5][-1] != '0' else '1')                            # bad checksum
 open(path, 'w', newline='').write('\r\n'.join(out) + '\r\n')

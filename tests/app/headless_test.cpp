@@ -181,7 +181,7 @@ TEST(Headless, ADayAtFullSpeed) {
     std::ifstream in(file, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto all = lines(text);
-    // 26 to 30 sentences every three seconds: GSV takes two or three as the sky turns.
+    // 29 or so sentences every three seconds: GSV takes three, for nine to twelve satellites.
     EXPECT_GT(all.size(), 750000u);
     EXPECT_LT(all.size(), 870000u);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(text.begin(), text.end(), '\r'));
@@ -289,6 +289,8 @@ TEST(Headless, NavFromAPlotterOnTcp) {
 
 // gpsd reads our TCP server, and our UDP datagrams (one sentence with its
 // CR LF each), and reports the position, speed and track of our last RMC.
+// Its sky report gives the east and north dilutions it works out itself from
+// GSV's satellites and GSA's list: together they make GSA's HDOP.
 TEST(Headless, GpsdReadsOurTcpServerAndUdp) {
     for (const bool udp : {false, true}) {
         SCOPED_TRACE(udp ? "UDP" : "TCP");
@@ -323,16 +325,27 @@ TEST(Headless, GpsdReadsOurTcpServerAndUdp) {
         pipe.start("gpspipe", {"-w", "127.0.0.1:" + QString::number(gpsdPort)});
         ASSERT_TRUE(pipe.waitForStarted());
         std::string reports, sentences;
-        std::string tpv;
+        std::string tpv, sky;
         waitFor([&] {
             reports += pipe.readAllStandardOutput().toStdString();
             sentences += sim.readAllStandardOutput().toStdString();
-            // A TPV with a position, a speed and a track.
+            // A TPV with a position, a speed and a track. A SKY whose
+            // satellites are those of the report before it: gpsd takes the
+            // used flags of the last GSA, and HDOP from it, with the bearings
+            // of the GSV just read, which then are the ones GSA was made with.
+            std::string satellitesBefore;
             for (const auto& l : lines(reports))
                 if (l.find("\"class\":\"TPV\"") != std::string::npos && l.find("\"lat\"") != std::string::npos &&
-                    l.find("\"speed\"") != std::string::npos && l.find("\"track\"") != std::string::npos)
+                    l.find("\"speed\"") != std::string::npos && l.find("\"track\"") != std::string::npos) {
                     tpv = l;
-            return !tpv.empty();
+                } else if (l.find("\"class\":\"SKY\"") != std::string::npos && l.find("\"satellites\"") != std::string::npos) {
+                    const std::string satellites = l.substr(l.find("\"satellites\""));
+                    if (satellites == satellitesBefore && l.find("\"xdop\"") != std::string::npos &&
+                        l.find("\"hdop\"") != std::string::npos)
+                        sky = l;
+                    satellitesBefore = satellites;
+                }
+            return !tpv.empty() && !sky.empty();
         }, 30000);
         pipe.kill();
         gpsd.kill();
@@ -342,10 +355,15 @@ TEST(Headless, GpsdReadsOurTcpServerAndUdp) {
         sim.waitForFinished();
         sentences += sim.readAllStandardOutput().toStdString();
         ASSERT_FALSE(tpv.empty()) << reports;
-        auto number = [&](const std::string& key) {
-            auto p = tpv.find("\"" + key + "\":");
-            return p == std::string::npos ? NAN : std::stod(tpv.substr(p + key.size() + 3));
+        ASSERT_FALSE(sky.empty()) << reports;
+        auto numberIn = [](const std::string& report, const std::string& key) {
+            auto p = report.find("\"" + key + "\":");
+            return p == std::string::npos ? NAN : std::stod(report.substr(p + key.size() + 3));
         };
+        auto number = [&](const std::string& key) { return numberIn(tpv, key); };
+        // xdop and ydop in hundredths, hdop as GSA prints it, in tenths.
+        EXPECT_NEAR(std::hypot(numberIn(sky, "xdop"), numberIn(sky, "ydop")), numberIn(sky, "hdop"), 0.05 + 0.01)
+            << sky;
         // The last RMC we sent says where the boat was.
         std::string rmc;
         for (const auto& s : lines(sentences))

@@ -109,8 +109,8 @@ TEST_F(Emission, RotationAndCounts) {
         firsts.push_back(s.at(0).substr(3, 3));
     }
     // Depth-heading-wind, waypoint-speed (with XTE; RTE only with a route),
-    // position (two GSV for this sky): GGA in every fourth position pass.
-    EXPECT_EQ(counts, (std::vector<int>{9, 12, 8, 9, 12, 7, 9, 12, 7, 9, 12, 7}));
+    // position (three GSV for this sky): GGA in every fourth position pass.
+    EXPECT_EQ(counts, (std::vector<int>{9, 12, 9, 9, 12, 8, 9, 12, 8, 9, 12, 8}));
     EXPECT_EQ(firsts[0], "DPT");
     EXPECT_EQ(firsts[1], "VHW");
     EXPECT_EQ(firsts[2], "GSV");
