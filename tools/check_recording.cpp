@@ -177,12 +177,13 @@ struct Checker {
     }
 
     // With a route, WPL gives each of its waypoints in turn; without one,
-    // the waypoint sailed to.
+    // the waypoint sailed to. A new route's waypoints count from its first
+    // RTE sentence on.
     void wpl(const std::vector<std::string>& f, const std::string& line) {
         if (f.size() < 6) return problem("WPL mal formée", line);
         if (routeIds.empty())
             id(f[5], line);
-        else if (!routeIds.count(f[5]))
+        else if (!routeIds.count(f[5]) && !rteIds.count(f[5]))
             problem("WPL d'un waypoint que la route (RTE) ne contient pas : " + f[5], line);
     }
 

@@ -19,13 +19,18 @@ public:
     Timer steadyTimer; // the steady minute between two turns
 
     bool turning() const { return turnDriver.enabled(); }
-    // The tide starts to turn from the present current.
+    // The tide starts to turn from the present current; chosen again while
+    // it turns, it starts over from the strength it turns about.
     void beginTurn(BoatState& s) {
+        if (!turning()) s.currentBaseSpeed = s.currentSpeed;
+        else s.currentSpeed = s.currentBaseSpeed;
         step_ = 0;
-        s.currentBaseSpeed = s.currentSpeed;
         turnDriver.setEnabled(true);
     }
-    void stop() {
+    // The tide stops turning: stopped mid-turn, it keeps the direction
+    // reached and runs at the strength it was turning about.
+    void stop(BoatState& s) {
+        if (turning()) s.currentSpeed = s.currentBaseSpeed;
         steadyTimer.setEnabled(false);
         turnDriver.setEnabled(false);
     }
@@ -34,6 +39,10 @@ public:
     bool turnOneStep(BoatState& s) {
         const int n = ++step_;
         if (n >= 14) {
+            // The tide runs again at its own strength: the last step of the
+            // curve ends 0.7 % above it, which turn after turn would make a
+            // 1-knot tide a 100-knot one within the day.
+            s.currentSpeed = static_cast<float>(s.currentBaseSpeed);
             turnDriver.setEnabled(false);
             steadyTimer.setEnabled(true);
             return false;

@@ -52,7 +52,7 @@ void Run::currentKindChanged() {
         disableGybe();
         win.SpBtPauseRes.enabled = false;
     } else {
-        current.stop();
+        current.stop(st);
         enableTack();
         enableGybe();
         win.SpBtPauseRes.enabled = !manoeuvring();

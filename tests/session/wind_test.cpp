@@ -126,12 +126,14 @@ TEST_F(Wind, AlternatingCurrentTurns) {
     EXPECT_TRUE(sim.tickDriver.enabled());
     EXPECT_TRUE(sim.current.steadyTimer.enabled());
     EXPECT_TRUE(sim.win.SpBtPauseRes.enabled);
-    // The next turn starts 60 s after the end of the first, from the speed left.
+    // The tide runs again at its own strength, and the next turn starts 60 s
+    // after the end of the first, from it.
+    EXPECT_EQ(sim.st.currentSpeed, 1.0f);
     seconds(59.9);
     EXPECT_FALSE(sim.current.turnDriver.enabled());
     seconds(0.1);
     EXPECT_TRUE(sim.current.turnDriver.enabled());
-    EXPECT_NEAR(sim.st.currentBaseSpeed, 1.0071f, 1e-4);
+    EXPECT_EQ(sim.st.currentBaseSpeed, 1.0f);
     seconds(1);
     EXPECT_NEAR(sim.st.currentDirection, 255 + 180.0 / 13, 1e-3);
     // Back to "Constant": the turn stops and the autopilot drives on.
@@ -141,6 +143,12 @@ TEST_F(Wind, AlternatingCurrentTurns) {
     EXPECT_FALSE(sim.current.steadyTimer.enabled());
     EXPECT_TRUE(sim.tickDriver.enabled());
     EXPECT_TRUE(sim.win.SpBtPauseRes.enabled);
+    // A day of turns leaves the tide as strong as it was set, no stronger.
+    sim.win.RdBtCourAlt.setChecked(true);
+    sim.win.RdBtCourConst.setChecked(false);
+    seconds(86400);
+    EXPECT_LE(sim.st.currentSpeed, 1.3f);
+    EXPECT_EQ(sim.st.currentBaseSpeed, 1.0f);
 }
 
 TEST_F(Wind, AlternatingChosenBeforeTheStartWaitsForIt) {
@@ -206,6 +214,6 @@ TEST(TideTurn, TheBoatSailsOnUnderEitherHelm) {
         clock.advance(1000);
         EXPECT_FALSE(run.current.turning());
         EXPECT_NEAR(veltrim::Norm360(double(run.st.currentDirection) - directionBefore), 180, 1e-3);
-        EXPECT_NEAR(run.st.currentSpeed, 3 * 1.0071, 1e-3); // the strength comes back
+        EXPECT_EQ(run.st.currentSpeed, 3.0f); // the strength comes back, as set
     }
 }
