@@ -48,9 +48,7 @@ Run::Run(Scheduler& s)
     win.RdgDeclE.checked = true;
     win.EdTWS.onChange = [this] { windSpeedEntryChanged(); };
     win.EdiDECL.onChange = [this] { readDeclination(); };
-    win.SpBtPauseRes.enabled = false;
     win.EdModCap.visible = false;
-    win.TrackBarre.enabled = false;
     win.RdBtCourAlt.hint = "Le courant effectue une rotation de 180° toutes les 30 secondes";
     win.BtBestHaul.hint = "Force et direction du vent sont figés pendant l'auloffée et pendant 10 "
                           "secondes après le virement. Ensuite ils reprennent leur état antérieur "
@@ -142,13 +140,6 @@ void Run::startSequence() {
         nmea->applyTalkers();
         nmea->resetGgaCycle();
     }
-    enableModeButtons();
-    // While a run goes, the parameters and configuration menus rest.
-    win.SpBtPauseRes.enabled = true;
-    win.MenuParam.enabled = false;
-    win.MenuOpenCFG.enabled = false;
-    win.SwWIFI.enabled = false;
-    if (helm.mode != HelmMode::Standby) win.BtBestHaul.enabled = true;
     // Sensor offsets and the polar percentage from the dialogs.
     st.transducerOffset = param.CS;
     st.keelOffset = param.CQ;
@@ -186,17 +177,11 @@ void Run::startSequence() {
     setFixed(win.EdSOG, st.speedOverGround, 4, 2);
     SetDirection(win.EdCOG, st.courseOverGround, 5, 2);
     // The tiller bar rests amidships under autopilot; the driver of the tick starts.
-    if (helm.mode != HelmMode::Standby) {
-        win.BtBestHaul.enabled = true;
-        win.TrackBarre.value = 15;
-        win.TrackBarre.enabled = false;
-    } else {
-        win.TrackBarre.enabled = true;
-        win.BtBestHaul.enabled = false;
-    }
+    if (helm.mode != HelmMode::Standby) win.TrackBarre.value = 15;
     armDriver();
     sentenceTimer.setEnabled(true);
     phase = RunPhase::Running;
+    showControls();
     serialRefusals_ = 0;
     if (nmea && nmea->serialLinkOpen()) win.EdMouch.setText("Com tjrs valide");
     if (helm.mode == HelmMode::Nav) {
@@ -276,7 +261,7 @@ void Run::showTick(const StepResult& r, bool tack) {
         SetDirection(win.EdHDG, st.headingTrue, 4, 1);
         setFixed(win.EdBSP, st.boatSpeed, 4, 2);
     }
-    enableTackOrGybe();
+    showControls();
     if (readOutsShown) showReadOuts(S, tack);
 }
 
@@ -322,38 +307,25 @@ void Run::showReadOuts(bool S, bool tack) {
 
 
 void Run::pauseOrResume() {
-    if (!win.SpBtPauseRes.enabled) return; // refused while a manoeuvre or a current turn runs
+    // Refused while a manoeuvre or a current turn runs.
+    if (!helm.allows(HelmCommand::PauseOrResume, phase, current.turning())) return;
     if (phase != RunPhase::Paused) {
         tickDriver.setEnabled(false);
         tillerDriver.setEnabled(false);
         sentenceTimer.setEnabled(false);
         plotter.watchdog.setEnabled(false);
-        disableModeButtons();
             ((helm.mode == HelmMode::Standby) ? win.Glyph_STDBY : (helm.mode == HelmMode::Nav) ? win.Glyph_NAV : win.Glyph_AUTO).imageIndex = 2;
         win.GlyphResPause.imageIndex = 5;
-        win.MenuParam.enabled = true;
-        win.MenuOpenCFG.enabled = true;
-        win.BtBestHaul.enabled = false;
-        win.SwWIFI.enabled = true;
         phase = RunPhase::Paused;
-        win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = win.SpBtNAV.enabled = false;
-        if (helm.mode != HelmMode::Standby) {
-            win.TrackBarre.value = 15;
-        } else {
-            win.TrackBarre.enabled = false;
-            win.SpBtR.enabled = win.SpBtL.enabled = false;
-        }
+        if (helm.mode != HelmMode::Standby) win.TrackBarre.value = 15;
     } else {
         startSequence();
         sentenceTimer.setEnabled(true);
-        enableModeButtons();
         win.GlyphResPause.imageIndex = 0;
         win.showMode(helm.mode);
-        win.SwWIFI.enabled = false;
         currentKindChanged();
-        win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = win.SpBtNAV.enabled = true;
-        if (helm.mode == HelmMode::Standby) win.SpBtR.enabled = win.SpBtL.enabled = true;
     }
+    showControls();
 }
 
 void Run::sounderPingOver() {

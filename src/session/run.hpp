@@ -116,14 +116,6 @@ public:
     void sounderPingOver();
 
     // Helm commands used by the run.
-    void enableHeadingSteps();
-    void disableHeadingSteps();
-    void enableModeButtons();
-    void disableModeButtons();
-    void enableTack() { win.SBtVire.enabled = true; }
-    void disableTack() { win.SBtVire.enabled = false; }
-    void enableGybe() { win.SBtEmp.enabled = true; }
-    void disableGybe() { win.SBtEmp.enabled = false; }
     void engageAuto();
     void engageStandby();
     void centreTiller();
@@ -190,7 +182,7 @@ private:
     StepInputs stepInputs();
     void showTick(const StepResult& r, bool tack);
     void showReadOuts(bool S, bool tack);
-    void enableTackOrGybe();
+    void showControls();
     void sanitize();
     bool manoeuvreRefused() const;
     void startBestHaul(CloseHauledApproach& approach);

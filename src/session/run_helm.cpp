@@ -8,17 +8,6 @@
 
 namespace veltrim {
 
-void Run::enableHeadingSteps() {
-    win.SpBtL.enabled = win.SpBtR.enabled = win.SpBT10L.enabled = win.SpBt10R.enabled = true;
-}
-
-void Run::disableHeadingSteps() {
-    win.SpBtL.enabled = win.SpBtR.enabled = win.SpBT10L.enabled = win.SpBt10R.enabled = false;
-}
-
-void Run::enableModeButtons() { win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = win.SpBtNAV.enabled = true; }
-void Run::disableModeButtons() { win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = win.SpBtNAV.enabled = false; }
-
 // A turn step of the helm: the heading moves, the apparent wind follows.
 void Run::turn(float step, bool toStarboard) {
     boat.turn(step, toStarboard);
@@ -30,22 +19,17 @@ void Run::engageStandby() {
     helm.mode = HelmMode::Standby;
     plotter.watchdog.setEnabled(false);
     holdHeadingVariation();
-    win.TrackBarre.enabled = true;
-    disableTack();
-    disableGybe();
-    win.BtBestHaul.enabled = false;
     win.BtBestHaul.caption = "Utiliser la barre";
     // The tiller timer drives the run; before the first start nothing runs.
     if (phase == RunPhase::Running) tillerDriver.setEnabled(true);
     tickDriver.setEnabled(false);
-    disableHeadingSteps();
+    showControls();
 }
 
 void Run::engageAuto() {
     win.showMode(HelmMode::Auto);
     helm.mode = HelmMode::Auto;
     plotter.watchdog.setEnabled(false);
-    win.TrackBarre.enabled = false;
     centreTiller();
     helm.autopilot.clear();
     // A change pending or turning ends where it is: nothing more is promised.
@@ -54,13 +38,9 @@ void Run::engageAuto() {
         if (headingChangeDriver.enabled()) param.restoreVariations();
         endHeadingChange();
     }
-    enableTack();
-    enableGybe();
-    win.BtBestHaul.enabled = true;
     win.BtBestHaul.caption = "Venir au meilleur près";
     tillerDriver.setEnabled(false);
-    win.SpBtR.enabled = win.SpBtL.enabled = false;
-    enableHeadingSteps();
+    showControls();
     // The origin-to-destination bearing starts over from the present bearing;
     // before any bearing is known, from the next one computed.
     // A route's leg from a waypoint keeps the bearing of the leg itself.

@@ -40,7 +40,6 @@ void Run::dropHeadingChange() {
 void Run::endManoeuvre(Timer& driver) {
     st.headingTrue = static_cast<float>(double(st.courseThroughWater) - st.leewayAngle);
     driver.setEnabled(false);
-    win.SpBtPauseRes.enabled = true;
 }
 
 void Run::startCloseHauled() {
@@ -49,10 +48,10 @@ void Run::startCloseHauled() {
     settleFrozenOptions();
     param.freezeVariations();
     win.BtBestHaul.caption = "AU LOF ....";
-    win.SpBtPauseRes.enabled = false;
     helm.manoeuvre.emplace<CloseHauledApproach>().start(*this, helm.turn);
     approachDriver.setEnabled(true);
     tickDriver.setEnabled(false);
+    showControls();
 }
 
 void Run::approachStep() {
@@ -69,6 +68,7 @@ void Run::approachStep() {
         endManoeuvre(approachDriver);
         frozenOptionsTimer.setEnabled(true); // the variations come back 10 s later
         helm.endManoeuvre();
+        showControls();
         armDriver();
         win.BtBestHaul.caption = "AU PRES";
         win.BtBestHaul.color = kYellow;
@@ -96,10 +96,10 @@ void Run::startTack() {
     settleFrozenOptions();
     param.freezeVariations();
     win.BtBestHaul.caption = "AU LOF ....";
-    win.SpBtPauseRes.enabled = false;
     tack.tack.start(*this, helm.turn); // the approach to the best close-hauled angle comes first
     approachDriver.setEnabled(true);
     tickDriver.setEnabled(false);
+    showControls();
 }
 
 void Run::tackSwingStep() {
@@ -108,6 +108,7 @@ void Run::tackSwingStep() {
     endManoeuvre(swingDriver);
     param.restoreVariations();
     helm.endManoeuvre();
+    showControls();
     armDriver();
     win.BtBestHaul.caption =
         CloseHauledApproach::kTolerance >= std::fabs(st.surfaceWindAngle - st.bestCloseHauledAngle)
@@ -119,12 +120,12 @@ void Run::startGybe() {
     if (manoeuvreRefused()) return;
     dropHeadingChange();
     Gybe& gybe = helm.manoeuvre.emplace<Gybe>();
-    win.SpBtPauseRes.enabled = false;
     settleFrozenOptions();
     param.freezeVariations();
     tickDriver.setEnabled(false);
     gybeDriver.setEnabled(true);
     gybe.start(*this, helm.turn);
+    showControls();
     win.BtBestHaul.caption = "EMPANNAGE EN COURS";
 }
 
@@ -134,6 +135,7 @@ void Run::gybeStep() {
     endManoeuvre(gybeDriver);
     param.restoreVariations();
     helm.endManoeuvre();
+    showControls();
     armDriver();
     win.BtBestHaul.caption = "Venir au meilleur près.";
 }

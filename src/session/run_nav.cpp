@@ -29,10 +29,7 @@ void Run::connectPlotter() {
 
 void Run::showNavControls() {
     win.showMode(HelmMode::Nav);
-    disableHeadingSteps();
-    disableTack();
-    disableGybe();
-    win.BtBestHaul.enabled = false;
+    showControls();
     win.BtBestHaul.caption = "Cap donné par le traceur";
 }
 

@@ -10,21 +10,29 @@ namespace veltrim {
 
 void Run::updateApparentWind() {
     boat.updateApparentWind();
-    enableTackOrGybe();
+    showControls();
     win.showApparentWind(st, secondBoundary(), helm.tacking(), helm.approaching());
 }
 
-// Steady under autopilot, VIRER upwind and EMPANNER downwind.
-void Run::enableTackOrGybe() {
-    // While the tide turns VIRER and EMPANNER stay off, as the turn left them.
-    if (!autopilotSteady() || (helm.mode == HelmMode::Nav) || current.turning()) return;
-    if (st.apparentWindAngle > 90) {
-        disableTack();
-        enableGybe();
-    } else {
-        disableGybe();
-        enableTack();
-    }
+// Every enabled flag of the panel's helm and run controls, from what the helm
+// allows now (its mode, the run's phase, the manoeuvre under way, the tide):
+// the buttons show exactly what their command would do. VIRER upwind,
+// EMPANNER downwind.
+void Run::showControls() {
+    const bool turning = current.turning();
+    auto allowed = [&](HelmCommand c) { return helm.allows(c, phase, turning); };
+    const bool steps = allowed(HelmCommand::HeadingStep);
+    win.SpBtL.enabled = win.SpBtR.enabled = win.SpBT10L.enabled = win.SpBt10R.enabled = steps;
+    const bool upwind = st.apparentWindAngle <= 90;
+    win.SBtVire.enabled = allowed(HelmCommand::Tack) && upwind;
+    win.SBtEmp.enabled = allowed(HelmCommand::Gybe) && !upwind;
+    // The close-hauled button keeps its caption lit through its own approach.
+    win.BtBestHaul.enabled = phase == RunPhase::Running && helm.mode == HelmMode::Auto;
+    win.TrackBarre.enabled = allowed(HelmCommand::Tiller);
+    win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = win.SpBtNAV.enabled = allowed(HelmCommand::ModeChange);
+    win.SpBtPauseRes.enabled = allowed(HelmCommand::PauseOrResume);
+    // While a run goes, the parameters, the configuration and the network rest.
+    win.MenuParam.enabled = win.MenuOpenCFG.enabled = win.SwWIFI.enabled = phase != RunPhase::Running;
 }
 
 
@@ -46,17 +54,9 @@ void Run::currentKindChanged() {
     // Before the first start and while paused nothing turns; the start sequence
     // and the resume take the choice into account.
     if (phase != RunPhase::Running) return;
-    if (win.RdBtCourAlt.checked) {
-        current.beginTurn(st);
-        disableTack();
-        disableGybe();
-        win.SpBtPauseRes.enabled = false;
-    } else {
-        current.stop(st);
-        enableTack();
-        enableGybe();
-        win.SpBtPauseRes.enabled = !manoeuvring();
-    }
+    if (win.RdBtCourAlt.checked) current.beginTurn(st);
+    else current.stop(st);
+    showControls();
 }
 
 // Under the tiller the heading does not vary: the user's "Cap vrai" waits
@@ -80,8 +80,7 @@ void Run::chooseVariations(const VariationChoice& c) {
 // A second of the tide's turn: the current steps, the boat sails on under
 // whichever driver runs her tick.
 void Run::currentTurnTick() {
-    if (current.turnOneStep(st)) return;
-    win.SpBtPauseRes.enabled = !manoeuvring();
+    if (!current.turnOneStep(st)) showControls();
 }
 
 } // namespace veltrim

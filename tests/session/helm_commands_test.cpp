@@ -198,3 +198,59 @@ TEST_F(AutopilotCommands, ModesAndTheirControls) {
     EXPECT_EQ(sim.win.Glyph_AUTO.imageIndex, 2);
     EXPECT_FALSE(sim.win.SpBTAUTO.enabled);
 }
+
+// Every helm and run control of the panel is lit exactly when its command
+// acts: one table over the helm's modes and the run's phases.
+TEST_F(AutopilotCommands, PanelFlagsFollowTheModeAndThePhase) {
+    struct Row {
+        HelmMode mode;
+        RunPhase phase;
+        bool steps, tackOrGybe, bestHaul, tiller, modes, pause, menus;
+    } rows[] = {
+        // mode            phase                 steps  vire/emp best   tiller modes  pause  menus
+        {HelmMode::Auto,    RunPhase::NotStarted, false, false,   false, false, true,  false, true},
+        {HelmMode::Standby, RunPhase::NotStarted, false, false,   false, true,  true,  false, true},
+        {HelmMode::Nav,     RunPhase::NotStarted, false, false,   false, false, true,  false, true},
+        {HelmMode::Auto,    RunPhase::Running,    true,  true,    true,  false, true,  true,  false},
+        {HelmMode::Standby, RunPhase::Running,    false, false,   false, true,  true,  true,  false},
+        {HelmMode::Nav,     RunPhase::Running,    false, false,   false, false, true,  true,  false},
+        {HelmMode::Auto,    RunPhase::Paused,     false, false,   false, false, false, true,  true},
+        {HelmMode::Standby, RunPhase::Paused,     false, false,   false, false, false, true,  true},
+        {HelmMode::Nav,     RunPhase::Paused,     false, false,   false, false, false, true,  true},
+    };
+    for (const Row& r : rows) {
+        VirtualScheduler scheduler;
+        veltrim::Run run{scheduler};
+        run.create();
+        auto engage = [&] {
+            if (r.mode == HelmMode::Standby) run.engageStandby();
+            if (r.mode == HelmMode::Nav) run.engageNav();
+        };
+        engage();
+        if (r.phase != RunPhase::NotStarted) run.start();
+        if (r.phase == RunPhase::Paused) run.pauseOrResume();
+        ASSERT_EQ(run.phase, r.phase);
+        ASSERT_EQ(run.helm.mode, r.mode);
+        const MainPanel& w = run.win;
+        SCOPED_TRACE(testing::Message() << int(r.mode) << " " << int(r.phase));
+        for (const Button* b : {&w.SpBtR, &w.SpBtL, &w.SpBt10R, &w.SpBT10L}) EXPECT_EQ(b->enabled, r.steps);
+        EXPECT_EQ(w.SBtVire.enabled || w.SBtEmp.enabled, r.tackOrGybe);
+        EXPECT_FALSE(w.SBtVire.enabled && w.SBtEmp.enabled); // one or the other, by the wind's side
+        EXPECT_EQ(w.BtBestHaul.enabled, r.bestHaul);
+        EXPECT_EQ(w.TrackBarre.enabled, r.tiller);
+        for (const Button* b : {&w.SpBTAUTO, &w.SpBtStdBY, &w.SpBtNAV}) EXPECT_EQ(b->enabled, r.modes);
+        EXPECT_EQ(w.SpBtPauseRes.enabled, r.pause);
+        EXPECT_EQ(w.MenuParam.enabled && w.MenuOpenCFG.enabled && w.SwWIFI.enabled, r.menus);
+        EXPECT_EQ(w.MenuParam.enabled || w.MenuOpenCFG.enabled || w.SwWIFI.enabled, r.menus);
+    }
+    // A manoeuvre under way: the other helm commands and the pause go dark,
+    // and come back when it ends.
+    start("45");
+    ASSERT_TRUE(sim.win.SBtVire.enabled);
+    sim.startTack();
+    EXPECT_FALSE(sim.win.SBtVire.enabled || sim.win.SBtEmp.enabled || sim.win.SpBtR.enabled ||
+                 sim.win.SpBtPauseRes.enabled);
+    seconds(60);
+    EXPECT_FALSE(sim.helm.manoeuvring());
+    EXPECT_TRUE(sim.win.SBtVire.enabled && sim.win.SpBtR.enabled && sim.win.SpBtPauseRes.enabled);
+}

@@ -51,6 +51,10 @@ TEST_F(Wind, TriangleFromTheStartSequence) {
 }
 
 TEST_F(Wind, ApparentWindAngleAndButtons) {
+    // Before the first SIMULER neither button acts, nor shows lit.
+    sim.updateApparentWind();
+    EXPECT_FALSE(sim.win.SBtVire.enabled || sim.win.SBtEmp.enabled);
+    sim.phase = RunPhase::Running;
     sim.st.tickCount = 20;
     sim.st.headingTrue = 45;
     sim.st.courseThroughWater = 45;
