@@ -6,8 +6,9 @@ namespace veltrim::n2k {
 
 std::uint64_t FieldWriter::unsignedMax(int bits) {
     const std::uint64_t all = bits >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << bits) - 1;
-    // Eight bits and more keep three codes at the top, four bits two, two bits one.
-    return bits >= 8 ? all - 3 : bits >= 3 ? all - 2 : all - 1;
+    // Eight bits and more keep three codes at the top, four to seven bits two,
+    // two and three bits one.
+    return bits >= 8 ? all - 3 : bits >= 4 ? all - 2 : all - 1;
 }
 
 std::int64_t FieldWriter::signedMax(int bits) {

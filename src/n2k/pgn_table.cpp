@@ -200,7 +200,7 @@ void gnssDops(const Inputs& in, FieldWriter& w) {
 // azimuth, SNR, no range residual, status (2 used, 1 tracked).
 void gnssSatsInView(const Inputs& in, FieldWriter& w) {
     sid(in, w);
-    w.lookup("rangeResidualMode", 0, 2);
+    w.lookup("rangeResidualMode", -1, 2);
     w.reserved("reserved", 6);
     w.unsignedNumber("satsInView", double(in.sky.inView.size()), 8, 1);
     for (const SatelliteInView& s : in.sky.inView) {
@@ -239,7 +239,7 @@ void productInformation(const Inputs& in, FieldWriter& w) {
     w.fixedText("softwareVersionCode", d.softwareVersion, 32);
     w.fixedText("modelVersion", d.modelVersion, 32);
     w.fixedText("modelSerialCode", d.serialCode, 32);
-    w.lookup("certificationLevel", 0, 8);
+    w.lookup("certificationLevel", -1, 8); // not certified
     w.unsignedNumber("loadEquivalency", 1, 8, 1);
 }
 
@@ -256,7 +256,7 @@ const std::array<PgnRow, kPgnCount> kPgnTable = {{
     {128259, "speed", 2, 1000, speed, false},
     {128267, "waterDepth", 3, 1000, waterDepth, false},
     {130306, "windData", 2, 100, apparentWind, false},
-    {130306, "windData", 2, 1000, trueWind, false},
+    {130306, "windData", 2, 100, trueWind, false},
     {129029, "gnssPositionData", 3, 1000, gnssPositionData, true},
     {126992, "systemTime", 3, 1000, systemTime, false},
     {127258, "magneticVariation", 7, 1000, magneticVariation, false},
