@@ -1,6 +1,5 @@
 #include "n2k/gateway_text.hpp"
 
-#include <cstdio>
 
 namespace veltrim::n2k {
 
@@ -8,34 +7,57 @@ namespace {
 
 const char kHex[] = "0123456789ABCDEF";
 
-void appendHex(std::string& s, std::uint8_t byte) {
-    s += kHex[byte >> 4];
-    s += kHex[byte & 15];
+// Written by hand rather than with snprintf: ten lines a tenth of a second.
+char* twoDigits(char* p, int v) {
+    *p++ = char('0' + v / 10 % 10);
+    *p++ = char('0' + v % 10);
+    return p;
+}
+char* hexDigits(char* p, std::uint32_t v, int digits) {
+    for (int i = digits - 1; i >= 0; --i) *p++ = kHex[(v >> (4 * i)) & 15];
+    return p;
+}
+// hh mm ss . mmm, with `separator` between the three numbers (none when 0).
+char* timeOfDay(char* p, const LocalTime& t, char separator) {
+    p = twoDigits(p, t.hour);
+    if (separator) *p++ = separator;
+    p = twoDigits(p, t.minute);
+    if (separator) *p++ = separator;
+    p = twoDigits(p, t.second);
+    *p++ = '.';
+    *p++ = char('0' + t.millisecond / 100 % 10);
+    return twoDigits(p, t.millisecond % 100);
 }
 
 } // namespace
 
 std::string YachtDevicesRawLine(const LocalTime& utc, const CanFrame& frame) {
-    char head[32];
-    std::snprintf(head, sizeof head, "%02d:%02d:%02d.%03d R %08X", utc.hour, utc.minute, utc.second,
-                  utc.millisecond, unsigned(frame.id & 0x1FFFFFFF));
-    std::string s(head);
-    s.reserve(s.size() + 3 * frame.length);
-    for (int i = 0; i < frame.length; ++i) {
-        s += ' ';
-        appendHex(s, frame.data[i]);
+    char line[64];
+    char* p = timeOfDay(line, utc, ':');
+    *p++ = ' ';
+    *p++ = 'R';
+    *p++ = ' ';
+    p = hexDigits(p, frame.id & 0x1FFFFFFF, 8);
+    for (int i = 0; i < frame.length && i < 8; ++i) {
+        *p++ = ' ';
+        p = hexDigits(p, frame.data[i], 2);
     }
-    return s;
+    return std::string(line, p);
 }
 
 std::string ActisenseAsciiLine(const LocalTime& utc, const Message& m) {
-    char head[40];
+    std::string s(26 + 2 * m.data.size(), ' ');
+    char* p = s.data();
+    *p++ = 'A';
+    p = timeOfDay(p, utc, 0);
+    *p++ = ' ';
     const unsigned sdp = (unsigned(m.source) << 12) | (unsigned(m.destination) << 4) | unsigned(m.priority & 7);
-    std::snprintf(head, sizeof head, "A%02d%02d%02d.%03d %05X %05X ", utc.hour, utc.minute, utc.second,
-                  utc.millisecond, sdp, unsigned(m.pgn & 0x3FFFF));
-    std::string s(head);
-    s.reserve(s.size() + 2 * m.data.size());
-    for (std::uint8_t b : m.data) appendHex(s, b);
+    p = hexDigits(p, sdp, 5);
+    *p++ = ' ';
+    p = hexDigits(p, m.pgn & 0x3FFFF, 5);
+    *p++ = ' ';
+    for (std::uint8_t b : m.data) p = hexDigits(p, b, 2);
+    s.resize(std::size_t(p - s.data()));
     return s;
 }
 
