@@ -3,6 +3,7 @@
 #include "nmea/ais_encoder.hpp"
 #include "nmea/ais_reporter.hpp"
 #include "nmea/emission.hpp"
+#include "n2k/bus_sender.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -108,3 +109,32 @@ static void BM_AisTrafficSecond(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes);
 }
 BENCHMARK(BM_AisTrafficSecond);
+
+// NMEA 2000: one simulated second of every PGN of the table (ten ticks of the
+// bus), each message framed and written as gateway lines, in both formats.
+static void BM_Nmea2000Second(benchmark::State& state) {
+    VirtualScheduler scheduler;
+    Run sim(scheduler);
+    sailForAMinute(scheduler, sim);
+    const NavigationSnapshot nav = sim.navigation();
+    const bool actisense = state.range(0) == 1;
+    n2k::BusSender sender;
+    n2k::GatewayLines gateway(actisense ? n2k::GatewayFormat::ActisenseAscii : n2k::GatewayFormat::YachtDevicesRaw);
+    std::size_t bytes = 0;
+    const auto line = [&](const std::string& l) { bytes += l.size(); };
+    sender.onMessage = [&](const n2k::Message& m, const n2k::PgnRow& row, const LocalTime& utc) {
+        gateway.write(m, row.fastPacket, utc, line);
+    };
+    const LocalTime start{2026, 6, 1, 10, 0, 0, 0};
+    std::int64_t ms = 0;
+    sender.advance(ms, nav, start); // the address claim and the product, once a minute, are past
+    for (auto _ : state) {
+        for (int tick = 0; tick < 10; ++tick) {
+            ms += 100;
+            sender.advance(ms, nav, AddMilliseconds(start, ms));
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["bytes/s"] = benchmark::Counter(double(bytes) / double(state.iterations()));
+}
+BENCHMARK(BM_Nmea2000Second)->Arg(0)->Arg(1)->ArgName("actisense");

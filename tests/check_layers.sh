@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The rooms of the code and what each may include: a folder includes only the
-# folders below it (engine <- helm <- nmea, config <- session <- links, app, ui),
+# folders below it (engine <- helm <- nmea <- n2k, config <- session <- links, app, ui),
 # and ui never includes app. Prints every include that goes the wrong way.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/../src" && pwd)
@@ -8,11 +8,12 @@ declare -A allowed=(
   [engine]="engine"
   [helm]="engine helm"
   [nmea]="engine helm nmea"
+  [n2k]="engine helm nmea n2k"
   [config]="engine helm config"
   [session]="engine helm nmea config session"
-  [links]="engine helm nmea config session links"
+  [links]="engine helm nmea n2k config session links"
   [ui]="engine helm nmea config session links ui"
-  [app]="engine helm nmea config session links app ui"
+  [app]="engine helm nmea n2k config session links app ui"
 )
 bad=0
 for folder in "${!allowed[@]}"; do
@@ -31,8 +32,8 @@ if grep -lE '^#include "ui/' "$src"/app/*.cpp "$src"/app/*.hpp | grep -qv '/main
   echo "seul app/main.cpp inclut ui/"; bad=1
 fi
 # The core compiles without Qt.
-if grep -lE '^#include <Q' "$src"/{engine,helm,nmea,config,session}/*.{cpp,hpp} 2>/dev/null | grep -q .; then
-  grep -lE '^#include <Q' "$src"/{engine,helm,nmea,config,session}/*.{cpp,hpp} 2>/dev/null; echo "Qt dans le cœur"; bad=1
+if grep -lE '^#include <Q' "$src"/{engine,helm,nmea,n2k,config,session}/*.{cpp,hpp} 2>/dev/null | grep -q .; then
+  grep -lE '^#include <Q' "$src"/{engine,helm,nmea,n2k,config,session}/*.{cpp,hpp} 2>/dev/null; echo "Qt dans le cœur"; bad=1
 fi
 [ "$bad" -eq 0 ] && echo "dépendances entre dossiers : conformes"
 exit "$bad"

@@ -46,6 +46,12 @@ const OptionSpec kOptions[] = {
     {"tcp", "PORT", "serveur TCP pour tous les clients (OpenCPN, Signal K, gpsd)", true},
     {"udp", "ADRESSE:PORT", "envoie chaque phrase en datagramme UDP (IPv4, ou IPv6 entre crochets : [::1]:10110)",
      true},
+    {"n2k-tcp", "PORT", "serveur TCP qui envoie les PGN NMEA 2000 des instruments simulés, en lignes de passerelle "
+                        "(--n2k-format), à tous ses clients (Signal K, traceurs)", true},
+    {"n2k-udp", "ADRESSE:PORT", "envoie chaque ligne NMEA 2000 en datagramme UDP (IPv4, ou IPv6 entre crochets)", true},
+    {"n2k-format", "ydraw|n2kascii", "forme des lignes NMEA 2000 : Yacht Devices RAW (ydraw, une trame CAN par "
+                                     "ligne, par défaut) ou Actisense N2K ASCII (n2kascii, un PGN entier par ligne)",
+     true},
     {"serial", "PÉRIPHÉRIQUE[:BAUDS]", "écrit sur un port série (4800 bauds par défaut)", true},
     {"variations", "none|wind|all", "ce qui varie de lui-même : rien (none, le vent reste tel que donné), le vent "
                                     "(wind : force et direction) ou le vent et le cap (all) ; sans elle, les réglages "
@@ -101,9 +107,9 @@ bool parsePort(const std::string& text, int& port) {
 }
 
 // "192.168.1.20:10110" or "[::1]:10110": the address as written, and the port.
-bool parseUdp(const std::string& v, HeadlessOptions& o) {
+bool parseUdp(const std::string& v, std::string& udpHost, int& udpPort) {
     const auto colon = v.rfind(':');
-    if (colon == std::string::npos || !parsePort(v.substr(colon + 1), o.udpPort)) return false;
+    if (colon == std::string::npos || !parsePort(v.substr(colon + 1), udpPort)) return false;
     std::string host = v.substr(0, colon);
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
         host = host.substr(1, host.size() - 2);
@@ -124,7 +130,7 @@ bool parseUdp(const std::string& v, HeadlessOptions& o) {
         }
         if (parts != 4) return false;
     }
-    o.udpHost = host;
+    udpHost = host;
     return true;
 }
 
@@ -172,9 +178,30 @@ std::string readHeadlessValues(const QCommandLineParser& p, HeadlessOptions& o) 
         o.start = t;
     }
     if (p.isSet("tcp") && !parsePort(v = value("tcp"), o.tcpPort)) return "port TCP invalide : " + ShownText(v);
-    if (p.isSet("udp") && !parseUdp(v = value("udp"), o))
+    if (p.isSet("udp") && !parseUdp(v = value("udp"), o.udpHost, o.udpPort))
         return "destination UDP invalide : " + ShownText(v) +
                " (forme ADRESSE:PORT, adresse IPv4, ou IPv6 entre crochets : [::1]:10110)";
+    if (p.isSet("n2k-tcp") && !parsePort(v = value("n2k-tcp"), o.n2kTcpPort))
+        return "port TCP NMEA 2000 invalide : " + ShownText(v);
+    if (p.isSet("n2k-tcp") && o.n2kTcpPort == o.tcpPort)
+        return "--n2k-tcp et --tcp ne peuvent pas partager le port " + std::to_string(o.tcpPort) +
+               " : NMEA 2000 et NMEA 0183 ont chacun leur serveur";
+    if (p.isSet("n2k-udp") && !parseUdp(v = value("n2k-udp"), o.n2kUdpHost, o.n2kUdpPort))
+        return "destination UDP NMEA 2000 invalide : " + ShownText(v) +
+               " (forme ADRESSE:PORT, adresse IPv4, ou IPv6 entre crochets : [::1]:2000)";
+    if (p.isSet("n2k-format")) {
+        v = value("n2k-format");
+        if (v == "ydraw")
+            o.n2kFormat = n2k::GatewayFormat::YachtDevicesRaw;
+        else if (v == "n2kascii")
+            o.n2kFormat = n2k::GatewayFormat::ActisenseAscii;
+        else
+            return "forme NMEA 2000 invalide : " + ShownText(v) +
+                   " (ydraw : Yacht Devices RAW, n2kascii : Actisense N2K ASCII)";
+        if (!o.n2kTcpPort && o.n2kUdpHost.empty())
+            return "--n2k-format choisit la forme des lignes NMEA 2000 : il faut aussi --n2k-tcp PORT ou "
+                   "--n2k-udp ADRESSE:PORT";
+    }
     if (p.isSet("serial") && !parseSerial(v = value("serial"), o))
         return "vitesse série invalide : " + ShownText(v.substr(v.rfind(':') + 1)) + " bauds";
     if (p.isSet("variations")) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/clock.hpp"
+#include "n2k/gateway_text.hpp"
 #include "session/variations.hpp"
 
 #include <optional>
@@ -38,6 +39,11 @@ struct HeadlessOptions {
     int tcpPort = 0;
     std::string udpHost; // IPv4 dotted, or IPv6 (given in brackets)
     int udpPort = 0;
+    // NMEA 2000 as the lines of a gateway: a TCP server and UDP datagrams.
+    int n2kTcpPort = 0;
+    std::string n2kUdpHost;
+    int n2kUdpPort = 0;
+    n2k::GatewayFormat n2kFormat = n2k::GatewayFormat::YachtDevicesRaw;
     std::string serialDevice;
     int serialBaud = 4800;
     std::string scenario;

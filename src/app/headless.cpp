@@ -7,6 +7,7 @@
 #include "config/gpx.hpp"
 #include "config/settings.hpp"
 #include "config/text_file.hpp"
+#include "n2k/bus_sender.hpp"
 #include "session/scenario_player.hpp"
 
 #include <QCoreApplication>
@@ -126,6 +127,10 @@ public:
         p->traffic = &app_.ais;
         return p;
     }
+    // What the instruments measure now, and the UTC offset of the sentences.
+    bool running() const { return app_.sim.running(); }
+    NavigationSnapshot navigation() const { return app_.sim.navigation(); }
+    double utcOffsetHours() const { return app_.sim.utcOffsetHours(); }
     // Drivers off, so that nothing moves while the run reports.
     void stopDrivers() {
         app_.sim.tickDriver.setEnabled(false);
@@ -361,6 +366,17 @@ std::string loadInputs(const HeadlessOptions& o, Inputs& in) {
     return {};
 }
 
+// Who the simulator is on the NMEA 2000 bus: its product information carries
+// the program's version.
+n2k::Device nmea2000Device() {
+    n2k::Device d;
+    std::string version = VersionText(); // "veltrimnmea 4.6\n"
+    version = version.substr(version.find(' ') + 1);
+    while (!version.empty() && version.back() == '\n') version.pop_back();
+    d.softwareVersion = version;
+    return d;
+}
+
 // An output that would write over an input is refused before anything is written.
 std::string checkOutputPaths(const HeadlessOptions& o, const Inputs& in) {
     if (o.record.empty()) return {};
@@ -376,7 +392,9 @@ class HeadlessRun {
 public:
     HeadlessRun(const HeadlessOptions& o, QCoreApplication& qapp)
         : o_(o), qapp_(qapp), clock_(o.start ? *o.start : SystemClock().now(), scheduler_),
-          app_(scheduler_, clock_, prompts_, Folders::FromSystem()), session_(app_), udpLink_(prompts_) {
+          app_(scheduler_, clock_, prompts_, Folders::FromSystem()), session_(app_), udpLink_(prompts_),
+          bus_(nmea2000Device()), gatewayLines_(o.n2kFormat), n2kTcp_(prompts_), n2kUdp_(prompts_),
+          n2kTimer_(scheduler_, "NMEA 2000", 100) {
         app_.Create();
         session_.quietForConsole();
     }
@@ -388,8 +406,11 @@ public:
 private:
     bool openNetwork();
     bool openSerial();
+    bool openNmea2000();
+    void sendNmea2000();
     bool othersServing() const {
-        return o_.toStdout || o_.tcpPort || !o_.udpHost.empty() || (record_ && !record_->failed());
+        return o_.toStdout || o_.tcpPort || !o_.udpHost.empty() || o_.n2kTcpPort || !o_.n2kUdpHost.empty() ||
+               (record_ && !record_->failed());
     }
     void runAtFullSpeed(std::int64_t durationMs);
     void runPaced(std::int64_t durationMs);
@@ -406,6 +427,12 @@ private:
     std::unique_ptr<StandardOutput> stdout_;
     FanOut fanOut_;
     NetworkLink udpLink_;
+    // NMEA 2000: the instruments on the bus, their lines, the links that carry them.
+    n2k::BusSender bus_;
+    n2k::GatewayLines gatewayLines_;
+    NetworkLink n2kTcp_, n2kUdp_;
+    FanOut n2kOut_;
+    Timer n2kTimer_;
     std::unique_ptr<ScenarioPlayer> player_;
     bool serialLost_ = false;
 };
@@ -448,7 +475,7 @@ int HeadlessRun::openOutputs() {
         if (stdout_) stdout_->add(s);
         if (record_) record_->add(s);
     });
-    if (!openNetwork() || !openSerial()) return kExitFailed; // the reason is on stderr already
+    if (!openNetwork() || !openNmea2000() || !openSerial()) return kExitFailed; // the reason is on stderr already
     return kExitDone;
 }
 
@@ -466,6 +493,41 @@ bool HeadlessRun::openNetwork() {
     }
     session_.sendToNetwork(&fanOut_);
     return true;
+}
+
+// The NMEA 2000 instruments speak every tenth of a simulated second while the
+// boat sails; their gateway lines go to the TCP clients and the UDP address.
+bool HeadlessRun::openNmea2000() {
+    if (!o_.n2kTcpPort && o_.n2kUdpHost.empty()) return true;
+    if (o_.n2kTcpPort) {
+        n2kTcp_.onClientDropped = [](const std::string& notice) { say("NMEA 2000 : " + notice); };
+        n2kTcp_.EdPort.setText(std::to_string(o_.n2kTcpPort));
+        n2kTcp_.BtLanceServeurClick();
+        if (!n2kTcp_.listening()) {
+            say("le serveur NMEA 2000 (--n2k-tcp " + std::to_string(o_.n2kTcpPort) + ") n'a pas démarré");
+            return false;
+        }
+        n2kOut_.sinks.push_back(&n2kTcp_);
+    }
+    if (!o_.n2kUdpHost.empty()) {
+        n2kUdp_.StartUdpTo(o_.n2kUdpHost, quint16(o_.n2kUdpPort));
+        n2kOut_.sinks.push_back(&n2kUdp_);
+    }
+    bus_.onMessage = [this](const n2k::Message& m, const n2k::PgnRow& row, const LocalTime& utc) {
+        gatewayLines_.write(m, row.fastPacket, utc, [this](const std::string& line) { n2kOut_.TransmitSentence(line); });
+    };
+    n2kTimer_.onTimer = [this] { sendNmea2000(); };
+    n2kTimer_.setEnabled(true);
+    return true;
+}
+
+void HeadlessRun::sendNmea2000() {
+    if (!session_.running()) {
+        bus_.restart();
+        return;
+    }
+    const LocalTime utc = AddMilliseconds(clock_.now(), std::llround(session_.utcOffsetHours() * 3600000));
+    bus_.advance(scheduler_.now(), session_.navigation(), utc);
 }
 
 bool HeadlessRun::openSerial() {
@@ -531,7 +593,8 @@ void HeadlessRun::sayVariations(const Scenario* scenario) {
 // Virtual time in one-second steps, letting the links breathe in between.
 void HeadlessRun::runAtFullSpeed(std::int64_t durationMs) {
     clearUpperVectorState();
-    const bool links = o_.tcpPort || !o_.udpHost.empty() || !o_.serialDevice.empty();
+    const bool links = o_.tcpPort || !o_.udpHost.empty() || o_.n2kTcpPort || !o_.n2kUdpHost.empty() ||
+                       !o_.serialDevice.empty();
     while (!StopSignals::requested() && !(player_ && player_->ended()) &&
            (durationMs < 0 || scheduler_.now() < durationMs)) {
         std::int64_t step = 1000;
@@ -567,6 +630,7 @@ void HeadlessRun::runPaced(std::int64_t durationMs) {
 // and the exit code.
 int HeadlessRun::report() {
     session_.stopDrivers();
+    n2kTimer_.setEnabled(false);
     app_.serial.Quit();
     if (stdout_) stdout_->tick();
     if (const std::string incoming = session_.incomingSummary(o_.nav); !incoming.empty())
@@ -601,9 +665,11 @@ int RunHeadless(const HeadlessOptions& o) {
         return kExitBadInput;
     }
     // A run that sends nothing anywhere would sail in silence.
-    if (!o.toStdout && o.record.empty() && !o.tcpPort && o.udpHost.empty() && o.serialDevice.empty()) {
+    if (!o.toStdout && o.record.empty() && !o.tcpPort && o.udpHost.empty() && o.serialDevice.empty() &&
+        !o.n2kTcpPort && o.n2kUdpHost.empty()) {
         say("aucune sortie : la simulation n'enverrait ses phrases nulle part ; ajoutez --stdout, "
-            "--record FICHIER, --tcp PORT, --udp ADRESSE:PORT ou --serial PÉRIPHÉRIQUE");
+            "--record FICHIER, --tcp PORT, --udp ADRESSE:PORT, --serial PÉRIPHÉRIQUE, --n2k-tcp PORT ou "
+            "--n2k-udp ADRESSE:PORT");
         return kExitBadInput;
     }
     if (StopSignals::requested()) return StopSignals::exitCode();

@@ -1,0 +1,78 @@
+#include "n2k/bus_sender.hpp"
+
+#include <cmath>
+
+namespace veltrim::n2k {
+
+void BusSender::restart() {
+    lastMs_.reset();
+    tripMetres_ = 0;
+}
+
+void BusSender::advance(std::int64_t nowMs, const NavigationSnapshot& nav, const LocalTime& utc) {
+    const double heading = double(nav.courseThroughWater) - nav.leewayAngle;
+    if (!lastMs_) {
+        for (std::size_t i = 0; i < kPgnTable.size(); ++i) due_[i] = nowMs;
+        headingDeg_ = heading;
+        rateOfTurn_ = 0;
+    } else if (nowMs > *lastMs_) {
+        const double seconds = double(nowMs - *lastMs_) / 1000;
+        const double turned = std::remainder(heading - headingDeg_, 360.0);
+        rateOfTurn_ = turned / seconds * 60;
+        headingDeg_ = heading;
+        const double run = nav.boatSpeed * (1852.0 / 3600) * seconds;
+        logMetres_ += run;
+        tripMetres_ += run;
+    }
+    lastMs_ = nowMs;
+    // One identifier a second ties together what the instruments measured then.
+    if (const std::int64_t second = nowMs / 1000; second != sidSecond_) {
+        sidSecond_ = second;
+        sid_ = (sid_ + 1) % 253;
+    }
+    // The sky moves slowly: worked out once a second.
+    const std::int64_t utcSecond = ((DaysFromCivil(utc.year, utc.month, utc.day) * 24 + utc.hour) * 60 + utc.minute) *
+                                       60 + utc.second;
+    if (utcSecond != skySecond_) {
+        skySecond_ = utcSecond;
+        sky_ = SkyAt(utc);
+    }
+    const Inputs in{nav, utc, sky_, device_, sid_, rateOfTurn_, logMetres_, tripMetres_};
+    for (std::size_t i = 0; i < kPgnTable.size(); ++i) {
+        if (due_[i] > nowMs) continue;
+        const PgnRow& row = kPgnTable[i];
+        // The next time from the due one, so that a late tick does not drift
+        // the interval; after a long gap, from now.
+        due_[i] += row.intervalMs;
+        if (due_[i] <= nowMs) due_[i] = nowMs + row.intervalMs;
+        message_.pgn = row.pgn;
+        message_.priority = row.priority;
+        message_.source = kSourceAddress;
+        message_.destination = kBroadcast;
+        FieldWriter w(message_.data);
+        row.build(in, w);
+        if (onMessage) onMessage(message_, row, utc);
+    }
+}
+
+void GatewayLines::write(const Message& m, bool fastPacket, const LocalTime& utc,
+                         const std::function<void(const std::string&)>& line) {
+    if (format_ == GatewayFormat::ActisenseAscii) {
+        line(ActisenseAsciiLine(utc, m));
+        return;
+    }
+    if (!fastPacket) {
+        line(YachtDevicesRawLine(utc, SingleFrame(m)));
+        return;
+    }
+    int* sequence = nullptr;
+    for (auto& [pgn, next] : sequences_)
+        if (pgn == m.pgn) sequence = &next;
+    if (!sequence) sequence = &sequences_.emplace_back(m.pgn, 0).second;
+    frames_.clear();
+    FastPacketFrames(m, *sequence, frames_);
+    *sequence = (*sequence + 1) % 8;
+    for (const CanFrame& f : frames_) line(YachtDevicesRawLine(utc, f));
+}
+
+} // namespace veltrim::n2k

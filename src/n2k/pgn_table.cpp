@@ -1,0 +1,272 @@
+#include "n2k/pgn_table.hpp"
+
+#include "engine/angles.hpp"
+
+#include <cmath>
+
+namespace veltrim::n2k {
+
+namespace {
+
+constexpr double kKnot = 1852.0 / 3600; // m/s
+constexpr double kNauticalMile = 1852;  // m
+constexpr double kNotAvailable = NAN;
+
+// Directions in 0 <= x < 2 pi radians.
+double direction(double degrees) {
+    double d = std::fmod(degrees, 360.0);
+    if (d < 0) d += 360;
+    return d * kDegToRad;
+}
+double radians(double degrees) { return degrees * kDegToRad; }
+
+std::int64_t daysSince1970(const LocalTime& t) { return DaysFromCivil(t.year, t.month, t.day); }
+double secondsOfDay(const LocalTime& t) { return t.hour * 3600.0 + t.minute * 60 + t.second + t.millisecond / 1000.0; }
+
+// Sequence identifier, its 8 bits.
+void sid(const Inputs& in, FieldWriter& w) { w.unsignedNumber("sid", in.sid, 8, 1); }
+
+// Latitude and longitude, 32-bit signed, 1e-7 degree.
+void positionRapidUpdate(const Inputs& in, FieldWriter& w) {
+    w.signedNumber("latitude", in.nav.currentPosition.lat, 32, 1e-7);
+    w.signedNumber("longitude", in.nav.currentPosition.lon, 32, 1e-7);
+}
+
+// SID, reference (0 true), COG 1e-4 rad, SOG 0.01 m/s.
+void cogSogRapidUpdate(const Inputs& in, FieldWriter& w) {
+    sid(in, w);
+    w.lookup("cogReference", 0, 2);
+    w.reserved("reserved", 6);
+    w.unsignedNumber("cog", direction(in.nav.courseOverGround), 16, 1e-4);
+    w.unsignedNumber("sog", in.nav.speedOverGround * kKnot, 16, 0.01);
+    w.reserved("reserved6", 16);
+}
+
+// SID, heading, deviation, variation (east positive), reference (0 true).
+void vesselHeading(const Inputs& in, FieldWriter& w) {
+    sid(in, w);
+    w.unsignedNumber("heading", direction(in.headingTrue()), 16, 1e-4);
+    w.signedNumber("deviation", kNotAvailable, 16, 1e-4);
+    w.signedNumber("variation", radians(in.nav.magneticDeclination), 16, 1e-4);
+    w.lookup("reference", 0, 2);
+    w.reserved("reserved", 6);
+}
+
+// SID, speed through the water, over the ground (a paddle wheel knows none),
+// sensor type 0 (paddle wheel).
+void speed(const Inputs& in, FieldWriter& w) {
+    sid(in, w);
+    w.unsignedNumber("speedWaterReferenced", in.nav.boatSpeed * kKnot, 16, 0.01);
+    w.unsignedNumber("speedGroundReferenced", kNotAvailable, 16, 0.01);
+    w.lookup("speedWaterReferencedType", 0, 8);
+    w.unsignedNumber("speedDirection", kNotAvailable, 4, 1);
+    w.reserved("reserved", 12);
+}
+
+// SID, depth below the transducer, transducer offset (positive: from the
+// transducer up to the waterline, as DPT; negative: down to the keel), range.
+void waterDepth(const Inputs& in, FieldWriter& w) {
+    sid(in, w);
+    w.unsignedNumber("depth", double(in.nav.waterDepth) - in.nav.transducerOffset, 32, 0.01);
+    w.signedNumber("offset", in.nav.transducerOffset, 16, 0.001);
+    w.unsignedNumber("range", kNotAvailable, 8, 10);
+}
+
+// SID, speed, angle, reference: 2 apparent (from the bow, clockwise),
+// 0 true (where it comes from, from north).
+void wind(const Inputs& in, FieldWriter& w, double speedKnots, double angle, int reference) {
+    sid(in, w);
+    w.unsignedNumber("windSpeed", speedKnots * kKnot, 16, 0.01);
+    w.unsignedNumber("windAngle", direction(angle), 16, 1e-4);
+    w.lookup("reference", reference, 3);
+    w.reserved("reserved", 21);
+}
+void apparentWind(const Inputs& in, FieldWriter& w) {
+    wind(in, w, in.nav.apparentWind.speed, in.nav.apparentWindAngle360, 2);
+}
+void trueWind(const Inputs& in, FieldWriter& w) { wind(in, w, in.nav.trueWindSpeed, in.nav.trueWindDirection, 0); }
+
+// The fix: date, time, position to 1e-16 degree, GPS with a GNSS fix, the
+// satellites used and the dilutions GSA gives, no reference station.
+void gnssPositionData(const Inputs& in, FieldWriter& w) {
+    sid(in, w);
+    w.unsignedNumber("date", double(daysSince1970(in.utc)), 16, 1);
+    w.unsignedNumber("time", secondsOfDay(in.utc), 32, 1e-4);
+    w.signedNumber("latitude", in.nav.currentPosition.lat, 64, 1e-16);
+    w.signedNumber("longitude", in.nav.currentPosition.lon, 64, 1e-16);
+    w.signedNumber("altitude", 0, 64, 1e-6);
+    w.lookup("gnssType", 0, 4); // GPS
+    w.lookup("method", 1, 4);   // GNSS fix
+    w.lookup("integrity", 0, 2);
+    w.reserved("reserved", 6);
+    w.unsignedNumber("numberOfSvs", in.sky.used, 8, 1);
+    w.signedNumber("hdop", in.sky.hdop, 16, 0.01);
+    w.signedNumber("pdop", in.sky.pdop, 16, 0.01);
+    w.signedNumber("geoidalSeparation", 0, 32, 0.01);
+    w.unsignedNumber("referenceStations", 0, 8, 1);
+}
+
+// SID, source (0 GPS), date, time.
+void systemTime(const Inputs& in, FieldWriter& w) {
+    sid(in, w);
+    w.lookup("source", 0, 4);
+    w.reserved("reserved", 4);
+    w.unsignedNumber("date", double(daysSince1970(in.utc)), 16, 1);
+    w.unsignedNumber("time", secondsOfDay(in.utc), 32, 1e-4);
+}
+
+// SID, source (0 manual: the declination is entered), the day it holds from,
+// variation east positive.
+void magneticVariation(const Inputs& in, FieldWriter& w) {
+    sid(in, w);
+    w.lookup("source", 0, 4);
+    w.reserved("reserved", 4);
+    w.unsignedNumber("ageOfService", double(daysSince1970(in.utc)), 16, 1);
+    w.signedNumber("variation", radians(in.nav.magneticDeclination), 16, 1e-4);
+    w.reserved("reserved6", 16);
+}
+
+// SID, mode (0 autonomous), terminated, XTE in metres, positive right of the
+// track (steer left), as the sentences' cross-track error.
+void crossTrackError(const Inputs& in, FieldWriter& w) {
+    sid(in, w);
+    w.lookup("xteMode", 0, 4);
+    w.reserved("reserved", 2);
+    w.lookup("navigationTerminated", in.nav.arrived ? 1 : 0, 2);
+    w.signedNumber("xte", in.nav.crossTrackError * kNauticalMile, 32, 0.01);
+    w.reserved("reserved6", 16);
+}
+
+// Distance and bearing to the waypoint on the great circle (as BWC), the
+// leg's bearing, the waypoint's position and the closing speed. No ETA.
+void navigationData(const Inputs& in, FieldWriter& w) {
+    const NavigationSnapshot& n = in.nav;
+    sid(in, w);
+    w.unsignedNumber("distanceToWaypoint", n.distanceToWaypoint * kNauticalMile, 32, 0.01);
+    w.lookup("courseBearingReference", 0, 2);
+    w.lookup("perpendicularCrossed", n.perpendicularPassed ? 1 : 0, 2);
+    w.lookup("arrivalCircleEntered", n.arrived ? 1 : 0, 2);
+    w.lookup("calculationType", 0, 2); // great circle
+    w.unsignedNumber("etaTime", kNotAvailable, 32, 1e-4);
+    w.unsignedNumber("etaDate", kNotAvailable, 16, 1);
+    w.unsignedNumber("bearingOriginToDestinationWaypoint",
+                     n.firstBearingToWaypoint == 65535 ? kNotAvailable : direction(n.firstBearingToWaypoint), 16,
+                     1e-4);
+    w.unsignedNumber("bearingPositionToDestinationWaypoint", direction(n.bearingToWaypoint), 16, 1e-4);
+    w.unsignedNumber("originWaypointNumber", kNotAvailable, 32, 1);
+    w.unsignedNumber("destinationWaypointNumber", kNotAvailable, 32, 1);
+    w.signedNumber("destinationLatitude", n.waypoint.lat, 32, 1e-7);
+    w.signedNumber("destinationLongitude", n.waypoint.lon, 32, 1e-7);
+    w.signedNumber("waypointClosingVelocity", n.waypointClosingVelocity * kKnot, 16, 0.01);
+}
+
+// SID, instance, source (0 sea temperature), actual temperature in kelvin.
+void temperature(const Inputs& in, FieldWriter& w) {
+    sid(in, w);
+    w.unsignedNumber("instance", 0, 8, 1);
+    w.lookup("source", 0, 8);
+    w.unsignedNumber("actualTemperature", in.nav.waterTemperature + 273.15, 16, 0.01);
+    w.unsignedNumber("setTemperature", kNotAvailable, 16, 0.01);
+    w.reserved("reserved", 8);
+}
+
+// SID, rate in rad/s at 3.125e-8, positive to starboard.
+void rateOfTurn(const Inputs& in, FieldWriter& w) {
+    sid(in, w);
+    w.signedNumber("rate", radians(in.rateOfTurn) / 60, 32, 3.125e-8);
+    w.reserved("reserved", 24);
+}
+
+// Date, time, total log and trip, whole metres.
+void distanceLog(const Inputs& in, FieldWriter& w) {
+    w.unsignedNumber("date", double(daysSince1970(in.utc)), 16, 1);
+    w.unsignedNumber("time", secondsOfDay(in.utc), 32, 1e-4);
+    w.unsignedNumber("log", in.logMetres, 32, 1);
+    w.unsignedNumber("tripLog", in.tripMetres, 32, 1);
+}
+
+// SID, desired mode (3 auto), actual mode (2 3D), HDOP, VDOP, no TDOP.
+void gnssDops(const Inputs& in, FieldWriter& w) {
+    sid(in, w);
+    w.lookup("desiredMode", 3, 3);
+    w.lookup("actualMode", 2, 3);
+    w.reserved("reserved", 2);
+    w.signedNumber("hdop", in.sky.hdop, 16, 0.01);
+    w.signedNumber("vdop", in.sky.vdop, 16, 0.01);
+    w.signedNumber("tdop", kNotAvailable, 16, 0.01);
+}
+
+// SID, residual mode, then for each satellite GSV lists: PRN, elevation,
+// azimuth, SNR, no range residual, status (2 used, 1 tracked).
+void gnssSatsInView(const Inputs& in, FieldWriter& w) {
+    sid(in, w);
+    w.lookup("rangeResidualMode", -1, 2);
+    w.reserved("reserved", 6);
+    w.unsignedNumber("satsInView", double(in.sky.inView.size()), 8, 1);
+    for (const SatelliteInView& s : in.sky.inView) {
+        w.unsignedNumber("prn", s.prn, 8, 1);
+        w.signedNumber("elevation", radians(s.elevation), 16, 1e-4);
+        w.unsignedNumber("azimuth", direction(s.azimuth), 16, 1e-4);
+        w.signedNumber("snr", s.snr, 16, 0.01);
+        w.signedNumber("rangeResiduals", kNotAvailable, 32, 1e-5);
+        w.lookup("status", s.used ? 2 : 1, 4);
+        w.reserved("reserved11", 4);
+    }
+}
+
+// The ISO NAME, 64 bits.
+void isoAddressClaim(const Inputs& in, FieldWriter& w) {
+    const Device& d = in.device;
+    w.unsignedNumber("uniqueNumber", d.uniqueNumber, 21, 1);
+    w.lookup("manufacturerCode", d.manufacturerCode, 11);
+    w.unsignedNumber("deviceInstanceLower", 0, 3, 1);
+    w.unsignedNumber("deviceInstanceUpper", 0, 5, 1);
+    w.lookup("deviceFunction", d.deviceFunction, 8);
+    w.spare("spare", 1);
+    w.lookup("deviceClass", d.deviceClass, 7);
+    w.unsignedNumber("systemInstance", 0, 4, 1);
+    w.lookup("industryGroup", d.industryGroup, 3);
+    w.lookup("arbitraryAddressCapable", 1, 1);
+}
+
+// NMEA 2000 version 2.100, product code, four texts of 32 bytes,
+// certification level, load equivalency (one LEN: 50 mA).
+void productInformation(const Inputs& in, FieldWriter& w) {
+    const Device& d = in.device;
+    w.unsignedNumber("nmea2000Version", 2.1, 16, 0.001);
+    w.unsignedNumber("productCode", 1, 16, 1);
+    w.fixedText("modelId", d.model, 32);
+    w.fixedText("softwareVersionCode", d.softwareVersion, 32);
+    w.fixedText("modelVersion", d.modelVersion, 32);
+    w.fixedText("modelSerialCode", d.serialCode, 32);
+    w.lookup("certificationLevel", -1, 8); // not certified
+    w.unsignedNumber("loadEquivalency", 1, 8, 1);
+}
+
+} // namespace
+
+// The NAME and the product go out once a minute: a gateway that joins later
+// learns who we are without asking (a text stream carries no requests back).
+const std::array<PgnRow, kPgnCount> kPgnTable = {{
+    {60928, "isoAddressClaim", 6, 60000, isoAddressClaim, false},
+    {126996, "productInformation", 6, 60000, productInformation, true},
+    {129025, "positionRapidUpdate", 2, 100, positionRapidUpdate, false},
+    {129026, "cogSogRapidUpdate", 2, 250, cogSogRapidUpdate, false},
+    {127250, "vesselHeading", 2, 100, vesselHeading, false},
+    {128259, "speed", 2, 1000, speed, false},
+    {128267, "waterDepth", 3, 1000, waterDepth, false},
+    {130306, "windData", 2, 100, apparentWind, false},
+    {130306, "windData", 2, 100, trueWind, false},
+    {129029, "gnssPositionData", 3, 1000, gnssPositionData, true},
+    {126992, "systemTime", 3, 1000, systemTime, false},
+    {127258, "magneticVariation", 7, 1000, magneticVariation, false},
+    {129283, "crossTrackError", 3, 1000, crossTrackError, false},
+    {129284, "navigationData", 3, 1000, navigationData, true},
+    {130312, "temperature", 5, 2000, temperature, false},
+    {127251, "rateOfTurn", 2, 100, rateOfTurn, false},
+    {128275, "distanceLog", 6, 1000, distanceLog, true},
+    {129539, "gnssDops", 6, 1000, gnssDops, false},
+    {129540, "gnssSatsInView", 6, 1000, gnssSatsInView, true},
+}};
+
+} // namespace veltrim::n2k

@@ -1,0 +1,64 @@
+// The PGNs the simulated instruments put on the NMEA 2000 bus, one row each:
+// the PGN, its priority and the interval a real device sends it at, the
+// function that writes its fields and whether it needs the fast-packet
+// protocol. The fields follow the layouts, resolutions and reserved values of
+// canboat's public PGN database; each builder names the fields it writes in
+// the database's words, so that a test can lay them side by side.
+#pragma once
+
+#include "engine/clock.hpp"
+#include "n2k/field_writer.hpp"
+#include "nmea/constellation.hpp"
+#include "nmea/navigation_snapshot.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace veltrim::n2k {
+
+// Who we are on the bus (PGN 60928, the ISO NAME, and 126996).
+struct Device {
+    std::uint32_t uniqueNumber = 0x5E17; // 21 bits
+    // Manufacturer codes above 2044 are not given out: 2046 is the code that
+    // home-built devices use.
+    int manufacturerCode = 2046;
+    int deviceClass = 60;     // navigation
+    int deviceFunction = 175; // integrated navigation system
+    int industryGroup = 4;    // marine
+    std::string model = "VeltrimNMEA", softwareVersion, modelVersion = "simulateur", serialCode = "0001";
+};
+
+// What one PGN is written from: the state of the moment and what the sender
+// keeps between messages.
+struct Inputs {
+    const NavigationSnapshot& nav;
+    LocalTime utc;               // the instant of the message
+    const Constellation& sky;    // the satellites seen now
+    const Device& device;
+    int sid = 0;                 // ties the PGNs of one instant together (0..252)
+    double rateOfTurn = 0;       // degrees a minute, positive to starboard
+    double logMetres = 0;        // through the water since the log was reset
+    double tripMetres = 0;       // since the run started
+
+    double headingTrue() const { return double(nav.courseThroughWater) - nav.leewayAngle; }
+};
+
+using PgnBuilder = void (*)(const Inputs&, FieldWriter&);
+
+struct PgnRow {
+    std::uint32_t pgn;
+    const char* name; // canboat's id of the PGN: a row per kind of message
+    int priority;
+    int intervalMs;   // how often a real device sends it
+    PgnBuilder build;
+    bool fastPacket;
+};
+
+inline constexpr int kPgnCount = 19;
+extern const std::array<PgnRow, kPgnCount> kPgnTable;
+
+// The source address we claim on the bus.
+inline constexpr std::uint8_t kSourceAddress = 35;
+
+} // namespace veltrim::n2k

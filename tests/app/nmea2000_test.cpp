@@ -1,0 +1,196 @@
+// NMEA 2000 from the program run without a window: the gateway lines reach
+// a TCP client and a UDP receiver on 127.0.0.1, canboat's decoder reads every
+// PGN of the table from each, and the true wind it finds is the wind the
+// NMEA 0183 sentences of the same run give.
+#include "n2k/pgn_table.hpp"
+#include "qt_test_support.hpp"
+
+#include <QProcess>
+#include <QTcpSocket>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+using namespace veltrim;
+
+namespace {
+
+std::vector<std::string> splitText(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    std::stringstream in(s);
+    for (std::string part; std::getline(in, part, sep);) out.push_back(part);
+    return out;
+}
+
+// The PGN of a gateway line.
+std::uint32_t pgnOf(const std::string& line, bool actisense) {
+    const auto t = splitText(line, ' ');
+    if (t.size() < 3) return 0;
+    if (actisense) return std::uint32_t(std::stoul(t[2], nullptr, 16));
+    const std::uint32_t id = std::uint32_t(std::stoul(t[2], nullptr, 16));
+    std::uint32_t pgn = (id >> 8) & 0x3FFFF;
+    if (((pgn >> 8) & 0xFF) < 240) pgn &= 0x3FF00; // addressed: the low byte is the destination
+    return pgn;
+}
+
+// canboat's reading of the lines: per PGN, the fields of each message.
+struct Reading {
+    std::map<std::uint32_t, std::vector<std::map<std::string, std::string>>> messages;
+    std::vector<std::string> errors;
+};
+
+Reading canboatReads(const std::vector<std::string>& lines) {
+    const auto file = std::filesystem::temp_directory_path() / ("veltrim-n2k-app-" + std::to_string(::getpid()));
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (const std::string& l : lines) out << l << "\r\n";
+    }
+    Reading r;
+    const std::string cmd = std::string("node '") + VELTRIM_CANBOAT_DECODER + "' '" + file.string() + "' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) {
+        ADD_FAILURE() << "cannot run node";
+        return r;
+    }
+    std::map<std::string, std::string>* current = nullptr;
+    char buf[8192];
+    while (std::fgets(buf, sizeof buf, p)) {
+        std::string line(buf);
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        const auto f = splitText(line, '\t');
+        if (f.size() < 3 || f[0] == "!error") {
+            r.errors.push_back(line);
+        } else if (f[1] == "!pgn") {
+            auto& list = r.messages[std::uint32_t(std::stoul(f[2]))];
+            current = &list.emplace_back();
+        } else if (current) {
+            (*current)[f[1]] = f[2];
+        }
+    }
+    EXPECT_EQ(pclose(p), 0) << "node failed: is canboat installed (npm ci in tests/)?";
+    std::filesystem::remove(file);
+    return r;
+}
+
+std::set<std::uint32_t> tablePgns() {
+    std::set<std::uint32_t> s;
+    for (const n2k::PgnRow& row : n2k::kPgnTable) s.insert(row.pgn);
+    return s;
+}
+
+TEST(Nmea2000, TcpAndUdpInBothFormatsReadByCanboat) {
+    for (const bool actisense : {false, true}) {
+        SCOPED_TRACE(actisense ? "n2kascii" : "ydraw");
+        QUdpSocket receiver;
+        ASSERT_TRUE(receiver.bind(QHostAddress::LocalHost, 0));
+        const quint16 port = freePort();
+        QProcess p;
+        p.start(VELTRIM_BINARY, {"--headless", "--stdout", "--variations", "none", "--speed", "20", "--n2k-tcp",
+                                 QString::number(port), "--n2k-udp", "127.0.0.1:" + QString::number(receiver.localPort()),
+                                 "--n2k-format", actisense ? "n2kascii" : "ydraw"});
+        ASSERT_TRUE(p.waitForStarted());
+        QTcpSocket client;
+        ASSERT_TRUE(waitFor([&] {
+            if (client.state() == QAbstractSocket::UnconnectedState) client.connectToHost(QHostAddress::LocalHost, port);
+            return client.waitForConnected(200);
+        }, 10000));
+        // Until every PGN of the table came over both links (the address
+        // claim and the product information come once a simulated minute),
+        // and the NMEA 0183 wind.
+        std::string tcpText, out;
+        std::vector<std::string> tcpLines, udpLines;
+        std::set<std::uint32_t> overTcp, overUdp;
+        const std::set<std::uint32_t> all = tablePgns();
+        EXPECT_TRUE(waitFor([&] {
+            tcpText += client.readAll().toStdString();
+            for (std::size_t eol; (eol = tcpText.find("\r\n")) != std::string::npos; tcpText.erase(0, eol + 2)) {
+                tcpLines.push_back(tcpText.substr(0, eol));
+                overTcp.insert(pgnOf(tcpLines.back(), actisense));
+            }
+            while (receiver.hasPendingDatagrams()) {
+                QByteArray d(int(receiver.pendingDatagramSize()), 0);
+                receiver.readDatagram(d.data(), d.size());
+                std::string line = d.toStdString();
+                EXPECT_EQ(line.substr(line.size() - 2), "\r\n");
+                line.resize(line.size() - 2);
+                udpLines.push_back(line);
+                overUdp.insert(pgnOf(line, actisense));
+            }
+            out += p.readAllStandardOutput().toStdString();
+            return out.find("MWD,") != std::string::npos &&
+                   std::includes(overTcp.begin(), overTcp.end(), all.begin(), all.end()) &&
+                   std::includes(overUdp.begin(), overUdp.end(), all.begin(), all.end());
+        }, 60000)) << tcpLines.size() << " lines over TCP, " << udpLines.size() << " over UDP";
+        p.terminate();
+        ASSERT_TRUE(p.waitForFinished(10000));
+        out += p.readAllStandardOutput().toStdString();
+        // The same lines on both links: the UDP ones from the first the TCP client saw.
+        auto first = std::find(udpLines.begin(), udpLines.end(), tcpLines.front());
+        ASSERT_NE(first, udpLines.end());
+        const std::size_t common = std::min<std::size_t>(tcpLines.size(), std::size_t(udpLines.end() - first));
+        EXPECT_TRUE(std::equal(tcpLines.begin(), tcpLines.begin() + long(common), first));
+
+        // The last true wind of the NMEA 0183 sentences: MWD's knots and degrees true.
+        double mwdSpeed = NAN, mwdDirection = NAN;
+        for (const std::string& s : splitText(out, '\n')) {
+            if (s.size() < 7 || s.compare(3, 4, "MWD,") != 0) continue;
+            const auto f = splitText(s.substr(0, s.find('*')), ',');
+            mwdDirection = std::stod(f[1]);
+            mwdSpeed = std::stod(f[5]);
+        }
+        ASSERT_TRUE(std::isfinite(mwdSpeed)) << "no MWD on standard output";
+
+        for (const bool udp : {false, true}) {
+            SCOPED_TRACE(udp ? "UDP" : "TCP");
+            const std::vector<std::string>& read = udp ? udpLines : tcpLines;
+            const Reading r = canboatReads(read);
+            EXPECT_TRUE(r.errors.empty()) << r.errors.size() << " errors, the first: " << r.errors.front();
+            for (std::uint32_t pgn : all) EXPECT_TRUE(r.messages.count(pgn)) << pgn << " not decoded";
+            // The wind held as set (--variations none): N2K true wind as MWD says.
+            int trueWinds = 0;
+            for (const auto& m : r.messages.at(130306)) {
+                if (m.at("reference") != "True (ground referenced to North)") continue;
+                EXPECT_NEAR(std::stod(m.at("windSpeed")), mwdSpeed * 1852 / 3600, 0.06);
+                EXPECT_NEAR(std::stod(m.at("windAngle")) * 180 / 3.141592653589793, mwdDirection, 0.06);
+                ++trueWinds;
+            }
+            EXPECT_GT(trueWinds, 0);
+            for (const auto& m : r.messages.at(60928)) EXPECT_EQ(m.at("manufacturerCode"), "2046");
+        }
+    }
+}
+
+// The options refused, each with its French reason.
+TEST(Nmea2000, OptionsRefused) {
+    struct Case {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{"--headless", "--n2k-tcp", "0"}, "port TCP NMEA 2000 invalide"},
+        {{"--headless", "--n2k-udp", "127.0.0.1"}, "destination UDP NMEA 2000 invalide"},
+        {{"--headless", "--n2k-tcp", "2000", "--n2k-format", "pcdin"}, "forme NMEA 2000 invalide"},
+        {{"--headless", "--n2k-format", "ydraw", "--stdout"}, "il faut aussi --n2k-tcp"},
+        {{"--headless", "--n2k-tcp", "10110", "--tcp", "10110"}, "ne peuvent pas partager le port"},
+        {{"--n2k-tcp", "2000"}, "ne s'emploie qu'avec --headless"},
+    };
+    for (const Case& c : cases) {
+        QProcess p;
+        p.start(VELTRIM_BINARY, c.args);
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitCode(), 2) << c.says;
+        const std::string err = p.readAllStandardError().toStdString();
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    }
+}
+
+} // namespace

@@ -1,0 +1,262 @@
+// A scripted stretch of sailing sent in both gateway formats and read back by
+// canboat's own decoder: every message is decoded, in order, and each field
+// gives the value the stretch set, within the field's resolution. The stretch
+// crosses north on the heading and the course, the Greenwich meridian,
+// midnight UTC and the track (the cross-track error changes sign), and turns
+// the transducer offset from the waterline to the keel.
+#include "engine/angles.hpp"
+#include "n2k/bus_sender.hpp"
+#include "node_run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace veltrim::n2k {
+namespace {
+
+using testing::nodeLines;
+using testing::split;
+
+constexpr double kKnot = 1852.0 / 3600;
+
+// The state t seconds into the stretch.
+NavigationSnapshot stateAt(double t) {
+    NavigationSnapshot n;
+    n.currentPosition.lat = 51.069 + 0.0001 * t;
+    n.currentPosition.lon = 0.0005 - 0.0001 * t;
+    n.courseThroughWater = float(352 + 3 * t); // 3 degrees a second to starboard, over north
+    n.leewayAngle = 4;
+    n.boatSpeed = float(6.2 + 0.1 * t);
+    n.speedOverGround = 6.5f;
+    n.courseOverGround = float(355 + 3 * t);
+    n.trueWindSpeed = float(12 + 0.5 * t);
+    n.trueWindDirection = 220;
+    n.apparentWind.speed = 15;
+    n.apparentWindAngle360 = float(300 - 5 * t);
+    n.magneticDeclination = -1.5f;
+    n.waterDepth = float(25 - t);
+    n.transducerOffset = t < 5 ? 0.5 : -0.3;
+    n.waterTemperature = float(13 + 0.1 * t);
+    n.waypoint.lat = 51.1;
+    n.waypoint.lon = -0.02;
+    n.distanceToWaypoint = float(3.4 - 0.001 * t);
+    n.bearingToWaypoint = 101;
+    n.firstBearingToWaypoint = 80;
+    n.waypointClosingVelocity = 5.9f;
+    n.crossTrackError = 0.012 - 0.002 * t;
+    return n;
+}
+
+const LocalTime kStart{2026, 5, 31, 23, 59, 55, 0};
+
+struct Sent {
+    const PgnRow* row;
+    double t;
+    LocalTime utc;
+};
+
+using Fields = std::map<std::string, std::string>;
+struct Decoded {
+    std::uint32_t pgn;
+    int source, priority;
+    Fields fields;
+};
+
+std::vector<Decoded> decode(const std::vector<std::string>& lines, std::vector<std::string>& errors) {
+    const auto file = std::filesystem::temp_directory_path() / ("veltrim-n2k-" + std::to_string(::getpid()) + ".txt");
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (const std::string& l : lines) out << l << "\r\n";
+    }
+    std::vector<Decoded> decoded;
+    for (const std::string& line : nodeLines(VELTRIM_CANBOAT_DECODER, "'" + file.string() + "'")) {
+        const auto f = split(line);
+        if (f[0] == "!error" || f.size() < 3) {
+            errors.push_back(line);
+        } else if (f[1] == "!pgn") {
+            decoded.push_back({std::uint32_t(std::stoul(f[2])), std::stoi(f[3]), std::stoi(f[5]), {}});
+        } else if (!decoded.empty()) {
+            decoded.back().fields[f[1]] = f[2];
+        }
+    }
+    std::filesystem::remove(file);
+    return decoded;
+}
+
+// "23:59:58.1" or "00:00:01"
+double secondsOfDay(const std::string& text) {
+    return std::stoi(text.substr(0, 2)) * 3600 + std::stoi(text.substr(3, 2)) * 60 + std::stod(text.substr(6));
+}
+
+struct Expect {
+    std::uint32_t pgn;
+    const char* field;
+    double (*value)(const NavigationSnapshot&, double t);
+    double resolution;
+    bool angle; // compared on the circle, in radians
+};
+
+double rad(double degrees) { return degrees * kDegToRad; }
+
+const Expect kExpected[] = {
+    {129025, "latitude", [](const NavigationSnapshot& n, double) { return n.currentPosition.lat; }, 1e-7, false},
+    {129025, "longitude", [](const NavigationSnapshot& n, double) { return n.currentPosition.lon; }, 1e-7, false},
+    {129026, "cog", [](const NavigationSnapshot& n, double) { return rad(n.courseOverGround); }, 1e-4, true},
+    {129026, "sog", [](const NavigationSnapshot& n, double) { return n.speedOverGround * kKnot; }, 0.01, false},
+    {127250, "heading", [](const NavigationSnapshot& n, double) { return rad(n.courseThroughWater - n.leewayAngle); },
+     1e-4, true},
+    {127250, "variation", [](const NavigationSnapshot& n, double) { return rad(n.magneticDeclination); }, 1e-4, false},
+    {128259, "speedWaterReferenced", [](const NavigationSnapshot& n, double) { return n.boatSpeed * kKnot; }, 0.01,
+     false},
+    {128267, "depth", [](const NavigationSnapshot& n, double) { return n.waterDepth - n.transducerOffset; }, 0.01,
+     false},
+    {128267, "offset", [](const NavigationSnapshot& n, double) { return n.transducerOffset; }, 0.001, false},
+    {129029, "latitude", [](const NavigationSnapshot& n, double) { return n.currentPosition.lat; }, 1e-7, false},
+    {129029, "longitude", [](const NavigationSnapshot& n, double) { return n.currentPosition.lon; }, 1e-7, false},
+    {127258, "variation", [](const NavigationSnapshot& n, double) { return rad(n.magneticDeclination); }, 1e-4, false},
+    {129283, "xte", [](const NavigationSnapshot& n, double) { return n.crossTrackError * 1852; }, 0.01, false},
+    {129284, "distanceToWaypoint", [](const NavigationSnapshot& n, double) { return n.distanceToWaypoint * 1852.0; },
+     0.01, false},
+    {129284, "bearingPositionToDestinationWaypoint",
+     [](const NavigationSnapshot& n, double) { return rad(n.bearingToWaypoint); }, 1e-4, true},
+    {129284, "bearingOriginToDestinationWaypoint",
+     [](const NavigationSnapshot& n, double) { return rad(n.firstBearingToWaypoint); }, 1e-4, true},
+    {129284, "destinationLatitude", [](const NavigationSnapshot& n, double) { return n.waypoint.lat; }, 1e-7, false},
+    {129284, "destinationLongitude", [](const NavigationSnapshot& n, double) { return n.waypoint.lon; }, 1e-7, false},
+    {129284, "waypointClosingVelocity",
+     [](const NavigationSnapshot& n, double) { return n.waypointClosingVelocity * kKnot; }, 0.01, false},
+    {130312, "actualTemperature", [](const NavigationSnapshot& n, double) { return n.waterTemperature + 273.15; },
+     0.01, false},
+    // 3 degrees a second to starboard.
+    {127251, "rate", [](const NavigationSnapshot&, double) { return rad(3); }, 3.125e-8 * 1000, false},
+    // The trip log: the speed through the water summed over the stretch.
+    {128275, "tripLog", [](const NavigationSnapshot&, double t) { return (6.2 * t + 0.05 * t * t) * 1852 / 3600; },
+     1.5, false},
+};
+
+void checkStretch(GatewayFormat format) {
+    BusSender sender;
+    GatewayLines gateway(format);
+    std::vector<Sent> sent;
+    std::vector<std::string> lines;
+    double t = 0;
+    sender.onMessage = [&](const Message& m, const PgnRow& row, const LocalTime& utc) {
+        sent.push_back({&row, t, utc});
+        gateway.write(m, row.fastPacket, utc, [&](const std::string& l) { lines.push_back(l); });
+    };
+    for (int tick = 0; tick <= 100; ++tick) {
+        t = tick / 10.0;
+        sender.advance(tick * 100, stateAt(t), AddMilliseconds(kStart, tick * 100));
+    }
+    std::vector<std::string> errors;
+    const std::vector<Decoded> decoded = decode(lines, errors);
+    EXPECT_TRUE(errors.empty()) << errors.size() << " errors, the first: " << errors.front();
+    ASSERT_EQ(decoded.size(), sent.size());
+    std::map<std::uint32_t, int> checked;
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        const Sent& s = sent[i];
+        const Decoded& d = decoded[i];
+        SCOPED_TRACE(std::to_string(s.row->pgn) + " at " + std::to_string(s.t) + " s");
+        ASSERT_EQ(d.pgn, s.row->pgn);
+        EXPECT_EQ(d.source, kSourceAddress);
+        EXPECT_EQ(d.priority, s.row->priority);
+        const NavigationSnapshot nav = stateAt(s.t);
+        auto value = [&](const std::string& field) -> std::optional<double> {
+            auto f = d.fields.find(field);
+            if (f == d.fields.end()) {
+                ADD_FAILURE() << "no " << field;
+                return std::nullopt;
+            }
+            return std::stod(f->second);
+        };
+        for (const Expect& e : kExpected) {
+            if (e.pgn != d.pgn) continue;
+            if (e.pgn == 127251 && s.t == 0) continue; // no turn measured before the first tick
+            const auto got = value(e.field);
+            if (!got) continue;
+            const double want = e.value(nav, s.t);
+            const double diff = e.angle ? std::remainder(*got - want, kTwoPi) : *got - want;
+            EXPECT_LE(std::fabs(diff), e.resolution * 1.0001) << e.field << ": " << *got << " for " << want;
+            ++checked[d.pgn];
+        }
+        // Date and time: the stretch crosses midnight.
+        for (const char* field : {"time", "date"}) {
+            if (!d.fields.count(field)) continue;
+            const std::string text = d.fields.at(field);
+            if (std::string(field) == "date") {
+                EXPECT_EQ(text, s.utc.day == 1 ? "2026.06.01" : "2026.05.31");
+            } else {
+                EXPECT_NEAR(secondsOfDay(text), s.utc.hour * 3600 + s.utc.minute * 60 + s.utc.second +
+                                                    s.utc.millisecond / 1000.0, 0.0011) << text;
+            }
+            ++checked[d.pgn];
+        }
+        // Wind: apparent from the bow, true from north.
+        if (d.pgn == 130306) {
+            const bool apparent = d.fields.at("reference") == "Apparent";
+            EXPECT_TRUE(apparent || d.fields.at("reference") == "True (ground referenced to North)")
+                << d.fields.at("reference");
+            const double speed = apparent ? nav.apparentWind.speed : nav.trueWindSpeed;
+            const double angle = apparent ? nav.apparentWindAngle360 : nav.trueWindDirection;
+            EXPECT_NEAR(*value("windSpeed"), speed * kKnot, 0.01);
+            EXPECT_LE(std::fabs(std::remainder(*value("windAngle") - rad(angle), kTwoPi)), 1e-4);
+            ++checked[d.pgn];
+        }
+        // What an instrument does not know is absent, not zero.
+        for (auto [pgn, field] : {std::pair{127250u, "deviation"}, {128259u, "speedGroundReferenced"},
+                                  {129284u, "etaTime"}, {129539u, "tdop"}, {128267u, "range"}})
+            if (d.pgn == pgn) {
+                EXPECT_EQ(d.fields.count(field), 0u) << field;
+            }
+        // The fix, the dilutions and the satellites: the sky of the moment.
+        if (d.pgn == 129029 || d.pgn == 129539 || d.pgn == 129540) {
+            const Constellation sky = SkyAt(s.utc);
+            if (d.pgn == 129029) {
+                EXPECT_EQ(*value("numberOfSvs"), sky.used);
+                EXPECT_NEAR(*value("hdop"), sky.hdop, 0.01);
+                EXPECT_NEAR(*value("pdop"), sky.pdop, 0.01);
+                EXPECT_EQ(d.fields.at("method"), "GNSS fix");
+            } else if (d.pgn == 129539) {
+                EXPECT_NEAR(*value("hdop"), sky.hdop, 0.01);
+                EXPECT_NEAR(*value("vdop"), sky.vdop, 0.01);
+            } else {
+                ASSERT_EQ(*value("satsInView"), double(sky.inView.size()));
+                for (std::size_t k = 0; k < sky.inView.size(); ++k) {
+                    const std::string at = "[" + std::to_string(k) + "]";
+                    EXPECT_EQ(*value("prn" + at), sky.inView[k].prn);
+                    EXPECT_NEAR(*value("elevation" + at), rad(sky.inView[k].elevation), 1e-4);
+                    EXPECT_NEAR(*value("azimuth" + at), rad(sky.inView[k].azimuth), 1e-4);
+                    EXPECT_NEAR(*value("snr" + at), sky.inView[k].snr, 0.01);
+                    EXPECT_EQ(d.fields.at("status" + at), sky.inView[k].used ? "Used" : "Tracked");
+                }
+            }
+            ++checked[d.pgn];
+        }
+        if (d.pgn == 60928) {
+            EXPECT_EQ(d.fields.at("manufacturerCode"), "2046");
+            EXPECT_EQ(d.fields.at("deviceClass"), "Navigation");
+            EXPECT_EQ(d.fields.at("deviceFunction"), "175");
+            EXPECT_EQ(d.fields.at("industryGroup"), "Marine Industry");
+            ++checked[d.pgn];
+        }
+        if (d.pgn == 126996) {
+            EXPECT_EQ(d.fields.at("modelId"), "VeltrimNMEA");
+            EXPECT_EQ(d.fields.at("modelVersion"), "simulateur");
+            ++checked[d.pgn];
+        }
+    }
+    // Every PGN of the table had its values checked.
+    for (const PgnRow& row : kPgnTable) EXPECT_GT(checked[row.pgn], 0) << row.pgn << " " << row.name;
+}
+
+TEST(CanboatReads, YachtDevicesRaw) { checkStretch(GatewayFormat::YachtDevicesRaw); }
+TEST(CanboatReads, ActisenseAscii) { checkStretch(GatewayFormat::ActisenseAscii); }
+
+} // namespace
+} // namespace veltrim::n2k
