@@ -181,6 +181,10 @@ void Run::startSequence() {
     armDriver();
     sentenceTimer.setEnabled(true);
     phase = RunPhase::Running;
+    // Running again, from a pause too ("SIMULER" during a pause starts over):
+    // the pause button and the mode's glyph say so.
+    win.GlyphResPause.imageIndex = 0;
+    win.showMode(helm.mode);
     showControls();
     serialRefusals_ = 0;
     if (nmea && nmea->serialLinkOpen()) win.EdMouch.setText("Com tjrs valide");
@@ -321,8 +325,6 @@ void Run::pauseOrResume() {
     } else {
         startSequence();
         sentenceTimer.setEnabled(true);
-        win.GlyphResPause.imageIndex = 0;
-        win.showMode(helm.mode);
         currentKindChanged();
     }
     showControls();

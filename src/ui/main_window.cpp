@@ -630,8 +630,9 @@ void MainWindow::buildCompass() {
                 &pictures::AutoGlyph, "SpBTAUTO");
     glyphButton(compass, w.SpBtStdBY, QRect(474, 513, 57, 41), [this] { app.setMode(HelmMode::Standby); }, w.Glyph_STDBY,
                 &pictures::StdbyGlyph, "SpBtStdBY");
-    // NAV: the plotter steers. Green while it is the helm's mode.
-    auto* nav = b_.button(compass, w.SpBtNAV, QRect(8, 476, 57, 33), [this] { app.setMode(HelmMode::Nav); });
+    // NAV: the plotter steers. Green while it is the helm's mode. Above STDBY,
+    // in the corner the rose leaves clear (the heading read-out has the other).
+    auto* nav = b_.button(compass, w.SpBtNAV, QRect(474, 476, 57, 33), [this] { app.setMode(HelmMode::Nav); });
     nav->setObjectName("SpBtNAV");
     nav->setToolTip("Le pilote suit le cap envoyé par le traceur (APB, RMB) sur le réseau ou le port série");
     b_.add([nav, &w] {

@@ -254,3 +254,20 @@ TEST_F(AutopilotCommands, PanelFlagsFollowTheModeAndThePhase) {
     EXPECT_FALSE(sim.helm.manoeuvring());
     EXPECT_TRUE(sim.win.SBtVire.enabled && sim.win.SpBtR.enabled && sim.win.SpBtPauseRes.enabled);
 }
+
+// "SIMULER" during a pause starts the run over: the pause button shows the
+// pause again, the mode's glyph is lit, and the next press pauses.
+TEST_F(AutopilotCommands, SimulerDuringAPauseRunsAgain) {
+    start("45");
+    sim.pauseOrResume();
+    ASSERT_EQ(sim.phase, RunPhase::Paused);
+    EXPECT_EQ(sim.win.GlyphResPause.imageIndex, 5);
+    EXPECT_EQ(sim.win.Glyph_AUTO.imageIndex, 2);
+    sim.start();
+    EXPECT_EQ(sim.phase, RunPhase::Running);
+    EXPECT_EQ(sim.win.GlyphResPause.imageIndex, 0);
+    EXPECT_EQ(sim.win.Glyph_AUTO.imageIndex, 0);
+    EXPECT_TRUE(sim.win.SpBTAUTO.enabled);
+    sim.pauseOrResume();
+    EXPECT_EQ(sim.phase, RunPhase::Paused);
+}

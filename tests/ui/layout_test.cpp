@@ -177,6 +177,18 @@ TEST_F(Layout, TheHeadingReadOutLeavesTheRoseClear) {
         EXPECT_GT(std::hypot(corner.x() - c.x(), corner.y() - c.y()), R) << corner.x() << "," << corner.y();
 }
 
+// The controls around the rose, each whole and visible: no two of them
+// overlap, so none hides another (the heading read-out once covered NAV).
+TEST_F(Layout, TheControlsAroundTheRoseDoNotOverlap) {
+    const char* names[] = {"SBtVire", "SBtEmp", "SpBTAUTO", "SpBtStdBY", "SpBtNAV", "SpBt10R", "SpBtR",
+                           "SpBtL", "SpBT10L", "TrackBarre", "zerolabarre", "EdCAP", "LabNav"};
+    std::vector<std::pair<std::string, QRect>> rects;
+    for (const char* n : names) rects.emplace_back(n, onWindow(find(n)));
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        for (std::size_t k = i + 1; k < rects.size(); ++k)
+            EXPECT_FALSE(rects[i].second.intersects(rects[k].second)) << rects[i].first << " and " << rects[k].first;
+}
+
 TEST(Contrast, RatiosOfTheAccessibilityRules) {
     EXPECT_NEAR(ContrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
     EXPECT_NEAR(ContrastRatio(Qt::white, Qt::white), 1.0, 1e-9);
