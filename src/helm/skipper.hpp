@@ -1,0 +1,65 @@
+// The skipper of the route mode: on each leg she chooses the heading a good
+// helmsman would, from the boat's polar, the wind over the water, the current
+// and the leeway. Reaching, she steers the heading that makes good the
+// bearing to the mark through the current. When the mark lies closer to the
+// wind than the best close-hauled angle she beats, close-hauled on the tack
+// that points nearer the mark, and tacks on the lay line (where the other
+// tack fetches the mark) or at the edge of a corridor either side of the
+// leg. When the mark lies deeper than the best running angle she runs at
+// that angle and gybes the same way. She never steers inside the close-hauled
+// angle nor deeper than the running angle.
+#pragma once
+
+#include "engine/angles.hpp"
+
+#include <functional>
+
+namespace veltrim {
+
+// What the boat can do in the wind of the moment.
+struct SailingConditions {
+    double windFrom = 0;  // the wind over the water comes from, degrees true
+    Velocity current;     // the current, towards
+    // Speed through the water (knots) and leeway (degrees, to leeward) at an
+    // angle off the wind, 0..180.
+    std::function<double(double offTheWind)> speed, leeway;
+    double closeHauled = 45; // best angle upwind, off the wind
+    double running = 150;    // best angle downwind, off the wind
+};
+
+// Where the boat stands on the leg.
+struct LegSituation {
+    double bearing = 0;     // to the mark, degrees true (rhumb line)
+    double legBearing = 0;  // of the leg, origin to mark
+    double crossTrack = 0;  // NM, positive right of the leg
+    double corridor = 0.5;  // NM either side of the leg
+    double heading = 0;     // present heading, true
+};
+
+enum class Board { Reach, Beat, Run };
+
+struct SkipperOrder {
+    double heading = 0;     // true
+    bool changeSide = false; // the new heading lies on the other tack or gybe
+    Board board = Board::Reach;
+};
+
+class Skipper {
+public:
+    SkipperOrder next(const SailingConditions& c, const LegSituation& leg);
+    // A new leg: the side for a beat or run is chosen afresh.
+    void newLeg() { board_ = Board::Reach; }
+
+    // The ground track (direction, speed) of a heading.
+    static Velocity groundTrack(const SailingConditions& c, double heading);
+    // The heading whose ground track is the bearing, near the direct one.
+    static double headingFor(const SailingConditions& c, double bearing);
+    // +1 when the wind blows over the port side (heading clockwise from it), -1 over starboard.
+    static int side(const SailingConditions& c, double heading);
+    static double offTheWind(const SailingConditions& c, double heading);
+
+private:
+    Board board_ = Board::Reach;
+};
+
+} // namespace veltrim
