@@ -455,13 +455,11 @@ int HeadlessRun::openOutputs() {
 bool HeadlessRun::openNetwork() {
     if (o_.tcpPort) {
         app_.network.onClientDropped = [](const std::string& notice) { say(notice); };
-        app_.network.EdPort.setText(std::to_string(o_.tcpPort));
-        app_.network.BtLanceServeurClick();
-        if (!app_.network.listening()) return false;
+        if (app_.network.startTcpServer(std::uint16_t(o_.tcpPort)) != ServerStart::Listening) return false;
         fanOut_.sinks.push_back(&app_.network);
     }
     if (!o_.udpHost.empty()) {
-        udpLink_.StartUdpTo(o_.udpHost, quint16(o_.udpPort));
+        udpLink_.startUdp(o_.udpHost, std::uint16_t(o_.udpPort));
         fanOut_.sinks.push_back(&udpLink_);
     }
     session_.sendToNetwork(&fanOut_);
@@ -471,12 +469,12 @@ bool HeadlessRun::openNetwork() {
 bool HeadlessRun::openSerial() {
     if (o_.serialDevice.empty()) return true;
     SerialLink& serial = app_.serial;
-    serial.consoleWording = true;
     serial.comMap[1] = o_.serialDevice;
-    serial.RefreshDevices();
-    serial.CBbauds = int(std::find(kBaudRates.begin(), kBaudRates.end(), o_.serialBaud) - kBaudRates.begin());
-    serial.CBComSelect(0);
-    if (!serial.portValid) return false;
+    serial.refreshDevices();
+    if (!serial.open(1, o_.serialBaud)) {
+        prompts_.showMessage("port série indisponible, " + serial.lastOpenFailure());
+        return false;
+    }
     // A peer that does not keep up: sentences are refused rather than
     // queued without end; said at the first, counted at the end.
     session_.onSerialRefused([this](std::uint64_t count) {
@@ -485,13 +483,13 @@ bool HeadlessRun::openSerial() {
                 " n'accepte plus tout : des phrases sont perdues (le total sera donné à la fin)");
     });
     // The device vanished: the run goes on only for outputs still serving.
-    serial.onLost = [this] {
+    serial.whenLost([this] {
         serialLost_ = true;
         if (othersServing())
             say("la simulation continue pour les autres sorties");
         else
             StopSignals::request();
-    };
+    });
     return true;
 }
 
@@ -567,7 +565,7 @@ void HeadlessRun::runPaced(std::int64_t durationMs) {
 // and the exit code.
 int HeadlessRun::report() {
     session_.stopDrivers();
-    app_.serial.Quit();
+    app_.serial.close();
     if (stdout_) stdout_->tick();
     if (const std::string incoming = session_.incomingSummary(o_.nav); !incoming.empty())
         say("bilan des phrases reçues : " + incoming);
