@@ -67,7 +67,7 @@ ParamDialog::ParamDialog(Session& app, QWidget* parent) : QDialog(parent), app_(
                          CheckBox& c = k == 0 ? p.RdREGATE : k == 1 ? p.RdCourCrois : k == 2 ? p.RdCroiseur : p.RdCroisPTE;
                          c.setChecked(k == i);
                      }
-                     d.CategoryChange(i == 1 ? 1 : i);
+                     d.chooseCategory(i == 1 ? 1 : i);
                      refresh();
                  },
                  cats[i].text)

@@ -40,7 +40,7 @@ TEST_F(Config, SavedAndOpenedAgain) {
         a.app.sim.param.ChkB_HDG.setChecked(true);
         a.app.sim.param.ChkB_TWS.setChecked(false);
         a.app.sim.param.RdCroiseur.setChecked(true);
-        a.app.params.CategoryChange(2);
+        a.app.params.chooseCategory(2);
         a.app.sim.param.RdCourCrois.setChecked(false);
         a.app.sim.param.dTU = 5.5;
         a.app.nmea.sel.ChkLBNMEA[SentenceIndex("GLL")] = false;
@@ -417,7 +417,7 @@ TEST_F(Config, ParametersDialog) {
     EXPECT_TRUE(p.LabWarningCat.visible);
     EXPECT_TRUE(p.visible);
     p.RdREGATE.setChecked(true);
-    d.CategoryChange(0);
+    d.chooseCategory(0);
     EXPECT_EQ(a.app.sim.win.LabCateg.text, "Catégorie régate");
     p.LbEdTU.setText("5.3");
     d.saveParameters();
