@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     veltrim::QtPrompts prompts;
     veltrim::Application app(scheduler, clock, prompts, veltrim::Folders::FromSystem());
     app.Create();
-    veltrim::MainWindow window(app, app.serial, app.network, prompts);
+    veltrim::MainWindow window(app, app.serialPanel, app.networkPanel, prompts);
     prompts.setParent(&window);
     // The whole screen shows the window as it opens; alone, it is drawn at
     // the design's size.

@@ -5,11 +5,12 @@
 namespace veltrim {
 
 Application::Application(Scheduler& s, const Clock& c, UserPrompts& p, Folders f)
-    : Session(s, c, p, std::move(f)), serial(sim.win.EdMouch, p), network(p) {
+    : Session(s, c, p, std::move(f)), serial(p), network(p), serialPanel(serial, sim.win.EdMouch, p),
+      networkPanel(network) {
     nmea.serial = &serial;
     nmea.network = &network;
     config.links = this;
-    serial.clearMonitor = [this] {
+    serialPanel.clearMonitor = [this] {
         nmea.MemoNMEA.clear();
         nmea.MemoNMEAbrut.clear();
     };
@@ -23,8 +24,11 @@ Application::Application(Scheduler& s, const Clock& c, UserPrompts& p, Folders f
     network.onReceived = [this](int client, std::string_view bytes) { sim.plotter.bytes(client, bytes); };
     network.onClientGone = [this](int client) { sim.plotter.sourceClosed(client); };
     serial.onReceived = [this](std::string_view bytes) { sim.plotter.bytes(kSerialSource, bytes); };
-    network.SaveDataWifi = [this] {
-        std::string err = veltrim::SaveDataWifi(folders.localAppDataDir, network.savedIpAddress, network.EdPort.text);
+    serial.whenLost([this] { serialPanel.portLost(); });
+    network.onClientsChanged = [this] { networkPanel.showClients(); };
+    networkPanel.saveSettings = [this] {
+        std::string err =
+            veltrim::SaveDataWifi(folders.localAppDataDir, networkPanel.savedIpAddress, networkPanel.EdPort.text);
         if (!err.empty()) prompts.showMessage("Les paramètres WIFI n'ont pas pu être enregistrés : " + err);
     };
 }
@@ -35,7 +39,7 @@ Application::~Application() {
 }
 
 void Application::createLinks(const std::string& address, const std::string& port) {
-    network.create(address, port);
+    networkPanel.loadSettings(address, port);
 }
 
 } // namespace veltrim

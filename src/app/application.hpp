@@ -1,10 +1,12 @@
 // The whole program without its windows: the session with its serial port,
-// TCP server and UDP sender plugged in. The desktop window and the headless
-// runner wrap it.
+// TCP server and UDP sender plugged in, and the panels that drive them. The
+// desktop window and the headless runner wrap it.
 #pragma once
 
 #include "links/network_link.hpp"
 #include "links/serial_link.hpp"
+#include "session/network_panel.hpp"
+#include "session/serial_panel.hpp"
 #include "session/session.hpp"
 
 namespace veltrim {
@@ -16,21 +18,23 @@ public:
 
     SerialLink serial;
     NetworkLink network;
+    SerialPanel serialPanel;   // the wired line of the transmission panel
+    NetworkPanel networkPanel; // the WIFI dialog and the connection status
     // The serial port's number among the sources of incoming sentences
     // (TCP clients are 1, 2 …).
     static constexpr int kSerialSource = 0;
 
 private:
     void createLinks(const std::string& address, const std::string& port) override;
-    void closeLinks() override { serial.Quit(); }
-    int baudIndex() const override { return serial.CBbauds; }
-    void setBaudIndex(int i) override { serial.CBbauds = i; }
+    void closeLinks() override { serial.close(); }
+    int baudIndex() const override { return serialPanel.CBbauds; }
+    void setBaudIndex(int i) override { serialPanel.CBbauds = i; }
     void setComDevices(const std::map<int, std::string>& devices) override {
         serial.comMap = devices;
-        serial.RefreshDevices();
+        serial.refreshDevices();
     }
-    std::string savedIpAddress() const override { return network.savedIpAddress; }
-    std::string portText() const override { return network.EdPort.text; }
+    std::string savedIpAddress() const override { return networkPanel.savedIpAddress; }
+    std::string portText() const override { return networkPanel.EdPort.text; }
 };
 
 } // namespace veltrim

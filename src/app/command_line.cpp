@@ -2,7 +2,7 @@
 
 #include "config/text_file.hpp"
 #include "engine/number_reader.hpp"
-#include "links/serial_link.hpp"
+#include "config/links_rates.hpp"
 
 #include <QCommandLineParser>
 #include <QHostAddress>

@@ -482,13 +482,11 @@ int HeadlessRun::openOutputs() {
 bool HeadlessRun::openNetwork() {
     if (o_.tcpPort) {
         app_.network.onClientDropped = [](const std::string& notice) { say(notice); };
-        app_.network.EdPort.setText(std::to_string(o_.tcpPort));
-        app_.network.BtLanceServeurClick();
-        if (!app_.network.listening()) return false;
+        if (app_.network.startTcpServer(std::uint16_t(o_.tcpPort)) != ServerStart::Listening) return false;
         fanOut_.sinks.push_back(&app_.network);
     }
     if (!o_.udpHost.empty()) {
-        udpLink_.StartUdpTo(o_.udpHost, quint16(o_.udpPort));
+        udpLink_.startUdp(o_.udpHost, std::uint16_t(o_.udpPort));
         fanOut_.sinks.push_back(&udpLink_);
     }
     session_.sendToNetwork(&fanOut_);
@@ -501,16 +499,14 @@ bool HeadlessRun::openNmea2000() {
     if (!o_.n2kTcpPort && o_.n2kUdpHost.empty()) return true;
     if (o_.n2kTcpPort) {
         n2kTcp_.onClientDropped = [](const std::string& notice) { say("NMEA 2000 : " + notice); };
-        n2kTcp_.EdPort.setText(std::to_string(o_.n2kTcpPort));
-        n2kTcp_.BtLanceServeurClick();
-        if (!n2kTcp_.listening()) {
+        if (n2kTcp_.startTcpServer(std::uint16_t(o_.n2kTcpPort)) != ServerStart::Listening) {
             say("le serveur NMEA 2000 (--n2k-tcp " + std::to_string(o_.n2kTcpPort) + ") n'a pas démarré");
             return false;
         }
         n2kOut_.sinks.push_back(&n2kTcp_);
     }
     if (!o_.n2kUdpHost.empty()) {
-        n2kUdp_.StartUdpTo(o_.n2kUdpHost, quint16(o_.n2kUdpPort));
+        n2kUdp_.startUdp(o_.n2kUdpHost, std::uint16_t(o_.n2kUdpPort));
         n2kOut_.sinks.push_back(&n2kUdp_);
     }
     bus_.onMessage = [this](const n2k::Message& m, const n2k::PgnRow& row, const LocalTime& utc) {
@@ -533,12 +529,12 @@ void HeadlessRun::sendNmea2000() {
 bool HeadlessRun::openSerial() {
     if (o_.serialDevice.empty()) return true;
     SerialLink& serial = app_.serial;
-    serial.consoleWording = true;
     serial.comMap[1] = o_.serialDevice;
-    serial.RefreshDevices();
-    serial.CBbauds = int(std::find(kBaudRates.begin(), kBaudRates.end(), o_.serialBaud) - kBaudRates.begin());
-    serial.CBComSelect(0);
-    if (!serial.portValid) return false;
+    serial.refreshDevices();
+    if (!serial.open(1, o_.serialBaud)) {
+        prompts_.showMessage("port série indisponible, " + serial.lastOpenFailure());
+        return false;
+    }
     // A peer that does not keep up: sentences are refused rather than
     // queued without end; said at the first, counted at the end.
     session_.onSerialRefused([this](std::uint64_t count) {
@@ -547,13 +543,13 @@ bool HeadlessRun::openSerial() {
                 " n'accepte plus tout : des phrases sont perdues (le total sera donné à la fin)");
     });
     // The device vanished: the run goes on only for outputs still serving.
-    serial.onLost = [this] {
+    serial.whenLost([this] {
         serialLost_ = true;
         if (othersServing())
             say("la simulation continue pour les autres sorties");
         else
             StopSignals::request();
-    };
+    });
     return true;
 }
 
@@ -631,7 +627,7 @@ void HeadlessRun::runPaced(std::int64_t durationMs) {
 int HeadlessRun::report() {
     session_.stopDrivers();
     n2kTimer_.setEnabled(false);
-    app_.serial.Quit();
+    app_.serial.close();
     if (stdout_) stdout_->tick();
     if (const std::string incoming = session_.incomingSummary(o_.nav); !incoming.empty())
         say("bilan des phrases reçues : " + incoming);

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     veltrim::QtPrompts prompts;
     veltrim::Application app(scheduler, clock, prompts, veltrim::Folders::FromSystem());
     app.Create();
-    veltrim::MainWindow window(app, app.serial, app.network, prompts);
+    veltrim::MainWindow window(app, app.serialPanel, app.networkPanel, prompts);
     scheduler.afterFire = [&window] { window.timersFired(); };
     prompts.setParent(&window);
     // Measurement hooks: the time to the first painted window, a run started

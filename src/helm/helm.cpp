@@ -17,7 +17,7 @@ bool Helm::allows(HelmCommand command, RunPhase phase, bool currentTurning) cons
         return running && mode == HelmMode::Auto && !manoeuvring() && !currentTurning;
     case HelmCommand::Tiller:
         return mode == HelmMode::Standby && phase != RunPhase::Paused;
-    case HelmCommand::ModeChange:
+    case HelmCommand::SetMode:
         return phase != RunPhase::Paused;
     case HelmCommand::PauseOrResume:
         return phase != RunPhase::NotStarted && !manoeuvring() && !currentTurning;

@@ -39,7 +39,7 @@ enum class HelmCommand {
     Gybe,
     CloseHauled,     // "Venir au meilleur près"
     Tiller,          // the tiller bar
-    ModeChange,      // AUTO, STDBY, NAV
+    SetMode,         // AUTO, STDBY, NAV
     PauseOrResume,
 };
 

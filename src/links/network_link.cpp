@@ -1,7 +1,5 @@
 #include "links/network_link.hpp"
 
-#include "engine/number_reader.hpp"
-
 #include <QAbstractSocket>
 #include <QTimer>
 
@@ -17,14 +15,6 @@
 namespace veltrim {
 
 namespace {
-
-// A whole port number 1..65535, or 0.
-quint16 portOf(const std::string& text) {
-    bool valid = true;
-    double v = ReadValidFloat(text, &valid);
-    if (!valid || text.empty() || v < 1 || v > 65535 || v != int(v)) return 0;
-    return quint16(v);
-}
 
 // The socket errors a user meets, in French; Qt's own words for the rare others.
 std::string frenchSocketError(QAbstractSocket::SocketError e, const QString& qtText) {
@@ -51,7 +41,6 @@ NetworkLink::NetworkLink(UserPrompts& prompts, QObject* parent) : QObject(parent
         // Qt stops accepting after such an error: try again in a second.
         QTimer::singleShot(1000, this, [this] { server_.resumeAccepting(); });
     });
-    savedIpAddress = EdAdIP.text;
 }
 
 NetworkLink::~NetworkLink() = default;
@@ -62,136 +51,50 @@ NetworkLink::Client::~Client() {
     if (fd >= 0) ::close(fd);
 }
 
-void NetworkLink::create(const std::string& cfgIpAddress, const std::string& cfgPort) {
-    protocolMode = Protocole();
-    EdAdIP.setText(cfgIpAddress.empty() ? kDefaultIpAddress : cfgIpAddress);
-    EdPort.setText(cfgPort.empty() ? kDefaultPort : cfgPort);
-    savedIpAddress = EdAdIP.text;
+bool NetworkLink::useTcp() {
+    udpChosen_ = false;
+    const bool wasSending = udpReady_;
+    udpReady_ = false;
+    return wasSending;
 }
 
-int NetworkLink::Protocole() {
-    if (RadioButtonTCP || !RadioButtonUDP) return 0;
-    FormatAdIPUDPBroadcast();
-    return 1;
+bool NetworkLink::useUdp() {
+    udpChosen_ = true;
+    if (!server_.isListening()) return false;
+    server_.close();
+    dropAllClients();
+    return true;
 }
 
-std::string NetworkLink::BroadcastForm(const std::string& address, bool* ok) {
-    int a, b, c, d;
-    char tail;
-    bool valid = std::sscanf(address.c_str(), "%d.%d.%d.%d%c", &a, &b, &c, &d, &tail) == 4 &&
-                 a >= 0 && a <= 255 && b >= 0 && b <= 255 && c >= 0 && c <= 255 && d >= 0 && d <= 255;
-    if (ok) *ok = valid;
-    if (!valid) return address;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%d.%d.%d.%d", a, b, c, 255);
-    return buf;
+void NetworkLink::stop() {
+    dropAllClients();
+    server_.close();
+    udpReady_ = false;
 }
 
-bool NetworkLink::FormatAdIPUDPBroadcast() {
-    // The entry keeps its read-only state: an address being typed stays editable.
-    const bool readOnly = EdAdIPReadOnly;
-    bool ok = false;
-    std::string b = BroadcastForm(EdAdIP.text, &ok);
-    if (ok) EdAdIP.setText(b);
-    EdAdIPReadOnly = readOnly;
-    return ok;
-}
-
-void NetworkLink::RadioButtonTCPChange() {
-    RadioButtonTCP = true;
-    RadioButtonUDP = false;
-    protocolMode = 0;
-    EdAdIP.setText(savedIpAddress);
-    if (udpReady_) {
-        udpReady_ = false;
-        EdStatus.setText("-*-*-*-*-*-");
-        EdConnex.setText("Pas de connexion");
+ServerStart NetworkLink::startTcpServer(std::uint16_t port) {
+    active_ = true;
+    useTcp();
+    server_.close();
+    if (!server_.listen(QHostAddress::AnyIPv4, port)) {
+        const QAbstractSocket::SocketError error = server_.serverError();
+        reportError("Impossible de lancer le serveur TCP sur le port " + std::to_string(port) + " : " +
+                    frenchSocketError(error, server_.errorString()) + ".");
+        return error == QAbstractSocket::AddressInUseError ? ServerStart::PortInUse : ServerStart::Failed;
     }
+    errorShown_ = false;
+    return ServerStart::Listening;
 }
 
-void NetworkLink::RadioButtonUDPChange() {
-    RadioButtonUDP = true;
-    RadioButtonTCP = false;
-    protocolMode = 1;
-    if (server_.isListening()) {
-        server_.close();
-        for (const auto& c : clients_)
-            if (onClientGone) onClientGone(c->id);
-        clients_.clear();
-        clientConnected = false;
-        EdStatus.setText("-*-*-*-*-*-");
-        EdConnex.setText("Pas de diffusion");
-    }
-    FormatAdIPUDPBroadcast();
-}
-
-void NetworkLink::BtModAdIPClick() {
-    if (BtModAdIP.caption == "Confirmer l'adresse") {
-        BtModAdIP.caption = "Modifier l'adresse";
-        EdAdIPReadOnly = true;
-        if (protocolMode == 0) savedIpAddress = EdAdIP.text;
-        if (SaveDataWifi) SaveDataWifi();
-    } else {
-        EdAdIPReadOnly = false;
-        BtModAdIP.caption = "Confirmer l'adresse";
-    }
-}
-
-void NetworkLink::EdPortExit() {
-    if (SaveDataWifi) SaveDataWifi();
-}
-
-void NetworkLink::BtLanceServeurClick() {
-    networkActiveFlag = true;
-    const quint16 port = portOf(EdPort.text);
-    if (port == 0) {
-        EdStatus.setText("Port invalide");
-        reportError("Le port \"" + EdPort.text + "\" n'est pas un numéro de port valide (1 à 65535).");
-        return;
-    }
-    if (protocolMode == 0) {
-        server_.close();
-        if (!server_.listen(QHostAddress::AnyIPv4, port)) {
-            EdStatus.setText(server_.serverError() == QAbstractSocket::AddressInUseError ? "Port occupé"
-                                                                                         : "Serveur non lancé");
-            reportError("Impossible de lancer le serveur TCP sur le port " + std::to_string(port) + " : " +
-                        frenchSocketError(server_.serverError(), server_.errorString()) + ".");
-            return;
-        }
-        EdStatus.setText("SERVEUR TCP lancé");
-        errorShown_ = false;
-    } else {
-        IdTCPServerNMEADisConnect();
-        server_.close();
-        bool ok = false;
-        std::string host = BroadcastForm(EdAdIP.text, &ok);
-        if (!ok) {
-            udpReady_ = false;
-            EdStatus.setText("Adresse IP invalide");
-            EdConnex.setText("Pas de diffusion");
-            return;
-        }
-        udpHost_ = QHostAddress(QString::fromStdString(host));
-        udpPort_ = port;
-        bindUdpFor(udpHost_);
-        udpReady_ = true;
-        errorShown_ = false;
-        EdStatus.setText("SERVEUR UDP initialisé");
-        EdConnex.setText("Diffusion UDP");
-    }
-}
-
-void NetworkLink::StartUdpTo(const std::string& host, quint16 port) {
-    networkActiveFlag = true;
-    RadioButtonUDP = true;
-    RadioButtonTCP = false;
-    protocolMode = 1;
-    udpHost_ = QHostAddress(QString::fromStdString(host));
+void NetworkLink::startUdp(const std::string& address, std::uint16_t port) {
+    stop();
+    active_ = true;
+    udpChosen_ = true;
+    udpHost_ = QHostAddress(QString::fromStdString(address));
     udpPort_ = port;
     bindUdpFor(udpHost_);
     udpReady_ = true;
-    EdStatus.setText("SERVEUR UDP initialisé");
-    EdConnex.setText("Diffusion UDP");
+    errorShown_ = false;
 }
 
 void NetworkLink::bindUdpFor(const QHostAddress& host) {
@@ -247,8 +150,7 @@ void NetworkLink::accept(qintptr descriptor) {
         if (!flush(raw)) dropClient(raw, true, "connexion fermée ou coupée");
     });
     clients_.push_back(std::move(c));
-    clientConnected = true;
-    showClients();
+    announceClients();
 }
 
 // What clients send goes to `onReceived` a chunk at a time; at most 64 KiB
@@ -289,12 +191,8 @@ bool NetworkLink::flush(Client* c) {
     return true;
 }
 
-void NetworkLink::showClients() {
-    if (clients_.empty())
-        EdConnex.setText("Client déconnecté : ");
-    else
-        EdConnex.setText("Client connecté : " + clients_.back()->peer +
-                         (clients_.size() > 1 ? " (" + std::to_string(clients_.size()) + " clients)" : ""));
+void NetworkLink::announceClients() {
+    if (onClientsChanged) onClientsChanged();
 }
 
 void NetworkLink::dropClient(Client* c, bool announce, const char* why) {
@@ -309,21 +207,17 @@ void NetworkLink::dropClient(Client* c, bool announce, const char* why) {
     dropped_.push_back(std::move(*it));
     clients_.erase(it);
     if (onClientGone) onClientGone(id);
-    clientConnected = !clients_.empty();
-    if (announce) showClients();
+    if (announce) announceClients();
 }
 
-void NetworkLink::IdTCPServerNMEADisConnect() {
-    if (clients_.empty()) return;
+void NetworkLink::dropAllClients() {
     for (const auto& c : clients_)
         if (onClientGone) onClientGone(c->id);
     clients_.clear();
-    EdConnex.setText("Client déconnecté : ");
-    clientConnected = false;
 }
 
 void NetworkLink::TransmitSentence(const std::string& sentence) {
-    if (protocolMode == 1) {
+    if (udpChosen_) {
         if (!udpReady_) return; // no destination given yet: nothing to send
         // Each datagram is one sentence with its CR LF, as on every other
         // link: gpsd and other receivers cut lines at it.
@@ -336,7 +230,7 @@ void NetworkLink::TransmitSentence(const std::string& sentence) {
             errorShown_ = false;
         return;
     }
-    if (!clientConnected) return;
+    if (clients_.empty()) return;
     dropped_.clear();
     const std::string line = sentence + "\r\n";
     std::vector<Client*> all;

@@ -1,13 +1,12 @@
 // The network ("WIFI") link: a TCP server whose clients each receive every
 // sentence followed by CR LF, or UDP datagrams of one sentence each to the
-// broadcast form of the address. Everything runs on the event loop of the
-// window's thread: no thread per connection.
+// chosen address. Everything runs on the event loop of the window's thread:
+// no thread per connection. The dialog that drives it is session/NetworkPanel.
 #pragma once
 
-#include "config/links_rates.hpp"
-#include "session/controls.hpp"
 #include "config/user_prompts.hpp"
 #include "nmea/emission.hpp"
+#include "session/network_panel.hpp"
 
 #include <QHostAddress>
 #include <QObject>
@@ -23,46 +22,27 @@
 
 namespace veltrim {
 
-inline const char* const kDefaultIpAddress = kDefaultIpAddressText;
-inline const char* const kDefaultPort = kDefaultPortText;
-
-class NetworkLink : public QObject, public NetworkSink {
+class NetworkLink : public QObject, public NetworkSink, public NetworkControl {
     Q_OBJECT
 public:
     NetworkLink(UserPrompts& prompts, QObject* parent = nullptr);
     ~NetworkLink() override;
 
-    // Dialog "PARAMETRES WIFI  pour TRANSMISSION NMEA".
-    int protocolMode = 0; // 0 TCP, 1 UDP
-    bool networkActiveFlag = false;
-    bool clientConnected = false;
-    std::string savedIpAddress;
-    bool RadioButtonTCP = true, RadioButtonUDP = false;
-    TextField EdAdIP{kDefaultIpAddress};
-    bool EdAdIPReadOnly = true;
-    Button BtModAdIP{"Modifier l'adresse IP"};
-    TextField EdPort{kDefaultPort};
-    TextField EdStatus{"-*-*-*-*-*-"};
-    TextField EdConnex{"Pas de connexion"}; // main window status
-    bool visible = false;
+    ServerStart startTcpServer(std::uint16_t port) override;
+    void startUdp(const std::string& address, std::uint16_t port) override;
+    bool useTcp() override;
+    bool useUdp() override;
+    void stop() override;
+    int clientCount() const override { return int(clients_.size()); }
+    std::string lastClientAddress() const override { return clients_.empty() ? std::string() : clients_.back()->peer; }
+    // Tells the user once for a lasting fault, again after the link worked.
+    void reportError(const std::string& text) override;
+    // A client came, or one was let go on its own account (it stopped
+    // reading, its connection broke).
+    std::function<void()> onClientsChanged;
 
-    void create(const std::string& cfgIpAddress, const std::string& cfgPort);
-    int Protocole();
-    // Fourth number of the dotted address replaced by 255; false when the
-    // text is not a dotted IPv4 address.
-    bool FormatAdIPUDPBroadcast();
-    static std::string BroadcastForm(const std::string& address, bool* ok = nullptr);
-    void RadioButtonTCPChange();
-    void RadioButtonUDPChange();
-    void BtModAdIPClick();
-    void EdPortExit();
-    void BtLanceServeurClick();
-    void ParamWIFIOkClick() { visible = false; }
-    // Datagrams to this exact address (no broadcast form): the headless runner.
-    void StartUdpTo(const std::string& host, quint16 port);
-    std::function<void()> SaveDataWifi; // writes address and port to the settings
-
-    bool networkActive() const override { return networkActiveFlag; }
+    // Once a server or datagrams were started, every sentence is offered.
+    bool networkActive() const override { return active_; }
     void TransmitSentence(const std::string& sentence) override;
 
     // A client whose unsent output passes this is dropped. A client that has
@@ -70,7 +50,6 @@ public:
     static constexpr qint64 kMaxClientBacklog = 64 * 1024;
     // At most this many clients at once.
     static constexpr std::size_t kMaxClients = 32;
-    int clientCount() const { return int(clients_.size()); }
     bool listening() const { return server_.isListening(); }
     quint16 serverPort() const { return server_.serverPort(); }
 
@@ -82,9 +61,6 @@ public:
     // A client let go by the server (it stopped reading, its connection
     // broke, it made room for a newcomer), in a French sentence.
     std::function<void(const std::string& notice)> onClientDropped;
-
-    // Tells the user once for a lasting fault, again after the link worked.
-    void reportError(const std::string& text);
 
 private:
     // One TCP client on its own descriptor: Qt's sockets close when the
@@ -114,10 +90,13 @@ private:
     // Datagrams leave from a socket of the destination's family: an IPv4
     // address (0.0.0.0 and broadcasts included) is never sent as IPv6.
     void bindUdpFor(const QHostAddress& host);
-    void showClients();
-    void IdTCPServerNMEADisConnect();
+    void announceClients();
+    // Every client let go at once, quietly: the caller shows what follows.
+    void dropAllClients();
     Server server_;
     QUdpSocket udp_;
+    bool active_ = false;
+    bool udpChosen_ = false;
     bool udpReady_ = false;
     QHostAddress udpHost_;
     quint16 udpPort_ = 0;

@@ -22,15 +22,11 @@ std::vector<std::string> SystemSerialDevices() {
     return usb;
 }
 
-SerialLink::SerialLink(TextField& edMouch, UserPrompts& prompts, QObject* parent)
-    : QObject(parent), EdMouch(edMouch), prompts_(prompts) {
-    SwActivNMEA_com.enabled = false;
-    SwActivNMEA_com.hint = "Sélectionner un COM au préalable";
-}
+SerialLink::SerialLink(UserPrompts& prompts, QObject* parent) : QObject(parent), prompts_(prompts) {}
 
 SerialLink::~SerialLink() = default;
 
-void SerialLink::RefreshDevices() {
+void SerialLink::refreshDevices() {
     listedOnce_ = true;
     std::vector<std::string> devices = listDevices ? listDevices() : std::vector<std::string>{};
     auto mapped = [&](const std::string& d) {
@@ -51,29 +47,25 @@ void SerialLink::RefreshDevices() {
     }
 }
 
-std::string SerialLink::DevicePath(int comNumber) const {
+std::string SerialLink::devicePath(int comNumber) const {
     if (auto it = comMap.find(comNumber); it != comMap.end()) return it->second;
-    if (!listedOnce_) const_cast<SerialLink*>(this)->RefreshDevices();
+    if (!listedOnce_) const_cast<SerialLink*>(this)->refreshDevices();
     return comNumber >= 1 && comNumber <= kComPorts ? listed_[comNumber - 1] : std::string();
 }
 
-std::string SerialLink::ItemText(int index) const {
-    std::string name = "COM" + std::to_string(index + 1);
-    std::string dev = DevicePath(index + 1);
+std::string SerialLink::comLabel(int comNumber) const {
+    std::string name = "COM" + std::to_string(comNumber);
+    std::string dev = devicePath(comNumber);
     return dev.empty() ? name : name + " (" + dev + ")";
 }
 
-int SerialLink::PortIndexOf(const std::string& name) const {
-    for (int i = 0; i < kComPorts; ++i)
-        if (name == "COM" + std::to_string(i + 1)) return i;
-    return -1;
-}
-
-bool SerialLink::OpenComPort(const std::string& name, int rate) {
-    const int i = PortIndexOf(name);
-    if (i < 0) return false;
+bool SerialLink::open(int comNumber, int rate) {
+    const int i = comNumber - 1;
+    if (i < 0 || i >= kComPorts) return false;
+    open_ = false;
     currentPortIndex_ = i;
-    std::string dev = DevicePath(i + 1);
+    const std::string name = "COM" + std::to_string(comNumber);
+    std::string dev = devicePath(comNumber);
     if (ports_[i]) ports_[i]->close();
     ports_[i] = std::make_unique<QSerialPort>();
     QSerialPort& p = *ports_[i];
@@ -115,12 +107,13 @@ bool SerialLink::OpenComPort(const std::string& name, int rate) {
     }
     failed_[i] = false;
     errorShown_ = false;
+    open_ = true;
+    rate_ = rate;
+    lastOpened_ = i;
     return true;
 }
 
-void SerialLink::CloseComPort(const std::string& name) {
-    const int i = PortIndexOf(name);
-    if (i < 0) return;
+void SerialLink::closePort(int i) {
     currentPortIndex_ = i;
     if (failed_[i] && ports_[i]) {
         prompts_.showMessage("Handle invalide en fermeture ");
@@ -160,7 +153,7 @@ void SerialLink::onError(QSerialPort::SerialPortError e) {
     if (!fatal || !p) return;
     std::string device = p->portName().toStdString();
     for (int i = 0; i < kComPorts; ++i)
-        if (ports_[i].get() == p && !DevicePath(i + 1).empty()) device = DevicePath(i + 1);
+        if (ports_[i].get() == p && !devicePath(i + 1).empty()) device = devicePath(i + 1);
     const std::string what = device +
                              (e == QSerialPort::ResourceError ? " : le périphérique a disparu (débranché ?)"
                               : e == QSerialPort::WriteError  ? " : erreur d'écriture"
@@ -170,14 +163,11 @@ void SerialLink::onError(QSerialPort::SerialPortError e) {
         if (ports_[i].get() == p) {
             p->close();
             failed_[i] = true;
-            if (i == currentPortIndex_) {
-                portValid = false;
-                serialEmission = false;
-                EdMouch.setText("COM perdu");
-                SwActivNMEA_comEnable();
+            if (i == currentPortIndex_ && open_) {
+                open_ = false;
+                for (const auto& listener : lostListeners_) listener();
             }
         }
-    if (onLost) onLost();
     if (!errorShown_) {
         errorShown_ = true;
         prompts_.showMessage("Erreur sur la liaison série : " + what +
@@ -186,48 +176,13 @@ void SerialLink::onError(QSerialPort::SerialPortError e) {
     }
 }
 
-void SerialLink::CBComSelect(int index) {
-    CBCom = index;
-    if (index >= 0 && index < kComPorts) {
-        const int rate = kBaudRates.at(std::clamp(CBbauds, 0, int(kBaudRates.size()) - 1));
-        portValid = OpenComPort("COM" + std::to_string(index + 1), rate);
-        if (portValid) {
-            EdMouch.setText("COM VALIDE");
-            SwActivNMEA_comEnable();
-            openedPortIndex = index;
-        } else if (consoleWording) {
-            prompts_.showMessage("port série indisponible, " + openFailure_);
-        } else {
-            prompts_.showMessage("Ce COM n'est pas disponible : " + openFailure_ + ".");
-        }
-    }
-    serialEmission = portValid;
+void SerialLink::reset() {
+    closePort(lastOpened_);
+    open_ = false;
 }
 
-void SerialLink::SwActivNMEA_comEnable() {
-    SwActivNMEA_com.enabled = portValid && CBbauds >= 0 && CBCom >= 0;
-}
-
-void SerialLink::SwActivNMEA_comSwitch(bool on) { SwActivNMEA_comOn = on; }
-
-void SerialLink::RAZComClick() {
-    CloseComPort("COM" + std::to_string(openedPortIndex + 1));
-    portValid = false;
-    if (clearMonitor) clearMonitor();
-    SwActivNMEA_comOn = false;
-    CBComSelect(-1);
-    SwActivNMEA_comEnable();
-    CBbaudsEnabled = true;
-}
-
-// Ten bits a character: a start bit, eight data bits, a stop bit.
-int SerialLink::charactersPerSecond() const {
-    if (CBbauds < 0 || CBbauds >= int(kBaudRates.size())) return 0;
-    return kBaudRates[CBbauds] / 10;
-}
-
-void SerialLink::Quit() {
-    if (portValid && CBCom >= 0) CloseComPort("COM" + std::to_string(CBCom + 1));
+void SerialLink::close() {
+    if (open_) closePort(lastOpened_);
 }
 
 } // namespace veltrim

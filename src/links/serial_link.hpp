@@ -2,12 +2,14 @@
 // chosen rate, 8 data bits, no parity, one stop bit. COMn names a device:
 // the settings map it, or else the n-th serial device the system lists.
 // Writes never block the window: the port's output queue is bounded, and a
-// sentence that finds it full is reported as an incomplete write.
+// sentence that finds it full is reported as an incomplete write. The
+// transmission panel drives it (session/SerialPanel).
 #pragma once
 
-#include "session/controls.hpp"
+#include "config/links_rates.hpp"
 #include "config/user_prompts.hpp"
 #include "nmea/emission.hpp"
+#include "session/serial_panel.hpp"
 
 #include <QObject>
 #include <QSerialPort>
@@ -22,64 +24,41 @@
 
 namespace veltrim {
 
-inline constexpr int kComPorts = 12;
-inline const std::vector<int> kBaudRates = {150,  300,   600,   1200,  2400,   4800,
-                                            9600, 19200, 38400, 57600, 115200, 230400};
-
 // The serial devices of the system, USB adapters first.
 std::vector<std::string> SystemSerialDevices();
 
-class SerialLink : public QObject, public SerialSink {
+class SerialLink : public QObject, public SerialSink, public SerialControl {
     Q_OBJECT
 public:
-    SerialLink(TextField& edMouch, UserPrompts& prompts, QObject* parent = nullptr);
+    explicit SerialLink(UserPrompts& prompts, QObject* parent = nullptr);
     ~SerialLink() override;
 
     // COMn (1..12) to a device path (the settings' [COM] section); the other
     // numbers go to the devices of the system listing.
     std::map<int, std::string> comMap;
-    std::string DevicePath(int comNumber) const;
-    // "COM3 (/dev/ttyUSB0)" or "COM3" when nothing maps to it.
-    std::string ItemText(int index) const;
-    // Takes a fresh look at the system's devices (when the list is opened).
+    std::string devicePath(int comNumber) const;
+    std::string comLabel(int comNumber) const override;
     // A device keeps its number while it is there: an adapter plugged in
     // later takes a free number and shifts none. Labels and the device
     // opened both come from this one list.
-    void RefreshDevices();
+    void refreshDevices() override;
     std::function<std::vector<std::string>()> listDevices = SystemSerialDevices;
 
-    // Serial manager.
-    int PortIndexOf(const std::string& name) const;
-    bool OpenComPort(const std::string& name, int rate);
-    void CloseComPort(const std::string& name);
+    bool open(int comNumber, int baudRate) override;
+    bool isOpen() const override { return open_; }
+    std::string lastOpenFailure() const override { return openFailure_; }
+    void reset() override;
+    // The port in use is closed (leaving the program).
+    void close();
     bool WriteComText(const std::string& text) override;
+    // Hears when the port in use failed for good (the device vanished, a
+    // write error): it is closed, and nothing is sent until a port is opened.
+    void whenLost(std::function<void()> listener) { lostListeners_.push_back(std::move(listener)); }
 
-    // Controls of the transmission panel.
-    int CBCom = -1;      // selected item, -1 for none
-    int CBbauds = 5;     // "4800"
-    bool CBbaudsEnabled = true;
-    Control SwActivNMEA_com;
-    bool SwActivNMEA_comOn = false;
-    TextField& EdMouch;
-    bool portValid = false;
-    int openedPortIndex = 0;
-    bool serialEmission = false;
-
-    void CBComSelect(int index);
-    void SwActivNMEA_comEnable();
-    void SwActivNMEA_comSwitch(bool on);
-    // "RAZ": closes the port and clears the monitor (`clearMonitor`).
-    void RAZComClick();
-    std::function<void()> clearMonitor;
-    void Quit();
-
-    bool serialEmissionOn() const override { return serialEmission; }
-    bool portOpen() const override { return portValid; }
-    // Without a window the failure to open names the device and the reason.
-    bool consoleWording = false;
-    // The open port failed for good (the device vanished, a write error).
-    std::function<void()> onLost;
-    int charactersPerSecond() const override;
+    bool serialEmissionOn() const override { return open_; }
+    bool portOpen() const override { return open_; }
+    // Ten bits a character at the rate the port was opened at.
+    int charactersPerSecond() const override { return open_ ? rate_ / 10 : 0; }
 
     // What the port receives (a plotter's autopilot output), as it comes.
     // Qt keeps at most kReadBuffer bytes unread.
@@ -90,6 +69,8 @@ public:
     static constexpr qint64 kMaxQueuedBytes = 4096;
 
 private:
+    // Closes COMn; a port whose opening failed is said to have had no valid handle.
+    void closePort(int index);
     void onError(QSerialPort::SerialPortError e);
     void readFrom(QSerialPort& port);
     std::string openFailure_; // why the last port could not be opened
@@ -98,7 +79,11 @@ private:
     bool listedOnce_ = false;
     std::array<std::unique_ptr<QSerialPort>, kComPorts> ports_;
     std::array<bool, kComPorts> failed_{};
-    int currentPortIndex_ = 0;
+    int currentPortIndex_ = 0; // the port written to
+    int lastOpened_ = 0;       // the port "RAZ" closes
+    bool open_ = false;
+    int rate_ = 0;
+    std::vector<std::function<void()>> lostListeners_;
     UserPrompts& prompts_;
     bool errorShown_ = false;
 };

@@ -16,7 +16,9 @@ namespace veltrim {
 
 class AisTraffic;
 
-// What a configuration holds of the links, which live outside the core.
+// What a configuration holds of the links and of the panels that drive them
+// (the serial rate, the COM devices, the WIFI address and port): the
+// application plugs them in.
 class LinkSettings {
 public:
     virtual ~LinkSettings() = default;

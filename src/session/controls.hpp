@@ -16,7 +16,7 @@ struct Control {
     std::string hint;
 };
 
-// An edit or label. Its change handler runs only when the text really changes.
+// An edit or label. `onNewText` runs only when the text really changes.
 struct TextField : Control {
     TextField() = default;
     explicit TextField(std::string initial) : text(std::move(initial)) {}
@@ -25,12 +25,12 @@ struct TextField : Control {
     Argb background = 0x00000000; // style element colour, 0 = the style's own
     bool italic = false;
     bool invalid = false;         // marked when the text is not a number
-    std::function<void()> onChange;
+    std::function<void()> onNewText;
 
     void setText(const std::string& t) {
         if (t == text) return;
         text = t;
-        if (onChange) onChange();
+        if (onNewText) onNewText();
     }
     // The text of a number written by `format`; skipped when the number and
     // its form are those last written (the tick rewrites some fields 20 times
@@ -61,11 +61,11 @@ struct Button : Control {
 
 struct CheckBox : Control {
     bool checked = false;
-    std::function<void()> onChange;
+    std::function<void()> onToggle; // runs only when the tick really changes
     void setChecked(bool c) {
         if (c == checked) return;
         checked = c;
-        if (onChange) onChange();
+        if (onToggle) onToggle();
     }
 };
 

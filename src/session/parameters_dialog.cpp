@@ -74,7 +74,7 @@ void ParametersDialog::choosePolar() {
     sim.st.bestCloseHauledAngle = 100000; // until the next search
 }
 
-void ParametersDialog::CategoryChange(int code) {
+void ParametersDialog::chooseCategory(int code) {
     if (button(code).checked) sim.param.boatCategory = code;
     AfficheCateg();
 }

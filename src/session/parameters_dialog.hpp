@@ -24,7 +24,7 @@ public:
     void choosePolarFolder();
     void choosePolar();
     // A category button changed; `code` 0..3.
-    void CategoryChange(int code);
+    void chooseCategory(int code);
     bool CategIndet() const;
     void ForceCategIndet();
     void saveParameters();

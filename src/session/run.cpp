@@ -42,12 +42,12 @@ Run::Run(Scheduler& s)
     frozenOptionsTimer.onTimer = [this] { restoreFrozenOptions(); };
 
     win.RdBtCourConst.checked = true;
-    win.RdBtCourAlt.onChange = [this] { currentKindChanged(); };
+    win.RdBtCourAlt.onToggle = [this] { currentKindChanged(); };
     win.RadioButtonN.checked = win.RadioButtonE.checked = true;
     win.RadioButtonWPN.checked = win.RadioButtonWPE.checked = true;
     win.RdgDeclE.checked = true;
-    win.EdTWS.onChange = [this] { windSpeedEntryChanged(); };
-    win.EdiDECL.onChange = [this] { readDeclination(); };
+    win.EdTWS.onNewText = [this] { windSpeedEntryChanged(); };
+    win.EdiDECL.onNewText = [this] { readDeclination(); };
     win.EdModCap.visible = false;
     win.RdBtCourAlt.hint = "Le courant effectue une rotation de 180° toutes les 30 secondes";
     win.BtBestHaul.hint = "Force et direction du vent sont figés pendant l'auloffée et pendant 10 "
@@ -58,9 +58,9 @@ Run::Run(Scheduler& s)
     st.headingVariationOn = param.ChkB_HDG.checked;
     st.windSpeedVariationOn = param.ChkB_TWS.checked;
     st.windDirectionVariationOn = param.ChkB_TWD.checked;
-    param.ChkB_HDG.onChange = [this] { st.headingVariationOn = param.ChkB_HDG.checked; };
-    param.ChkB_TWS.onChange = [this] { st.windSpeedVariationOn = param.ChkB_TWS.checked; };
-    param.ChkB_TWD.onChange = [this] { st.windDirectionVariationOn = param.ChkB_TWD.checked; };
+    param.ChkB_HDG.onToggle = [this] { st.headingVariationOn = param.ChkB_HDG.checked; };
+    param.ChkB_TWS.onToggle = [this] { st.windSpeedVariationOn = param.ChkB_TWS.checked; };
+    param.ChkB_TWD.onToggle = [this] { st.windDirectionVariationOn = param.ChkB_TWD.checked; };
     polar.onMessage = [this](const std::string& m) {
         if (showMessage) showMessage(m);
     };
@@ -249,10 +249,10 @@ void Run::showTick(const StepResult& r, bool tack) {
         // angle again, with the surface wind as it stood before this tick.
         const std::string tws = FormatFixed(st.trueWindSpeed, 3, 1);
         if (tws != win.EdTWS.text) {
-            auto onChange = std::move(win.EdTWS.onChange);
-            win.EdTWS.onChange = nullptr;
+            auto handler = std::move(win.EdTWS.onNewText);
+            win.EdTWS.onNewText = nullptr;
             setFixed(win.EdTWS, st.trueWindSpeed, 3, 1);
-            win.EdTWS.onChange = std::move(onChange);
+            win.EdTWS.onNewText = std::move(handler);
             refreshBestCloseHauled(r.surfaceWindSpeedBefore);
         }
         SetDirection(win.EdTWD, st.trueWindDirection, 4, 1);

@@ -136,7 +136,7 @@ public:
     void stopEverything();
     void restartHeadingChangeDelay();
     void headingChangeDelayOver();
-    void beginHeadingChange();
+    void beginAutopilotTurn();
     void headingChangeStep();
     void tillerTick();
 
@@ -187,7 +187,7 @@ private:
     bool manoeuvreRefused() const;
     void startBestHaul(CloseHauledApproach& approach);
     void settleFrozenOptions();
-    void dropHeadingChange();
+    void dropAutopilotTurn();
     // What the helm may do with the boat.
     const BoatState& state() const override { return st; }
     void turn(float step, bool toStarboard) override;
@@ -200,7 +200,7 @@ private:
     void updateBestCloseHauled() override { boat.updateBestCloseHauled(st.surfaceWind.speed); }
     TackSide tack() override { return boat.tack(); }
     void endManoeuvre(Timer& driver);
-    void endHeadingChange();
+    void endAutopilotTurn();
     void showNavControls();
     void connectPlotter();
     void steerTo(double headingTrue);

@@ -36,7 +36,7 @@ void Run::engageAuto() {
     if (headingChangeDelay.enabled() || headingChangeDriver.enabled()) {
         headingChangeDelay.setEnabled(false);
         if (headingChangeDriver.enabled()) param.restoreVariations();
-        endHeadingChange();
+        endAutopilotTurn();
     }
     win.BtBestHaul.caption = "Venir au meilleur près";
     tillerDriver.setEnabled(false);
@@ -101,20 +101,20 @@ void Run::headingChangeDelayOver() {
     headingChangeDelay.setEnabled(false);
     if (headingChangeDriver.enabled()) return; // the running turn already steers for the new target
     if (helm.autopilot.request == 0) {
-        endHeadingChange(); // "+1" then "-1": nothing to turn
+        endAutopilotTurn(); // "+1" then "-1": nothing to turn
         return;
     }
-    beginHeadingChange();
+    beginAutopilotTurn();
 }
 
-void Run::beginHeadingChange() {
+void Run::beginAutopilotTurn() {
     settleFrozenOptions();
     param.freezeVariations();
     helm.autopilot.begin(*this, helm.turn);
     headingChangeDriver.setEnabled(true);
 }
 
-void Run::endHeadingChange() {
+void Run::endAutopilotTurn() {
     headingChangeDriver.setEnabled(false);
     helm.autopilot.clear();
     win.EdModCap.visible = false;
@@ -123,7 +123,7 @@ void Run::endHeadingChange() {
 void Run::headingChangeStep() {
     if (helm.autopilot.advance(*this, helm.turn)) {
         param.restoreVariations();
-        endHeadingChange();
+        endAutopilotTurn();
     }
 }
 

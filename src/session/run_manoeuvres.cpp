@@ -29,11 +29,11 @@ void Run::settleFrozenOptions() {
 // The manoeuvre is what the user asked for last: a heading change still
 // waiting or turning is dropped, and the options it froze come back before
 // the manoeuvre freezes them again.
-void Run::dropHeadingChange() {
+void Run::dropAutopilotTurn() {
     if (!headingChangeDelay.enabled() && !headingChangeDriver.enabled() && helm.autopilot.request == 0) return;
     headingChangeDelay.setEnabled(false);
     if (headingChangeDriver.enabled()) param.restoreVariations();
-    endHeadingChange();
+    endAutopilotTurn();
 }
 
 // Back to steady sailing under helm.autopilot.
@@ -44,7 +44,7 @@ void Run::endManoeuvre(Timer& driver) {
 
 void Run::startCloseHauled() {
     if (manoeuvreRefused()) return;
-    dropHeadingChange();
+    dropAutopilotTurn();
     settleFrozenOptions();
     param.freezeVariations();
     win.BtBestHaul.caption = "AU LOF ....";
@@ -91,7 +91,7 @@ void Run::restoreFrozenOptions() {
 
 void Run::startTack() {
     if (manoeuvreRefused()) return;
-    dropHeadingChange();
+    dropAutopilotTurn();
     TackManoeuvre& tack = helm.manoeuvre.emplace<TackManoeuvre>();
     settleFrozenOptions();
     param.freezeVariations();
@@ -118,7 +118,7 @@ void Run::tackSwingStep() {
 
 void Run::startGybe() {
     if (manoeuvreRefused()) return;
-    dropHeadingChange();
+    dropAutopilotTurn();
     Gybe& gybe = helm.manoeuvre.emplace<Gybe>();
     settleFrozenOptions();
     param.freezeVariations();

@@ -48,7 +48,7 @@ void Run::steerTo(double headingTrue) {
     if (!helm.autopilot.steerTo(*this, helm.turn, headingTrue)) {
         if (turning) {
             param.restoreVariations();
-            endHeadingChange();
+            endAutopilotTurn();
         }
         return;
     }

@@ -29,7 +29,7 @@ void Run::showControls() {
     // The close-hauled button keeps its caption lit through its own approach.
     win.BtBestHaul.enabled = phase == RunPhase::Running && helm.mode == HelmMode::Auto;
     win.TrackBarre.enabled = allowed(HelmCommand::Tiller);
-    win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = win.SpBtNAV.enabled = allowed(HelmCommand::ModeChange);
+    win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = win.SpBtNAV.enabled = allowed(HelmCommand::SetMode);
     win.SpBtPauseRes.enabled = allowed(HelmCommand::PauseOrResume);
     // While a run goes, the parameters, the configuration and the network rest.
     win.MenuParam.enabled = win.MenuOpenCFG.enabled = win.SwWIFI.enabled = phase != RunPhase::Running;

@@ -121,7 +121,7 @@ const Keyword kKeywords[] = {
     {"VARIATIONS", ScenarioAction::Variations,
      "AUCUNE (rien ne varie), VENT (force et direction du vent) ou TOUTES (le vent et le cap)"},
     {"CIBLE", ScenarioAction::TargetAdd, kTargetFieldsExpected},
-    {"CIBLE-MODIF", ScenarioAction::TargetChange, kTargetFieldsExpected},
+    {"CIBLE-MODIF", ScenarioAction::TargetAmend, kTargetFieldsExpected},
     {"CIBLE-RETIRE", ScenarioAction::TargetRemove, "un MMSI (neuf chiffres au plus)"},
     {"ROUTE", ScenarioAction::Route, "un fichier GPX (une route <rte> ou des waypoints <wpt>)"},
     {"SUIVANT", ScenarioAction::NextWaypoint, ""},
@@ -215,7 +215,7 @@ bool readArguments(ScenarioCommand& c, const std::string& keyword, const std::ve
         c.words.push_back(a[0]);
         return true;
     case ScenarioAction::TargetAdd:
-    case ScenarioAction::TargetChange:
+    case ScenarioAction::TargetAmend:
     case ScenarioAction::TargetRemove:
         return ParseTargetEdit(a, c.action == ScenarioAction::TargetRemove, c.target);
     default:

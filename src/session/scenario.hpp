@@ -67,7 +67,7 @@ enum class ScenarioAction {
     Sentences,    // words: TOUTES, AUCUNE, +XXX, -XXX
     Talkers,      // words: the four talker codes
     TargetAdd,    // target: a new target (or one replaced whole) from its fields
-    TargetChange, // target: the fields to change
+    TargetAmend,  // target: the fields to change
     TargetRemove, // target: the MMSI
     ArrivalCircle, // value[0]: NM
     SteerToWaypoint,

@@ -81,7 +81,7 @@ void ScenarioPlayer::apply(const ScenarioCommand& c) {
         applyRoute(c);
         break;
     case ScenarioAction::TargetAdd:
-    case ScenarioAction::TargetChange:
+    case ScenarioAction::TargetAmend:
     case ScenarioAction::TargetRemove:
         applyTarget(c);
         break;
@@ -231,11 +231,11 @@ void ScenarioPlayer::applyTarget(const ScenarioCommand& c) {
         if (!traffic->remove(c.target.mmsi)) note(c, "CIBLE-RETIRE ignorée : aucune cible " + mmsi);
         return;
     }
-    if (c.action == ScenarioAction::TargetChange && !existing) {
+    if (c.action == ScenarioAction::TargetAmend && !existing) {
         note(c, "CIBLE-MODIF ignorée : aucune cible " + mmsi);
         return;
     }
-    AisTarget t = c.action == ScenarioAction::TargetChange ? *existing : AisTarget{};
+    AisTarget t = c.action == ScenarioAction::TargetAmend ? *existing : AisTarget{};
     c.target.applyTo(t);
     if (!traffic->put(t))
         note(c, "CIBLE " + mmsi + " ignorée : déjà " + std::to_string(kMaxTrafficTargets) + " cibles, le plus que l'on suive");

@@ -46,7 +46,7 @@ bool Session::allows(HelmCommand command) const {
 }
 
 bool Session::setMode(HelmMode mode) {
-    if (!allows(HelmCommand::ModeChange)) return false;
+    if (!allows(HelmCommand::SetMode)) return false;
     switch (mode) {
     case HelmMode::Auto: sim.engageAuto(); break;
     case HelmMode::Standby: sim.engageStandby(); break;

@@ -67,7 +67,7 @@ ParamDialog::ParamDialog(Session& app, QWidget* parent) : QDialog(parent), app_(
                          CheckBox& c = k == 0 ? p.RdREGATE : k == 1 ? p.RdCourCrois : k == 2 ? p.RdCroiseur : p.RdCroisPTE;
                          c.setChecked(k == i);
                      }
-                     d.CategoryChange(i == 1 ? 1 : i);
+                     d.chooseCategory(i == 1 ? 1 : i);
                      refresh();
                  },
                  cats[i].text)
@@ -222,12 +222,12 @@ void NmeaDialog::refresh() {
     b_.refresh();
 }
 
-WifiDialog::WifiDialog(Session& app, NetworkLink& network, QWidget* parent)
+WifiDialog::WifiDialog(Session& app, NetworkPanel& network, QWidget* parent)
     : QDialog(parent), app_(app), network_(network) {
     setObjectName("TFParamWIFI");
     setWindowTitle("PARAMETRES WIFI  pour TRANSMISSION NMEA");
     setFixedSize(560, 512);
-    NetworkLink& n = network_;
+    NetworkPanel& n = network_;
     b_.text(this, "Protocole ", QRect(20, 16, 90, 24));
     auto* tcp = new QRadioButton("TCP", this);
     auto* udp = new QRadioButton("UDP", this);
@@ -238,11 +238,11 @@ WifiDialog::WifiDialog(Session& app, NetworkLink& network, QWidget* parent)
     tcp->setAutoExclusive(false);
     udp->setAutoExclusive(false);
     connect(tcp, &QRadioButton::clicked, this, [this, &n] {
-        n.RadioButtonTCPChange();
+        n.chooseTcp();
         refresh();
     });
     connect(udp, &QRadioButton::clicked, this, [this, &n] {
-        n.RadioButtonUDPChange();
+        n.chooseUdp();
         refresh();
     });
     b_.add([tcp, udp, &n] {
@@ -273,7 +273,7 @@ WifiDialog::WifiDialog(Session& app, NetworkLink& network, QWidget* parent)
     const bool known = std::any_of(mine.begin(), mine.end(), [&n](const HostAddress& a) {
         return a.address.toStdString() == n.EdAdIP.text;
     });
-    if (!known && n.EdAdIP.text == kDefaultIpAddress && n.savedIpAddress == kDefaultIpAddress) {
+    if (!known && n.EdAdIP.text == kDefaultIpAddressText && n.savedIpAddress == kDefaultIpAddressText) {
         n.EdAdIP.setText(SuggestedAddress(mine).toStdString());
         n.savedIpAddress = n.EdAdIP.text;
     }
@@ -282,23 +282,20 @@ WifiDialog::WifiDialog(Session& app, NetworkLink& network, QWidget* parent)
     address_->setObjectName("EdAdIP");
     b_.add([this, &n] { address_->setReadOnly(n.EdAdIPReadOnly); });
     b_.button(this, n.BtModAdIP, QRect(236, 180 + y, 220, 32), [this, &n] {
-        n.BtModAdIPClick();
+        n.toggleAddressEditing();
         refresh();
     })->setObjectName("BtModAdIP");
     b_.text(this, "Port", QRect(20, 224 + y, 60, 24));
     auto* port = b_.edit(this, n.EdPort, QRect(80, 222 + y, 100, 28));
     port->setObjectName("EdPort");
-    connect(port, &QLineEdit::editingFinished, this, [&n] { n.EdPortExit(); });
+    connect(port, &QLineEdit::editingFinished, this, [&n] { n.savePort(); });
     b_.button(this, "LANCER LE SERVEUR", QRect(20, 270 + y, 220, 40), [this, &n] {
-        n.BtLanceServeurClick();
+        n.startServer();
         refresh();
     })->setObjectName("BtLanceServeur");
     b_.text(this, "Statut", QRect(260, 278 + y, 60, 24));
     b_.edit(this, n.EdStatus, QRect(320, 276 + y, 220, 28), Qt::AlignCenter, true)->setObjectName("EdStatus");
-    b_.button(this, "OK", QRect(20, 350 + y, 120, 40), [this, &n] {
-        n.ParamWIFIOkClick();
-        hide();
-    })->setObjectName("ParamWIFIOk");
+    b_.button(this, "OK", QRect(20, 350 + y, 120, 40), [this] { hide(); })->setObjectName("ParamWIFIOk");
     b_.button(this, "AIDE", QRect(420, 350 + y, 120, 40), [this] {
         if (help) help();
     })->setObjectName("BtUtilWIFI");
@@ -311,11 +308,11 @@ void WifiDialog::showEvent(QShowEvent* e) {
 }
 
 void WifiDialog::refresh() {
-    NetworkLink& n = network_;
-    for (QWidget* w : tcpLabels_) w->setVisible(n.protocolMode == 0);
-    udpLabel_->setVisible(n.protocolMode == 1);
+    NetworkPanel& n = network_;
+    for (QWidget* w : tcpLabels_) w->setVisible(!n.udpChosen());
+    udpLabel_->setVisible(n.udpChosen());
     // The broadcast form is shown once the address is confirmed, not under the typing hand.
-    if (n.protocolMode == 1 && n.EdAdIPReadOnly) n.FormatAdIPUDPBroadcast();
+    if (n.udpChosen() && n.EdAdIPReadOnly) n.showBroadcastAddress();
     b_.refresh();
 }
 

@@ -3,8 +3,7 @@
 // "PARAMETRES WIFI  pour TRANSMISSION NMEA" and the hidden polar window.
 #pragma once
 
-#include "links/network_link.hpp"
-#include "links/serial_link.hpp"
+#include "session/network_panel.hpp"
 #include "session/session.hpp"
 #include "ui/bindings.hpp"
 
@@ -39,7 +38,7 @@ private:
 
 class WifiDialog : public QDialog {
 public:
-    WifiDialog(Session& app, NetworkLink& network, QWidget* parent);
+    WifiDialog(Session& app, NetworkPanel& network, QWidget* parent);
     void refresh();
     std::function<void()> help; // "AIDE"
 
@@ -48,7 +47,7 @@ protected:
 
 private:
     Session& app_;
-    NetworkLink& network_;
+    NetworkPanel& network_;
     Bindings b_;
     QList<QWidget*> tcpLabels_;
     QLabel* udpLabel_ = nullptr;

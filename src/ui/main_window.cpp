@@ -89,10 +89,10 @@ QIcon iconOf(const QImage& img) { return QIcon(QPixmap::fromImage(img)); }
 // opened, so that what it shows is what a choice opens.
 class ComList : public QComboBox {
 public:
-    ComList(QWidget* parent, SerialLink& serial) : QComboBox(parent), serial_(serial) {}
+    ComList(QWidget* parent, SerialPanel& serial) : QComboBox(parent), serial_(serial) {}
     void showItems() {
         for (int i = 0; i < kComPorts; ++i) {
-            const QString text = QString::fromStdString(serial_.ItemText(i));
+            const QString text = QString::fromStdString(serial_.comLabel(i));
             if (i < count())
                 setItemText(i, text);
             else
@@ -100,18 +100,18 @@ public:
         }
     }
     void showPopup() override {
-        serial_.RefreshDevices();
+        serial_.link.refreshDevices();
         showItems();
         QComboBox::showPopup();
     }
 
 private:
-    SerialLink& serial_;
+    SerialPanel& serial_;
 };
 
 } // namespace
 
-MainWindow::MainWindow(Session& a, SerialLink& sl, NetworkLink& nl, UserPrompts& p)
+MainWindow::MainWindow(Session& a, SerialPanel& sl, NetworkPanel& nl, UserPrompts& p)
     : app(a), serial(sl), network(nl), prompts(p) {
     setObjectName("TFVeltrim");
     auto* scroll = new QScrollArea(this);
@@ -673,8 +673,8 @@ void MainWindow::buildCompass() {
 }
 
 void MainWindow::buildTransmission() {
-    SerialLink& serial = this->serial;
-    NetworkLink& net = network;
+    SerialPanel& serial = this->serial;
+    NetworkPanel& net = network;
     transmiss_ = new QWidget(surface);
     transmiss_->setObjectName("LayoutTransmiss");
     transmiss_->setGeometry(629, 630, 571, 293);
@@ -686,7 +686,7 @@ void MainWindow::buildTransmission() {
     sw->setObjectName("SwActivNMEA_com");
     sw->setGeometry(70, 28, 24, 20);
     sw->setToolTip("Sélectionner un COM au préalable");
-    connect(sw, &QCheckBox::clicked, this, [&serial](bool on) { serial.SwActivNMEA_comSwitch(on); });
+    connect(sw, &QCheckBox::clicked, this, [&serial](bool on) { serial.setSwitch(on); });
     b_.add([sw, &serial] {
         sw->setEnabled(serial.SwActivNMEA_com.enabled);
         if (sw->isChecked() != serial.SwActivNMEA_comOn) sw->setChecked(serial.SwActivNMEA_comOn);
@@ -698,14 +698,14 @@ void MainWindow::buildTransmission() {
     com->setToolTip("Sélectionner un COM valide avant d'activer la liaison filaire");
     com->showItems();
     com->setCurrentIndex(-1);
-    connect(com, qOverload<int>(&QComboBox::activated), this, [&serial](int i) { serial.CBComSelect(i); });
+    connect(com, qOverload<int>(&QComboBox::activated), this, [&serial](int i) { serial.selectCom(i); });
     b_.add([com, &serial] {
         if (com->currentIndex() != serial.CBCom) {
             const QSignalBlocker block(com);
             com->setCurrentIndex(serial.CBCom);
         }
     });
-    b_.button(transmiss_, "RAZ", QRect(292, 26, 50, 24), [&serial] { serial.RAZComClick(); })->setObjectName("RAZCom");
+    b_.button(transmiss_, "RAZ", QRect(292, 26, 50, 24), [&serial] { serial.reset(); })->setObjectName("RAZCom");
     b_.text(transmiss_, "Vit", QRect(350, 26, 26, 24), kBold);
     auto* bauds = new QComboBox(transmiss_);
     bauds->setObjectName("CBbauds");

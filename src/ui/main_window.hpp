@@ -3,8 +3,8 @@
 // slideshow and the legend, on a 1600 x 940 surface that scrolls.
 #pragma once
 
-#include "links/network_link.hpp"
-#include "links/serial_link.hpp"
+#include "session/network_panel.hpp"
+#include "session/serial_panel.hpp"
 #include "session/session.hpp"
 #include "ui/about_box.hpp"
 #include "ui/bindings.hpp"
@@ -28,7 +28,7 @@ namespace veltrim {
 
 class MainWindow : public QMainWindow {
 public:
-    MainWindow(Session& app, SerialLink& serial, NetworkLink& network, UserPrompts& prompts);
+    MainWindow(Session& app, SerialPanel& serial, NetworkPanel& network, UserPrompts& prompts);
     ~MainWindow() override;
 
     // The surface's fixed layout; the window scales it whole, proportions kept.
@@ -41,8 +41,8 @@ public:
     void refresh();
 
     Session& app;
-    SerialLink& serial;
-    NetworkLink& network;
+    SerialPanel& serial;
+    NetworkPanel& network;
     UserPrompts& prompts;
     QWidget* surface = nullptr;
     CompassModel rose; // what the rose draws

@@ -102,8 +102,8 @@ TEST(NavLoop, APlotterSteersTheBoatToItsWaypointAcrossTheCurrent) {
     app.sim.win.EdTWS.setText("14");
     app.sim.win.EdTWD.setText("20");
     const quint16 port = freePort();
-    app.network.EdPort.setText(std::to_string(port));
-    app.network.BtLanceServeurClick();
+    app.networkPanel.EdPort.setText(std::to_string(port));
+    app.networkPanel.startServer();
     ASSERT_TRUE(app.network.listening());
     app.sim.start();
     app.sim.engageNav();

@@ -40,14 +40,14 @@ TEST_F(Config, SavedAndOpenedAgain) {
         a.app.sim.param.ChkB_HDG.setChecked(true);
         a.app.sim.param.ChkB_TWS.setChecked(false);
         a.app.sim.param.RdCroiseur.setChecked(true);
-        a.app.params.CategoryChange(2);
+        a.app.params.chooseCategory(2);
         a.app.sim.param.RdCourCrois.setChecked(false);
         a.app.sim.param.dTU = 5.5;
         a.app.nmea.sel.ChkLBNMEA[SentenceIndex("GLL")] = false;
         a.app.nmea.sel.RdBtDevSond_1 = false;
         a.app.nmea.sel.RdBtDevSond_2 = true;
         a.app.nmea.sel.applySelection(a.app.nmea.gen);
-        a.app.serial.CBbauds = 8; // 38400
+        a.app.serialPanel.CBbauds = 8; // 38400
         a.app.sim.start();
         a.scheduler.advance(3000);
         a.app.sim.pauseOrResume();
@@ -98,7 +98,7 @@ TEST_F(Config, SavedAndOpenedAgain) {
     EXPECT_FALSE(b.app.nmea.sel.ChkLBNMEA[SentenceIndex("GLL")]);
     EXPECT_EQ(b.app.nmea.gen.talkers.depth, "II");
     EXPECT_TRUE(b.app.nmea.sel.RdBtDevSond_2);
-    EXPECT_EQ(b.app.serial.CBbauds, 8);
+    EXPECT_EQ(b.app.serialPanel.CBbauds, 8);
     const std::string suffix = "      Configuration : bateau.ini";
     EXPECT_EQ(b.app.sim.win.caption.substr(b.app.sim.win.caption.size() - suffix.size()), suffix);
     // A start from it sails in the south.
@@ -260,14 +260,14 @@ TEST_F(Config, DefaultChains) {
     a.app.nmea.sel.applyTalkers(a.app.nmea.gen); // "SIMULER" then gives GP
     EXPECT_EQ(a.app.nmea.gen.talkers.position, "GP");
     // A rate that is none of the list: the rate stays, the read goes on.
-    a.app.serial.CBbauds = 6;
+    a.app.serialPanel.CBbauds = 6;
     open("[COM]\niVit=1234\n[WIFI]\niAdIP=127.0.0.1\niPort=2000\n[NMEA]\niAPB=0\n");
-    EXPECT_EQ(a.app.serial.CBbauds, 6);
+    EXPECT_EQ(a.app.serialPanel.CBbauds, 6);
     EXPECT_EQ(a.app.config.cfgIpAddress, "127.0.0.1");
     EXPECT_EQ(a.app.config.cfgPort, "2000");
     EXPECT_FALSE(gen.isSelected("ZTG"));
     open("[COM]\niVit=19200\n");
-    EXPECT_EQ(a.app.serial.CBbauds, 7);
+    EXPECT_EQ(a.app.serialPanel.CBbauds, 7);
     // Absent category: to be determined; the label stays.
     a.app.sim.win.LabCateg.setText("Course - croisière");
     open("[NavDATA]\n");
@@ -417,7 +417,7 @@ TEST_F(Config, ParametersDialog) {
     EXPECT_TRUE(p.LabWarningCat.visible);
     EXPECT_TRUE(p.visible);
     p.RdREGATE.setChecked(true);
-    d.CategoryChange(0);
+    d.chooseCategory(0);
     EXPECT_EQ(a.app.sim.win.LabCateg.text, "Catégorie régate");
     p.LbEdTU.setText("5.3");
     d.saveParameters();

@@ -25,8 +25,8 @@ TEST_F(Startup, EmptyApplicationDataGivesTheDefaults) {
     EXPECT_EQ(pol.polarName, "FIRST31_7");
     EXPECT_EQ(a.app.sim.win.StxNomPol.text, "FIRST31_7");
     EXPECT_EQ(a.app.sim.win.EdHDG.text, "318"); // the window's own initial values
-    EXPECT_EQ(a.app.network.EdAdIP.text, "192.168.137.1");
-    EXPECT_EQ(a.app.network.EdPort.text, "10110");
+    EXPECT_EQ(a.app.networkPanel.EdAdIP.text, "192.168.137.1");
+    EXPECT_EQ(a.app.networkPanel.EdPort.text, "10110");
     EXPECT_TRUE(a.prompts.messages.empty());
 }
 
@@ -47,8 +47,8 @@ TEST_F(Startup, SettingsNameAnotherPolarFolder) {
     EXPECT_TRUE(a.app.sim.param.ChkB_HDG.checked);
     EXPECT_TRUE(a.app.sim.param.ChkB_TWS.checked); // absent: the box as it was, and the flag with it
     EXPECT_TRUE(a.app.sim.st.windSpeedVariationOn);
-    EXPECT_EQ(a.app.network.EdAdIP.text, "127.0.0.9");
-    EXPECT_EQ(a.app.network.EdPort.text, "2947");
+    EXPECT_EQ(a.app.networkPanel.EdAdIP.text, "127.0.0.9");
+    EXPECT_EQ(a.app.networkPanel.EdPort.text, "2947");
     EXPECT_TRUE(a.prompts.messages.empty());
 }
 
@@ -103,17 +103,17 @@ TEST_F(Startup, NetworkSettingsAreKept) {
     {
         AppInstance a(dirs.folders);
         a.app.Create();
-        a.app.network.BtModAdIPClick();
-        a.app.network.EdAdIP.setText("192.168.4.1");
-        a.app.network.EdPort.setText("2000");
-        a.app.network.BtModAdIPClick();
+        a.app.networkPanel.toggleAddressEditing();
+        a.app.networkPanel.EdAdIP.setText("192.168.4.1");
+        a.app.networkPanel.EdPort.setText("2000");
+        a.app.networkPanel.toggleAddressEditing();
         EXPECT_TRUE(a.prompts.messages.empty());
     }
     EXPECT_NE(readText(dirs.settingsFile()).find("iAdIP=192.168.4.1"), std::string::npos);
     AppInstance a(dirs.folders);
     a.app.Create();
-    EXPECT_EQ(a.app.network.EdAdIP.text, "192.168.4.1");
-    EXPECT_EQ(a.app.network.EdPort.text, "2000");
+    EXPECT_EQ(a.app.networkPanel.EdAdIP.text, "192.168.4.1");
+    EXPECT_EQ(a.app.networkPanel.EdPort.text, "2000");
 }
 
 TEST_F(Startup, ASettingsFileThatCannotBeReadIsNeverOverwritten) {
@@ -130,9 +130,9 @@ TEST_F(Startup, ASettingsFileThatCannotBeReadIsNeverOverwritten) {
     ASSERT_EQ(a.prompts.messages.size(), 1u);
     EXPECT_NE(a.prompts.messages[0].find(dirs.settingsFile()), std::string::npos);
     EXPECT_EQ(a.app.sim.win.EdHDG.text, "318");
-    a.app.network.BtModAdIPClick();
-    a.app.network.EdPort.setText("2000");
-    a.app.network.BtModAdIPClick();
+    a.app.networkPanel.toggleAddressEditing();
+    a.app.networkPanel.EdPort.setText("2000");
+    a.app.networkPanel.toggleAddressEditing();
     ASSERT_EQ(a.prompts.messages.size(), 2u);
     EXPECT_NE(a.prompts.messages[1].find(dirs.settingsFile()), std::string::npos);
     EXPECT_EQ(readText(dirs.settingsFile()), utf16);

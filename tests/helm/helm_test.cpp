@@ -147,7 +147,7 @@ TEST(Tack, ApproachThenSwingEndsOnTheOtherTack) {
 TEST(HelmAllows, Table) {
     using C = HelmCommand;
     const C commands[] = {C::HeadingStep, C::SteerToWaypoint, C::Tack,       C::Gybe,
-                          C::CloseHauled, C::Tiller,          C::ModeChange, C::PauseOrResume};
+                          C::CloseHauled, C::Tiller,          C::SetMode, C::PauseOrResume};
     enum class Doing { Nothing, Approach, Tack, Gybe, CurrentTurn };
     struct Row {
         HelmMode mode;

@@ -1,4 +1,5 @@
-// The network link with real sockets on the loopback address.
+// The network link with real sockets on the loopback address, driven by the
+// WIFI dialog's panel as in the program.
 #include "links/network_link.hpp"
 #include "qt_test_support.hpp"
 
@@ -24,13 +25,15 @@ namespace {
 struct Network : ::testing::Test {
     ScriptedPrompts prompts;
     NetworkLink link{prompts};
+    NetworkPanel panel{link};
     quint16 port = freePort();
 
+    Network() { link.onClientsChanged = [this] { panel.showClients(); }; }
     void startTcp() {
-        link.EdPort.setText(std::to_string(port));
-        link.BtLanceServeurClick();
+        panel.EdPort.setText(std::to_string(port));
+        panel.startServer();
         ASSERT_TRUE(link.listening());
-        EXPECT_EQ(link.EdStatus.text, "SERVEUR TCP lancé");
+        EXPECT_EQ(panel.EdStatus.text, "SERVEUR TCP lancé");
     }
     std::unique_ptr<QTcpSocket> client() {
         auto c = std::make_unique<QTcpSocket>();
@@ -66,11 +69,11 @@ TEST_F(Network, ClientsReceiveEverySentence) {
     startTcp();
     EXPECT_TRUE(link.networkActive());
     auto a = client();
-    EXPECT_EQ(link.EdConnex.text, "Client connecté : 127.0.0.1");
-    EXPECT_TRUE(link.clientConnected);
+    EXPECT_EQ(panel.EdConnex.text, "Client connecté : 127.0.0.1");
+    EXPECT_EQ(link.lastClientAddress(), "127.0.0.1");
     EXPECT_TRUE(receives(*a, "$SDDPT,12.34,0.30*60"));
     auto b = client();
-    EXPECT_EQ(link.EdConnex.text, "Client connecté : 127.0.0.1 (2 clients)");
+    EXPECT_EQ(panel.EdConnex.text, "Client connecté : 127.0.0.1 (2 clients)");
     link.TransmitSentence("$HCHDT,123.46,T,*37");
     std::string ga, gb;
     EXPECT_TRUE(waitFor([&] {
@@ -92,8 +95,8 @@ TEST_F(Network, ClientsReceiveEverySentence) {
         return link.clientCount() == 0;
     }));
     link.TransmitSentence("$SDMTW,13.00,C*36");
-    EXPECT_EQ(link.EdConnex.text, "Client déconnecté : ");
-    EXPECT_FALSE(link.clientConnected);
+    EXPECT_EQ(panel.EdConnex.text, "Client déconnecté : ");
+    EXPECT_EQ(link.lastClientAddress(), "");
     auto c = client();
     EXPECT_TRUE(receives(*c, "$SDMTW,13.00,C*36"));
 }
@@ -197,32 +200,32 @@ TEST_F(Network, WhatClientsSendGoesToTheReceiverClientByClient) {
 TEST_F(Network, PortInUseIsReportedOnce) {
     QTcpServer other;
     ASSERT_TRUE(other.listen(QHostAddress::AnyIPv4, port));
-    link.EdPort.setText(std::to_string(port));
-    link.BtLanceServeurClick();
-    link.BtLanceServeurClick();
+    panel.EdPort.setText(std::to_string(port));
+    panel.startServer();
+    panel.startServer();
     EXPECT_FALSE(link.listening());
-    EXPECT_EQ(link.EdStatus.text, "Port occupé");
+    EXPECT_EQ(panel.EdStatus.text, "Port occupé");
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_NE(prompts.messages[0].find("Impossible de lancer le serveur TCP sur le port " + std::to_string(port) +
                                        " : le port est déjà utilisé par un autre programme."),
               std::string::npos) << prompts.messages[0];
-    link.EdPort.setText("abc");
-    link.BtLanceServeurClick();
-    EXPECT_EQ(link.EdStatus.text, "Port invalide");
+    panel.EdPort.setText("abc");
+    panel.startServer();
+    EXPECT_EQ(panel.EdStatus.text, "Port invalide");
 }
 
 TEST_F(Network, UdpDatagramsToTheBroadcastForm) {
     QUdpSocket receiver;
     ASSERT_TRUE(receiver.bind(QHostAddress::AnyIPv4, port));
-    link.EdAdIP.setText("127.0.0.1");
-    link.savedIpAddress = "127.0.0.1";
-    link.RadioButtonUDPChange();
-    EXPECT_EQ(link.EdAdIP.text, "127.0.0.255"); // broadcast form of 127.0.0.1
-    EXPECT_EQ(link.protocolMode, 1);
-    link.EdPort.setText(std::to_string(port));
-    link.BtLanceServeurClick();
-    EXPECT_EQ(link.EdStatus.text, "SERVEUR UDP initialisé");
-    EXPECT_EQ(link.EdConnex.text, "Diffusion UDP");
+    panel.EdAdIP.setText("127.0.0.1");
+    panel.savedIpAddress = "127.0.0.1";
+    panel.chooseUdp();
+    EXPECT_EQ(panel.EdAdIP.text, "127.0.0.255"); // broadcast form of 127.0.0.1
+    EXPECT_TRUE(panel.udpChosen());
+    panel.EdPort.setText(std::to_string(port));
+    panel.startServer();
+    EXPECT_EQ(panel.EdStatus.text, "SERVEUR UDP initialisé");
+    EXPECT_EQ(panel.EdConnex.text, "Diffusion UDP");
     const std::vector<std::string> sentences = {"$SDDPT,12.34,0.30*60", "$HCHDT,123.46,T,*37"};
     for (const auto& s : sentences) link.TransmitSentence(s);
     std::vector<std::string> got;
@@ -237,76 +240,68 @@ TEST_F(Network, UdpDatagramsToTheBroadcastForm) {
     ASSERT_EQ(got.size(), sentences.size());
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], sentences[i] + "\r\n"); // a whole line each
     // Back to TCP: the TCP address comes back.
-    link.RadioButtonTCPChange();
-    EXPECT_EQ(link.EdAdIP.text, "127.0.0.1");
-    EXPECT_EQ(link.EdStatus.text, "-*-*-*-*-*-");
-    EXPECT_EQ(link.EdConnex.text, "Pas de connexion");
+    panel.chooseTcp();
+    EXPECT_EQ(panel.EdAdIP.text, "127.0.0.1");
+    EXPECT_EQ(panel.EdStatus.text, "-*-*-*-*-*-");
+    EXPECT_EQ(panel.EdConnex.text, "Pas de connexion");
+    // And no datagram leaves any more.
+    link.TransmitSentence("$SDMTW,13.00,C*36");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(receiver.hasPendingDatagrams());
 }
 
 TEST_F(Network, UdpWithoutADestinationSendsNothing) {
     QUdpSocket receiver;
     ASSERT_TRUE(receiver.bind(QHostAddress::AnyIPv4, port));
     startTcp();
-    link.RadioButtonUDPChange(); // not started again
+    panel.chooseUdp(); // not started again
     EXPECT_FALSE(link.listening());
-    EXPECT_EQ(link.EdConnex.text, "Pas de diffusion");
+    EXPECT_EQ(panel.EdConnex.text, "Pas de diffusion");
     link.TransmitSentence("$SDDPT,12.34,0.30*60");
     QCoreApplication::processEvents();
     EXPECT_FALSE(receiver.hasPendingDatagrams());
     EXPECT_TRUE(prompts.messages.empty());
     // Not an IPv4 address: a French status, nothing sent.
-    link.EdAdIP.setText("bateau.local");
-    link.BtLanceServeurClick();
-    EXPECT_EQ(link.EdStatus.text, "Adresse IP invalide");
+    panel.EdAdIP.setText("bateau.local");
+    panel.startServer();
+    EXPECT_EQ(panel.EdStatus.text, "Adresse IP invalide");
     link.TransmitSentence("$SDDPT,12.34,0.30*60");
     QCoreApplication::processEvents();
     EXPECT_FALSE(receiver.hasPendingDatagrams());
 }
 
-TEST(NetworkAddress, BroadcastForm) {
-    struct Case {
-        const char* in;
-        const char* out;
-        bool ok;
-    } cases[] = {{"192.168.137.1", "192.168.137.255", true}, {"10.0.0.7", "10.0.0.255", true}, // broadcast form only
-                 {"127.0.0.1", "127.0.0.255", true},         {"1.2.3", "1.2.3", false},
-                 {"1.2.3.4.5", "1.2.3.4.5", false},           {"300.1.1.1", "300.1.1.1", false},
-                 {"", "", false}};
-    for (const auto& c : cases) {
-        bool ok = !c.ok;
-        EXPECT_EQ(NetworkLink::BroadcastForm(c.in, &ok), c.out) << c.in;
-        EXPECT_EQ(ok, c.ok) << c.in;
-    }
-}
-
-TEST(NetworkAddress, ModifyingTheAddress) {
-    ScriptedPrompts prompts;
-    NetworkLink link(prompts);
-    int saved = 0;
-    link.SaveDataWifi = [&] { ++saved; };
-    link.BtModAdIPClick();
-    EXPECT_FALSE(link.EdAdIPReadOnly);
-    EXPECT_EQ(link.BtModAdIP.caption, "Confirmer l'adresse");
-    link.EdAdIP.setText("192.168.1.20");
-    link.BtModAdIPClick();
-    EXPECT_TRUE(link.EdAdIPReadOnly);
-    EXPECT_EQ(link.BtModAdIP.caption, "Modifier l'adresse");
-    EXPECT_EQ(link.savedIpAddress, "192.168.1.20");
-    EXPECT_EQ(saved, 1);
-    link.EdPortExit();
-    EXPECT_EQ(saved, 2);
-    // In UDP mode the address is typed the same way: the broadcast form
-    // leaves the entry as editable as it was, and comes with the confirmation.
-    link.RadioButtonUDPChange();
-    EXPECT_EQ(link.EdAdIP.text, "192.168.1.255");
-    link.BtModAdIPClick();
-    link.EdAdIP.setText("10.0.0.7");
-    link.FormatAdIPUDPBroadcast();
-    EXPECT_FALSE(link.EdAdIPReadOnly);
-    link.BtModAdIPClick();
-    EXPECT_TRUE(link.EdAdIPReadOnly);
-    link.FormatAdIPUDPBroadcast();
-    EXPECT_EQ(link.EdAdIP.text, "10.0.0.255");
+// The headless runner's datagrams: to exactly the address given, and the
+// TCP clients of an earlier server let go, each said to be gone.
+TEST_F(Network, UdpToAnExactAddressLetsTheTcpClientsGo) {
+    std::vector<int> gone;
+    link.onClientGone = [&](int client) { gone.push_back(client); };
+    startTcp();
+    auto a = client();
+    const quint16 udpPort = freePort();
+    QUdpSocket receiver;
+    ASSERT_TRUE(receiver.bind(QHostAddress::LocalHost, udpPort));
+    link.startUdp("127.0.0.1", udpPort);
+    EXPECT_FALSE(link.listening());
+    EXPECT_EQ(link.clientCount(), 0);
+    EXPECT_EQ(gone.size(), 1u);
+    EXPECT_TRUE(link.networkActive());
+    link.TransmitSentence("$SDDPT,12.34,0.30*60");
+    std::string got;
+    EXPECT_TRUE(waitFor([&] {
+        while (receiver.hasPendingDatagrams()) {
+            QByteArray d(int(receiver.pendingDatagramSize()), 0);
+            receiver.readDatagram(d.data(), d.size());
+            got += d.toStdString();
+        }
+        return !got.empty();
+    }));
+    EXPECT_EQ(got, "$SDDPT,12.34,0.30*60\r\n");
+    // Back to TCP: datagrams stop, and saying so is the caller's business.
+    EXPECT_TRUE(link.useTcp());
+    EXPECT_FALSE(link.useTcp());
+    link.TransmitSentence("$SDMTW,13.00,C*36");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(receiver.hasPendingDatagrams());
 }
 
 // A plotter that reconnects in a loop while nothing is sent (before SIMULER,

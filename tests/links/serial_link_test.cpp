@@ -1,5 +1,6 @@
 // The serial link against real ttys: socat makes a pair of ptys, the link
-// writes to one end and the test reads the other.
+// writes to one end and the test reads the other. The transmission panel
+// drives it as in the program.
 #include "links/serial_link.hpp"
 #include "qt_test_support.hpp"
 
@@ -61,8 +62,10 @@ struct PtyPair {
 struct Serial : ::testing::Test {
     TextField edMouch;
     ScriptedPrompts prompts;
-    SerialLink link{edMouch, prompts};
+    SerialLink link{prompts};
+    SerialPanel panel{link, edMouch, prompts};
     PtyPair pty;
+    Serial() { link.whenLost([this] { panel.portLost(); }); }
     void SetUp() override {
         ASSERT_TRUE(pty.start()) << "socat is needed for the serial tests";
         link.comMap[1] = pty.ours;
@@ -72,14 +75,15 @@ struct Serial : ::testing::Test {
 } // namespace
 
 TEST_F(Serial, SelectingTheMappedComSendsEverySentence) {
-    EXPECT_EQ(link.ItemText(0), "COM1 (" + pty.ours + ")");
-    EXPECT_FALSE(link.SwActivNMEA_com.enabled);
-    link.CBbauds = 5; // 4800
-    link.CBComSelect(0);
-    EXPECT_TRUE(link.portValid);
+    EXPECT_EQ(panel.comLabel(0), "COM1 (" + pty.ours + ")");
+    EXPECT_FALSE(panel.SwActivNMEA_com.enabled);
+    panel.CBbauds = 5; // 4800
+    panel.selectCom(0);
+    EXPECT_TRUE(link.isOpen());
     EXPECT_TRUE(link.serialEmissionOn());
+    EXPECT_EQ(link.charactersPerSecond(), 480);
     EXPECT_EQ(edMouch.text, "COM VALIDE");
-    EXPECT_TRUE(link.SwActivNMEA_com.enabled);
+    EXPECT_TRUE(panel.SwActivNMEA_com.enabled);
     EXPECT_TRUE(prompts.messages.empty());
     // The tty runs at 4800 baud, 8 data bits, no parity, one stop bit.
     int fd = ::open(pty.ours.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
@@ -105,8 +109,8 @@ TEST_F(Serial, SelectingTheMappedComSendsEverySentence) {
 TEST_F(Serial, WhatThePortReceivesGoesToTheReceiver) {
     std::string got;
     link.onReceived = [&](std::string_view b) { got += b; };
-    link.CBComSelect(0);
-    ASSERT_TRUE(link.portValid);
+    panel.selectCom(0);
+    ASSERT_TRUE(link.isOpen());
     const std::string apb = "$ECAPB,A,A,0.00,L,N,V,V,231.5,T,DOVER,232.8,T,229.4,T*22\r\n";
     ASSERT_EQ(::write(pty.peerFd, apb.data(), apb.size()), ssize_t(apb.size()));
     EXPECT_TRUE(waitFor([&] { return got.size() >= apb.size(); }));
@@ -118,73 +122,86 @@ TEST_F(Serial, WhatThePortReceivesGoesToTheReceiver) {
 
 TEST_F(Serial, MissingDeviceAndReset) {
     link.comMap[2] = "/dev/veltrim-no-such-tty";
-    link.CBComSelect(1);
-    EXPECT_FALSE(link.portValid);
+    panel.selectCom(1);
+    EXPECT_FALSE(link.isOpen());
     EXPECT_FALSE(link.serialEmissionOn());
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0], "Ce COM n'est pas disponible : /dev/veltrim-no-such-tty : périphérique introuvable.");
     EXPECT_FALSE(link.WriteComText("\r\n$X*00"));
-    // "RAZ" after a failed open of that port: the handle was never valid.
-    link.openedPortIndex = 1;
-    link.RAZComClick();
-    EXPECT_EQ(prompts.messages.back(), "Handle invalide en fermeture ");
+    // "RAZ" with no port ever opened: the failed COM2 is not what it closes,
+    // and nothing more is said.
+    panel.reset();
+    EXPECT_EQ(prompts.messages.size(), 1u);
 
     bool cleared = false;
-    link.clearMonitor = [&] { cleared = true; };
-    link.CBComSelect(0);
-    ASSERT_TRUE(link.portValid);
-    link.RAZComClick();
+    panel.clearMonitor = [&] { cleared = true; };
+    panel.selectCom(0);
+    ASSERT_TRUE(link.isOpen());
+    panel.reset();
     EXPECT_TRUE(cleared);
-    EXPECT_FALSE(link.portValid);
+    EXPECT_FALSE(link.isOpen());
     EXPECT_FALSE(link.serialEmissionOn());
-    EXPECT_EQ(link.CBCom, -1);
-    EXPECT_FALSE(link.SwActivNMEA_com.enabled);
+    EXPECT_EQ(panel.CBCom, -1);
+    EXPECT_FALSE(panel.SwActivNMEA_com.enabled);
     EXPECT_FALSE(link.WriteComText("\r\n$X*00"));
+    EXPECT_EQ(prompts.messages.size(), 1u);
+}
+
+// "RAZ" after a failed open of the port last opened: the handle was never valid.
+TEST_F(Serial, ResetAfterAFailedOpenOfTheSamePort) {
+    panel.selectCom(0);
+    ASSERT_TRUE(link.isOpen());
+    pty.stop(); // the device goes before the next choice of the same port
+    ASSERT_TRUE(waitFor([&] { return access(pty.ours.c_str(), F_OK) != 0; }));
+    const std::size_t before = prompts.messages.size();
+    panel.selectCom(0);
+    EXPECT_FALSE(link.isOpen());
+    ASSERT_GT(prompts.messages.size(), before);
+    panel.reset();
+    EXPECT_EQ(prompts.messages.back(), "Handle invalide en fermeture ");
 }
 
 TEST_F(Serial, APortHeldByAnotherProgramGivesOneFrenchMessage) {
     TextField otherStatus;
     ScriptedPrompts otherPrompts;
-    SerialLink other{otherStatus, otherPrompts};
+    SerialLink other{otherPrompts};
     other.comMap[1] = pty.ours;
-    other.CBComSelect(0);
-    ASSERT_TRUE(other.portValid);
-    link.CBComSelect(0);
-    EXPECT_FALSE(link.portValid);
+    ASSERT_TRUE(other.open(1, 4800));
+    panel.selectCom(0);
+    EXPECT_FALSE(link.isOpen());
     ASSERT_EQ(prompts.messages.size(), 1u); // not a second box with Qt's words
     EXPECT_EQ(prompts.messages[0], "Ce COM n'est pas disponible : " + pty.ours + " : port occupé par un autre programme.");
 }
 
 TEST(SerialList, ADevicePluggedInLaterShiftsNoNumber) {
-    TextField status;
     ScriptedPrompts prompts;
-    SerialLink link{status, prompts};
+    SerialLink link{prompts};
     std::vector<std::string> system = {"/dev/ttyS0", "/dev/ttyS1"};
     link.listDevices = [&] { return system; };
     link.comMap[2] = "/tmp/pty-a"; // the settings' COM2=
-    EXPECT_EQ(link.ItemText(0), "COM1 (/dev/ttyS0)");
-    EXPECT_EQ(link.ItemText(1), "COM2 (/tmp/pty-a)");
-    EXPECT_EQ(link.ItemText(2), "COM3 (/dev/ttyS1)");
-    EXPECT_EQ(link.ItemText(3), "COM4");
+    EXPECT_EQ(link.comLabel(1), "COM1 (/dev/ttyS0)");
+    EXPECT_EQ(link.comLabel(2), "COM2 (/tmp/pty-a)");
+    EXPECT_EQ(link.comLabel(3), "COM3 (/dev/ttyS1)");
+    EXPECT_EQ(link.comLabel(4), "COM4");
     // A USB adapter comes (the system lists it first): until the list is
     // looked at again nothing changes, and then it takes a free number.
     system = {"/dev/ttyUSB0", "/dev/ttyS0", "/dev/ttyS1"};
-    EXPECT_EQ(link.DevicePath(1), "/dev/ttyS0");
-    link.RefreshDevices();
-    EXPECT_EQ(link.DevicePath(1), "/dev/ttyS0");
-    EXPECT_EQ(link.DevicePath(3), "/dev/ttyS1");
-    EXPECT_EQ(link.DevicePath(4), "/dev/ttyUSB0");
+    EXPECT_EQ(link.devicePath(1), "/dev/ttyS0");
+    link.refreshDevices();
+    EXPECT_EQ(link.devicePath(1), "/dev/ttyS0");
+    EXPECT_EQ(link.devicePath(3), "/dev/ttyS1");
+    EXPECT_EQ(link.devicePath(4), "/dev/ttyUSB0");
     // ttyS0 leaves: its number is free for the next newcomer, the others stay.
     system = {"/dev/ttyUSB0", "/dev/ttyS1", "/dev/ttyACM0"};
-    link.RefreshDevices();
-    EXPECT_EQ(link.DevicePath(1), "/dev/ttyACM0");
-    EXPECT_EQ(link.DevicePath(3), "/dev/ttyS1");
-    EXPECT_EQ(link.DevicePath(4), "/dev/ttyUSB0");
+    link.refreshDevices();
+    EXPECT_EQ(link.devicePath(1), "/dev/ttyACM0");
+    EXPECT_EQ(link.devicePath(3), "/dev/ttyS1");
+    EXPECT_EQ(link.devicePath(4), "/dev/ttyUSB0");
 }
 
 TEST_F(Serial, SocatDiesMidRunThenThePortIsChosenAgain) {
-    link.CBComSelect(0);
-    ASSERT_TRUE(link.portValid);
+    panel.selectCom(0);
+    ASSERT_TRUE(link.isOpen());
     int written = 0;
     for (int i = 0; i < 20; ++i) {
         written += link.WriteComText("\r\n$GPXXX," + std::to_string(i) + "*00");
@@ -193,7 +210,7 @@ TEST_F(Serial, SocatDiesMidRunThenThePortIsChosenAgain) {
     EXPECT_EQ(written, 20);
     pty.stop();
     // Writing on goes wrong once, tells the user once, and never crashes.
-    for (int i = 0; i < 200 && link.portValid; ++i) {
+    for (int i = 0; i < 200 && link.isOpen(); ++i) {
         link.WriteComText("\r\n$GPXXX,lost*00");
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
@@ -201,8 +218,10 @@ TEST_F(Serial, SocatDiesMidRunThenThePortIsChosenAgain) {
         link.WriteComText("\r\n$GPXXX,lost*00");
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    EXPECT_FALSE(link.portValid);
+    EXPECT_FALSE(link.isOpen());
     EXPECT_FALSE(link.serialEmissionOn());
+    EXPECT_EQ(edMouch.text, "COM perdu");
+    EXPECT_FALSE(panel.SwActivNMEA_com.enabled);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_NE(prompts.messages[0].find("Erreur sur la liaison série : " + pty.ours + " : "), std::string::npos)
         << prompts.messages[0];
@@ -212,16 +231,17 @@ TEST_F(Serial, SocatDiesMidRunThenThePortIsChosenAgain) {
     again.peer = pty.peer + "2";
     ASSERT_TRUE(again.start());
     link.comMap[1] = again.ours;
-    link.CBComSelect(0);
-    ASSERT_TRUE(link.portValid);
+    panel.selectCom(0);
+    ASSERT_TRUE(link.isOpen());
+    EXPECT_EQ(edMouch.text, "COM VALIDE");
     EXPECT_TRUE(link.WriteComText("\r\n$GPXXX,back*00"));
     EXPECT_TRUE(waitFor([&] { return again.read().find("$GPXXX,back*00") != std::string::npos; }));
 }
 
 TEST_F(Serial, AFullQueueRefusesTheSentenceInsteadOfWaiting) {
-    link.CBbauds = 0; // 150 baud
-    link.CBComSelect(0);
-    ASSERT_TRUE(link.portValid);
+    panel.CBbauds = 0; // 150 baud
+    panel.selectCom(0);
+    ASSERT_TRUE(link.isOpen());
     // Nobody reads the peer end: the tty fills up, then our short queue.
     int refused = 0;
     for (int i = 0; i < 5000 && refused == 0; ++i) {
@@ -230,5 +250,5 @@ TEST_F(Serial, AFullQueueRefusesTheSentenceInsteadOfWaiting) {
         QCoreApplication::processEvents();
     }
     EXPECT_GT(refused, 0);
-    EXPECT_TRUE(link.portValid); // a slow port is not a dead one
+    EXPECT_TRUE(link.isOpen()); // a slow port is not a dead one
 }

@@ -239,7 +239,7 @@ TEST_F(SimRun, SounderScrollsOncePerSecond) {
 
 TEST_F(SimRun, TheTickNeverRunsInsideItself) {
     sim.start();
-    sim.win.EdTWS.onChange = [this] { sim.tick(); }; // a handler calling back in
+    sim.win.EdTWS.onNewText = [this] { sim.tick(); }; // a handler calling back in
     const auto ticks = sim.st.tickCount;
     seconds(3);
     EXPECT_EQ(sim.st.tickCount, ticks + 60);

@@ -26,7 +26,7 @@ struct Dialogs : ::testing::Test {
 
     void SetUp() override {
         a.app.Create();
-        w = std::make_unique<MainWindow>(a.app, a.app.serial, a.app.network, a.prompts);
+        w = std::make_unique<MainWindow>(a.app, a.app.serialPanel, a.app.networkPanel, a.prompts);
         w->refreshTimer.stop();
         w->show();
     }

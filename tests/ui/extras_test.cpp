@@ -31,7 +31,7 @@ struct Extras : ::testing::Test {
                               dirs.folders.appDirectory + "/Help");
         a = std::make_unique<AppInstance>(dirs.folders);
         a->app.Create();
-        w = std::make_unique<MainWindow>(a->app, a->app.serial, a->app.network, a->prompts);
+        w = std::make_unique<MainWindow>(a->app, a->app.serialPanel, a->app.networkPanel, a->prompts);
         w->refreshTimer.stop();
         w->show();
     }

@@ -78,7 +78,7 @@ struct Layout : ::testing::Test {
     void SetUp() override {
         a.app.Create();
         a.scheduler.advance(500);
-        w = std::make_unique<MainWindow>(a.app, a.app.serial, a.app.network, a.prompts);
+        w = std::make_unique<MainWindow>(a.app, a.app.serialPanel, a.app.networkPanel, a.prompts);
         w->refreshTimer.stop();
         w->show();
     }
@@ -140,7 +140,7 @@ TEST_F(Layout, EveryTextFitsItsControl) {
     m.LabTypVent.setText(" Vent surface SW");
     m.EdCAP.setText("200.0");
     m.EdAM.setText("TRIBORD AMURE");
-    a.app.network.EdConnex.setText("Client connecté : 127.100.100.200");
+    a.app.networkPanel.EdConnex.setText("Client connecté : 127.100.100.200");
     a.app.sim.param.LabWarningCat.visible = true;
     w->refresh();
     w->paramDialog->refresh();

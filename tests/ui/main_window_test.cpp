@@ -25,7 +25,7 @@ struct Window : ::testing::Test {
     void SetUp() override {
         a.app.Create();
         a.scheduler.advance(500); // the tiller bar settles at its centre
-        w = std::make_unique<MainWindow>(a.app, a.app.serial, a.app.network, a.prompts);
+        w = std::make_unique<MainWindow>(a.app, a.app.serialPanel, a.app.networkPanel, a.prompts);
         w->refreshTimer.stop(); // the test refreshes after driving the timers
         w->show();
     }
@@ -248,7 +248,7 @@ TEST(WindowSerialList, TheSettingsComMapIsShownAndOpened) {
     writeText(dirs.settingsFile(), "[COM]\niVit=9600\nCOM2=" + device + "\n");
     AppInstance a{dirs.folders};
     a.app.Create();
-    MainWindow w(a.app, a.app.serial, a.app.network, a.prompts);
+    MainWindow w(a.app, a.app.serialPanel, a.app.networkPanel, a.prompts);
     auto* com = w.findChild<QComboBox*>("CBCom");
     ASSERT_NE(com, nullptr);
     EXPECT_EQ(com->itemText(1).toStdString(), "COM2 (" + device + ")");
