@@ -134,6 +134,34 @@ bool knownSentence(const std::string& code) {
     return SentenceIndex(code) >= 0;
 }
 
+// PHRASES TOUTES|AUCUNE|+GGA|-HDT …
+bool readSentences(ScenarioCommand& c, const std::vector<std::string>& a) {
+    if (a.empty()) return false;
+    for (const std::string& w : a) {
+        std::string u = upper(w);
+        if (u == "TOUTES" || u == "AUCUNE") {
+            c.words.push_back(u);
+            continue;
+        }
+        std::string code = u[0] == '+' || u[0] == '-' ? u.substr(1) : u;
+        if (!knownSentence(code)) return false;
+        c.words.push_back((u[0] == '-' ? "-" : "+") + code);
+    }
+    return true;
+}
+
+// TALKERS EC|GP SD|II DM|II WI|II
+bool readTalkers(ScenarioCommand& c, const std::vector<std::string>& a) {
+    if (a.size() != 4) return false;
+    const char* choices[4][2] = {{"EC", "GP"}, {"SD", "II"}, {"DM", "II"}, {"WI", "II"}};
+    for (int i = 0; i < 4; ++i) {
+        std::string u = upper(a[i]);
+        if (u != choices[i][0] && u != choices[i][1]) return false;
+        c.words.push_back(u);
+    }
+    return true;
+}
+
 // The values after the keyword; false when they are not what the command takes.
 bool readArguments(ScenarioCommand& c, const std::string& keyword, const std::vector<std::string>& a) {
     auto number = [&](std::size_t i, double lo, double hi) {
@@ -179,28 +207,9 @@ bool readArguments(ScenarioCommand& c, const std::string& keyword, const std::ve
     case ScenarioAction::PolarPercent:
         return a.size() == 1 && number(0, 50, 100) && c.values[0] == std::floor(c.values[0]);
     case ScenarioAction::Sentences:
-        if (a.empty()) return false;
-        for (const std::string& w : a) {
-            std::string u = upper(w);
-            if (u == "TOUTES" || u == "AUCUNE") {
-                c.words.push_back(u);
-                continue;
-            }
-            std::string code = u[0] == '+' || u[0] == '-' ? u.substr(1) : u;
-            if (!knownSentence(code)) return false;
-            c.words.push_back((u[0] == '-' ? "-" : "+") + code);
-        }
-        return true;
-    case ScenarioAction::Talkers: {
-        if (a.size() != 4) return false;
-        const char* choices[4][2] = {{"EC", "GP"}, {"SD", "II"}, {"DM", "II"}, {"WI", "II"}};
-        for (int i = 0; i < 4; ++i) {
-            std::string u = upper(a[i]);
-            if (u != choices[i][0] && u != choices[i][1]) return false;
-            c.words.push_back(u);
-        }
-        return true;
-    }
+        return readSentences(c, a);
+    case ScenarioAction::Talkers:
+        return readTalkers(c, a);
     case ScenarioAction::ArrivalCircle:
         return a.size() == 1 && number(0, 0.01, 10);
     case ScenarioAction::Variations: {
