@@ -14,7 +14,8 @@ bool Helm::allows(HelmCommand command, RunPhase phase, bool currentTurning) cons
     case HelmCommand::Gybe:
     case HelmCommand::CloseHauled:
         // One manoeuvre at a time, and none while the tide turns under the boat.
-        return running && mode == HelmMode::Auto && !manoeuvring() && !currentTurning;
+        // The skipper of the route mode tacks and gybes with the same manoeuvres.
+        return running && (mode == HelmMode::Auto || mode == HelmMode::Route) && !manoeuvring() && !currentTurning;
     case HelmCommand::Tiller:
         return mode == HelmMode::Standby && phase != RunPhase::Paused;
     case HelmCommand::SetMode:

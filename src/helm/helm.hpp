@@ -7,6 +7,7 @@
 #include "helm/autopilot.hpp"
 #include "helm/close_hauled_approach.hpp"
 #include "helm/gybe.hpp"
+#include "helm/skipper.hpp"
 #include "helm/tack.hpp"
 #include "helm/tiller.hpp"
 
@@ -18,6 +19,7 @@ enum class HelmMode {
     Standby, // the tiller steers
     Auto,    // the autopilot holds the heading
     Nav,     // the autopilot steers the heading a chart plotter sends
+    Route,   // the skipper sails the route: beats, runs, tacks, gybes, rounds the marks
 };
 
 // Where the run stands: before the first start, sailing, or paused.
@@ -50,6 +52,7 @@ public:
     Autopilot autopilot;
     Tiller tiller;
     TurnStep turn;
+    Skipper skipper; // steers in route mode
 
     bool manoeuvring() const { return !std::holds_alternative<std::monostate>(manoeuvre); }
     bool tacking() const { return std::holds_alternative<TackManoeuvre>(manoeuvre); }

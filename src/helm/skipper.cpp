@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace veltrim {
 
@@ -28,7 +29,8 @@ double Skipper::offTheWind(const SailingConditions& c, double heading) { return 
 Velocity Skipper::groundTrack(const SailingConditions& c, double heading) {
     const double off = offTheWind(c, heading);
     const double speed = c.speed(off);
-    const double throughWater = heading + side(c, heading) * c.leeway(off);
+    const double offTrue = norm180(heading - c.trueWindFrom);
+    const double throughWater = heading + (offTrue >= 0 ? 1 : -1) * c.leeway(std::fabs(offTrue));
     const double x = speed * std::sin(throughWater * kRad) + c.current.speed * std::sin(c.current.direction * kRad);
     const double y = speed * std::cos(throughWater * kRad) + c.current.speed * std::cos(c.current.direction * kRad);
     return {static_cast<float>(std::hypot(x, y)), static_cast<float>(norm360(std::atan2(x, y) / kRad))};
@@ -42,6 +44,39 @@ double Skipper::headingFor(const SailingConditions& c, double bearing) {
         h = norm360(h + std::clamp(norm180(bearing - g.direction), -30.0, 30.0));
     }
     return h;
+}
+
+// The two boards, one either side of the wind, that reach the mark soonest
+// over the ground: each at the best angle of the polar or freer (up to 40
+// degrees), as the current across makes one board pay more than the other.
+Skipper::Boards Skipper::bestBoards(const SailingConditions& c, double bearing, Board board) {
+    const double first = board == Board::Beat ? c.closeHauled : c.running - 40;
+    const double last = board == Board::Beat ? c.closeHauled + 40 : c.running;
+    const double dx = std::sin(bearing * kRad), dy = std::cos(bearing * kRad);
+    struct Track {
+        double heading, x, y;
+    };
+    std::vector<Track> plus, minus;
+    for (double a = first; a <= last + 1e-9; a += 1) {
+        for (int s : {1, -1}) {
+            const double h = norm360(c.windFrom + s * a);
+            const Velocity g = groundTrack(c, h);
+            (s > 0 ? plus : minus)
+                .push_back({h, g.speed * std::sin(g.direction * kRad), g.speed * std::cos(g.direction * kRad)});
+        }
+    }
+    Boards best{plus.front().heading, minus.front().heading};
+    double fastest = 1e18;
+    for (const Track& p : plus)
+        for (const Track& m : minus) {
+            const double det = p.x * m.y - p.y * m.x;
+            if (std::fabs(det) < 1e-9) continue;
+            const double t1 = (dx * m.y - dy * m.x) / det, t2 = (p.x * dy - p.y * dx) / det;
+            if (t1 < 0 || t2 < 0 || t1 + t2 >= fastest) continue;
+            fastest = t1 + t2;
+            best = {p.heading, m.heading};
+        }
+    return best;
 }
 
 SkipperOrder Skipper::next(const SailingConditions& c, const LegSituation& leg) {
@@ -58,8 +93,14 @@ SkipperOrder Skipper::next(const SailingConditions& c, const LegSituation& leg) 
     }
     // Beating or running: on one side or the other at the best angle.
     const Board board = std::fabs(norm180(leg.bearing - c.windFrom)) < 90 ? Board::Beat : Board::Run;
-    const double angle = board == Board::Beat ? c.closeHauled : c.running;
-    auto headingOn = [&](int s) { return norm360(c.windFrom + s * angle); };
+    // The boards are worked out again on a new board, and every ten orders
+    // (the wind and the bearing move slowly).
+    if (board_ != board || ++ordersSinceBoards_ >= 10) {
+        boards_ = bestBoards(c, leg.bearing, board);
+        ordersSinceBoards_ = 0;
+    }
+    const Boards best = boards_;
+    auto headingOn = [&](int s) { return s > 0 ? best.plus : best.minus; };
     int s = present;
     if (board_ != board) {
         // Entering the beat or the run: the side whose track points nearer the mark.

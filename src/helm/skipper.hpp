@@ -19,9 +19,10 @@ namespace veltrim {
 // What the boat can do in the wind of the moment.
 struct SailingConditions {
     double windFrom = 0;  // the wind over the water comes from, degrees true
+    double trueWindFrom = 0; // the true wind, which sets the leeway's angle and side
     Velocity current;     // the current, towards
-    // Speed through the water (knots) and leeway (degrees, to leeward) at an
-    // angle off the wind, 0..180.
+    // Speed through the water (knots) at an angle off the wind over the
+    // water, and leeway (degrees, to leeward) at an angle off the true wind, 0..180.
     std::function<double(double offTheWind)> speed, leeway;
     double closeHauled = 45; // best angle upwind, off the wind
     double running = 150;    // best angle downwind, off the wind
@@ -59,7 +60,13 @@ public:
     static double offTheWind(const SailingConditions& c, double heading);
 
 private:
+    struct Boards {
+        double plus, minus; // headings with the wind over port, over starboard
+    };
+    static Boards bestBoards(const SailingConditions& c, double bearing, Board board);
     Board board_ = Board::Reach;
+    Boards boards_{0, 0};
+    int ordersSinceBoards_ = 0;
 };
 
 } // namespace veltrim

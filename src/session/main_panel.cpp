@@ -75,6 +75,7 @@ void MainPanel::showMode(HelmMode mode) {
     Glyph_AUTO.imageIndex = mode == HelmMode::Auto ? 0 : 1;
     Glyph_STDBY.imageIndex = mode == HelmMode::Standby ? 0 : 1;
     Glyph_NAV.imageIndex = mode == HelmMode::Nav ? 0 : 1;
+    Glyph_ROUTE.imageIndex = mode == HelmMode::Route ? 0 : 1;
 }
 
 void MainPanel::showTack(TackSide side) {

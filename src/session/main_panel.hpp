@@ -50,11 +50,11 @@ struct MainPanel {
     // Commands.
     Button BtCalC{"SIMULER"}, SpBtPauseRes, BtBestHaul{"Venir au meilleur près"};
     Button SBtVire{"VIRER"}, SBtEmp{"EMPANNER"};
-    Button SpBTAUTO, SpBtStdBY, SpBtNAV{"NAV"}, SpBt10R{"+10"}, SpBtR{"+ 1"}, SpBtL{"- 1"}, SpBT10L{"-10"};
+    Button SpBTAUTO, SpBtStdBY, SpBtNAV{"NAV"}, SpBtROUTE{"ROUTE"}, SpBt10R{"+10"}, SpBtR{"+ 1"}, SpBtL{"- 1"}, SpBT10L{"-10"};
     Button BtModWp{"Modif"};
     TextField EdModCap{"On vire à "};
     TrackBar TrackBarre;
-    Glyph Glyph_AUTO{0}, Glyph_STDBY{2}, Glyph_NAV{1}, GlyphResPause{0};
+    Glyph Glyph_AUTO{0}, Glyph_STDBY{2}, Glyph_NAV{1}, Glyph_ROUTE{1}, GlyphResPause{0};
     TextField LabNav{"NAV : rien reçu"}; // what came from the plotter: valid and refused sentences
     Button MenuParam{"Paramètres"}, MenuOpenCFG{"Ouvrir"};
     Control SwWIFI;

@@ -233,6 +233,7 @@ void Run::tick() {
     const StepResult r = boat.step(stepInputs());
     showTick(r, tack);
     if (r.newSecond) followRoute();
+    if (r.newSecond && helm.mode == HelmMode::Route) sailRoute();
     ticking_ = false;
     if (r.newSecond && onSimulatedSecond) onSimulatedSecond(st.tickCount * 1000 / st.ticksPerSecond);
 }

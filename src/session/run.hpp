@@ -106,6 +106,10 @@ public:
     void previousWaypoint();
     void setLeg(int index);
     void followRoute();
+    // Route mode: the skipper sails the route's legs; false without a route.
+    bool engageRoute();
+    void sailRoute(); // once a simulated second in route mode
+    double corridorHalfWidth = 0.5; // NM either side of a leg, for beating and running
     // The autopilot turns to the heading that makes good the bearing to the
     // waypoint, current and leeway allowed for ("RALLIER").
     void steerToWaypoint();

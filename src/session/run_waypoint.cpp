@@ -30,6 +30,7 @@ void Run::setWaypointFromEntries() {
     st.originWaypoint.name.clear();
     st.legOriginSet = false;
     route.clear();
+    if (helm.mode == HelmMode::Route) engageAuto(); // no route left to sail
     win.LabLeg.setText("");
     showWaypointId(WaypointId(st.waypoint.name));
 }
@@ -79,6 +80,7 @@ void Run::setLeg(int index) {
     win.EdNwpt.text = to.name;
     win.LabLeg.setText(route.legText());
     showWaypointId(route.ids[std::size_t(index)]);
+    helm.skipper.newLeg();
     if (phase == RunPhase::Running) updateWaypoint();
 }
 

@@ -30,6 +30,7 @@ void Run::showControls() {
     win.BtBestHaul.enabled = phase == RunPhase::Running && helm.mode == HelmMode::Auto;
     win.TrackBarre.enabled = allowed(HelmCommand::Tiller);
     win.SpBTAUTO.enabled = win.SpBtStdBY.enabled = win.SpBtNAV.enabled = allowed(HelmCommand::SetMode);
+    win.SpBtROUTE.enabled = allowed(HelmCommand::SetMode) && route.active();
     win.SpBtPauseRes.enabled = allowed(HelmCommand::PauseOrResume);
     // While a run goes, the parameters, the configuration and the network rest.
     win.MenuParam.enabled = win.MenuOpenCFG.enabled = win.SwWIFI.enabled = phase != RunPhase::Running;

@@ -101,6 +101,7 @@ const Keyword kKeywords[] = {
     {"AUTO", ScenarioAction::Auto, ""},
     {"STDBY", ScenarioAction::Standby, ""},
     {"NAV", ScenarioAction::Nav, ""},
+    {"SUIVRE", ScenarioAction::FollowRoute, ""},
     {"+1", ScenarioAction::HeadingStep, ""},
     {"-1", ScenarioAction::HeadingStep, ""},
     {"+10", ScenarioAction::HeadingStep, ""},

@@ -51,6 +51,7 @@ enum class ScenarioAction {
     Auto,
     Standby,
     Nav,
+    FollowRoute, // SUIVRE: the skipper sails the route (route mode)
     HeadingStep,  // value[0]: +1, -1, +10 or -10
     Tiller,       // value[0]: track bar position 0..30
     Tack,

@@ -59,6 +59,7 @@ void ScenarioPlayer::apply(const ScenarioCommand& c) {
     case ScenarioAction::Auto:
     case ScenarioAction::Standby:
     case ScenarioAction::Nav:
+    case ScenarioAction::FollowRoute:
     case ScenarioAction::HeadingStep:
     case ScenarioAction::Tiller:
     case ScenarioAction::Tack:
@@ -138,6 +139,9 @@ void ScenarioPlayer::applyHelm(const ScenarioCommand& c) {
         break;
     case ScenarioAction::Nav:
         refused(c, s.setMode(HelmMode::Nav), "NAV");
+        break;
+    case ScenarioAction::FollowRoute:
+        refused(c, s.setMode(HelmMode::Route), "SUIVRE");
         break;
     case ScenarioAction::HeadingStep: {
         const int v = int(c.values[0]);

@@ -27,7 +27,12 @@ void showCoordinate(const Session::Coordinate& c, TextField& degrees, TextField&
 
 } // namespace
 
-void Session::start() { sim.start(); }
+// A route taken under autopilot is sailed by the skipper (route mode) from
+// the start, or at once when the run goes already.
+void Session::start() {
+    sim.start();
+    if (sim.route.active() && sim.helm.mode == HelmMode::Auto) sim.engageRoute();
+}
 
 bool Session::pause() {
     if (sim.phase != RunPhase::Running || !allows(HelmCommand::PauseOrResume)) return false;
@@ -51,6 +56,7 @@ bool Session::setMode(HelmMode mode) {
     case HelmMode::Auto: sim.engageAuto(); break;
     case HelmMode::Standby: sim.engageStandby(); break;
     case HelmMode::Nav: sim.engageNav(); break;
+    case HelmMode::Route: return sim.engageRoute();
     }
     return true;
 }
@@ -139,7 +145,10 @@ void Session::setWaypoint(const std::string& name, const Coordinate& lat, const 
     sim.setWaypointFromEntries(); // "Modif"
 }
 
-void Session::setRoute(Route route) { sim.setRoute(std::move(route)); }
+void Session::setRoute(Route route) {
+    sim.setRoute(std::move(route));
+    if (sim.phase == RunPhase::Running && sim.route.active() && sim.helm.mode == HelmMode::Auto) sim.engageRoute();
+}
 void Session::nextWaypoint() { sim.nextWaypoint(); }
 void Session::previousWaypoint() { sim.previousWaypoint(); }
 void Session::setArrivalRadius(double nauticalMiles) { sim.st.arrivalRadius = nauticalMiles; }

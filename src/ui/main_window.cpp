@@ -642,6 +642,17 @@ void MainWindow::buildCompass() {
             nav->setStyleSheet(active ? "background-color: #2E8B57; color: white; font-weight: bold;" : "");
         }
     });
+    // ROUTE: the skipper sails the route. Green while it is the helm's mode.
+    auto* route = b_.button(compass, w.SpBtROUTE, QRect(474, 440, 57, 33), [this] { app.setMode(HelmMode::Route); });
+    route->setObjectName("SpBtROUTE");
+    route->setToolTip("Le skipper suit la route chargée : au près, au portant, virements et empannages compris");
+    b_.add([route, &w] {
+        const bool active = w.Glyph_ROUTE.imageIndex == 0;
+        if (route->property("active").toBool() != active || !route->property("active").isValid()) {
+            route->setProperty("active", active);
+            route->setStyleSheet(active ? "background-color: #2E8B57; color: white; font-weight: bold;" : "");
+        }
+    });
     b_.label(layout, w.LabNav, QRect(8, 592, 420, 18), Qt::AlignLeft | Qt::AlignVCenter)->setObjectName("LabNav");
     b_.button(compass, w.SpBt10R, QRect(73, 522, 41, 33), [this] { app.turnBy(10); })->setObjectName("SpBt10R");
     b_.button(compass, w.SpBtR, QRect(122, 522, 41, 33), [this] { app.turnBy(1); })->setObjectName("SpBtR");

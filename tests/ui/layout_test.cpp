@@ -180,7 +180,7 @@ TEST_F(Layout, TheHeadingReadOutLeavesTheRoseClear) {
 // The controls around the rose, each whole and visible: no two of them
 // overlap, so none hides another (the heading read-out once covered NAV).
 TEST_F(Layout, TheControlsAroundTheRoseDoNotOverlap) {
-    const char* names[] = {"SBtVire", "SBtEmp", "SpBTAUTO", "SpBtStdBY", "SpBtNAV", "SpBt10R", "SpBtR",
+    const char* names[] = {"SBtVire", "SBtEmp", "SpBTAUTO", "SpBtStdBY", "SpBtNAV", "SpBtROUTE", "SpBt10R", "SpBtR",
                            "SpBtL", "SpBT10L", "TrackBarre", "zerolabarre", "EdCAP", "LabNav"};
     std::vector<std::pair<std::string, QRect>> rects;
     for (const char* n : names) rects.emplace_back(n, onWindow(find(n)));

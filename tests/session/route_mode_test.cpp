@@ -1,0 +1,142 @@
+// Route mode: the skipper sails legs at every angle off the wind, in light,
+// moderate and strong wind, with and without a current across, on each
+// shipped polar. Every leg must end at its mark in at most 1.12 times the
+// best time the polar allows, worked out here from the polar alone: the
+// best single board, or the best pair of boards, over the ground.
+#include "engine/angles.hpp"
+#include "engine/geodesy.hpp"
+#include "engine/leeway.hpp"
+#include "sim_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+using namespace veltrim;
+
+namespace {
+
+constexpr double kRad = 3.14159265358979323846 / 180;
+
+// Hours for the best one or two boards from the start to a mark at `bearing`
+// and `distance`, in the wind over the water, with the current.
+double bestHours(Polar& polar, int category, double windSpeed, double windFrom, Velocity current, double bearing,
+                 double distance, double trueWind, double trueWindFrom) {
+    struct Board {
+        double x, y;
+    };
+    std::vector<Board> boards;
+    for (int h = 0; h < 360; ++h) {
+        double off = std::fabs(std::remainder(h - windFrom, 360.0));
+        const double speed = polar.BoatSpeed(off, windSpeed);
+        // Leeway as the boat makes it: from the true wind's angle, to its lee side.
+        const double offTrue = std::remainder(h - trueWindFrom, 360.0);
+        const double leeway = LeewayLookup(category, trueWind, std::fabs(offTrue));
+        const double side = offTrue >= 0 ? 1 : -1;
+        const double cw = h + side * leeway;
+        boards.push_back({speed * std::sin(cw * kRad) + current.speed * std::sin(current.direction * kRad),
+                          speed * std::cos(cw * kRad) + current.speed * std::cos(current.direction * kRad)});
+    }
+    const double dx = distance * std::sin(bearing * kRad), dy = distance * std::cos(bearing * kRad);
+    double best = 1e9;
+    for (const Board& a : boards) {
+        // One board: along the bearing, made good.
+        const double along = (a.x * dx + a.y * dy) / distance;
+        const double across = (a.x * dy - a.y * dx) / distance;
+        if (along > 0 && std::fabs(across) < 1e-3 * along) best = std::min(best, distance / along);
+        for (const Board& b : boards) {
+            // Two boards: t1 a + t2 b = d, both times positive.
+            const double det = a.x * b.y - a.y * b.x;
+            if (std::fabs(det) < 1e-9) continue;
+            const double t1 = (dx * b.y - dy * b.x) / det, t2 = (a.x * dy - a.y * dx) / det;
+            if (t1 >= 0 && t2 >= 0) best = std::min(best, t1 + t2);
+        }
+    }
+    return best;
+}
+
+struct Leg {
+    const char* polar;
+    int offTheWind;
+    double distance, wind, current;
+};
+
+// Sails one leg in route mode; the ratio of the time taken to the best time.
+double sailLeg(const Leg& leg, double* hours) {
+    VirtualScheduler clock;
+    veltrim::Run run{clock};
+    run.create();
+    EXPECT_EQ(run.polar.LoadFile(std::string(VELTRIM_SOURCE_DIR) + "/resources/DefPolars/" + leg.polar), "");
+    run.param.ChkB_HDG.setChecked(false);
+    run.param.ChkB_TWS.setChecked(false);
+    run.param.ChkB_TWD.setChecked(false);
+    const double windFrom = 200;
+    const double bearing = std::fmod(windFrom + leg.offTheWind + 360, 360.0);
+    run.win.EdTWS.setText(std::to_string(leg.wind));
+    run.win.EdTWD.setText(std::to_string(windFrom));
+    // The current across the leg, to its right.
+    const double set = std::fmod(bearing + 90, 360.0);
+    run.win.EdFCourant.setText(std::to_string(leg.current));
+    run.win.EdDirCourant.setText(std::to_string(set));
+    run.win.EdHDG.setText(std::to_string(std::fmod(bearing + 45, 360.0)));
+    run.win.EdLATDeg.setText("50");
+    run.win.EdLATMin.setText("0");
+    run.win.EdLGDEG.setText("1");
+    run.win.EdLGMin.setText("0");
+    // The mark on the leg's bearing, in a plane that small (Mercator's minutes).
+    const double markLat = 50 + leg.distance * std::cos(bearing * kRad) / 60;
+    const double markLon = 1 + leg.distance * std::sin(bearing * kRad) / 60 / std::cos(50.1 * kRad);
+    Route route{"essai", {}};
+    Position p;
+    p.set("Marque", markLat, markLon);
+    route.points.push_back(p);
+    run.setRoute(route);
+    run.start();
+    EXPECT_TRUE(run.engageRoute());
+    const double legBearing = RhumbTo(50, 1, markLat, markLon).course;
+    const Velocity surface = AddVelocities({float(leg.wind), float(windFrom)}, {float(leg.current), float(set)});
+    const double best = bestHours(run.polar, run.param.boatCategory, surface.speed, surface.direction,
+                                  {float(leg.current), float(set)}, legBearing,
+                                  RhumbTo(50, 1, markLat, markLon).distance, leg.wind, windFrom);
+    const long limitSeconds = long(best * 3600 * 3) + 600;
+    long seconds = 0, manoeuvring = 0;
+    int tacks = 0;
+    bool was = false;
+    while (!run.st.arrived && seconds < limitSeconds) {
+        clock.advance(1000);
+        ++seconds;
+        const bool now = run.helm.manoeuvring();
+        if (now) ++manoeuvring;
+        if (now && !was) ++tacks;
+        was = now;
+    }
+    EXPECT_LE(manoeuvring, seconds / 10) << tacks << " manoeuvres"; // sailing, not tacking to and fro
+    *hours = best;
+    return run.st.arrived ? seconds / 3600.0 / best : 99;
+}
+
+} // namespace
+
+TEST(RouteMode, EveryLegEndsAtItsMarkNearTheBestTime) {
+    const char* polars[] = {"First31_7.pol", "J122.pol", "Croiseur9m.pol"};
+    const int angles[] = {0, 20, 40, 60, 90, 120, 150, 170, 180};
+    double worst = 0;
+    int legs = 0;
+    std::printf("%-15s %5s %5s %5s %5s %7s %6s\n", "polaire", "angle", "NM", "vent", "cour.", "h mini", "ratio");
+    for (const char* polar : polars)
+        for (double wind : {6.0, 12.0, 25.0})
+            for (double current : {0.0, 1.5})
+                for (double distance : {3.0, 15.0})
+                    for (int angle : angles) {
+                        double best = 0;
+                        const double ratio = sailLeg({polar, angle, distance, wind, current}, &best);
+                        std::printf("%-15s %5d %5.0f %5.0f %5.1f %7.2f %6.3f\n", polar, angle, distance, wind, current,
+                                    best, ratio);
+                        EXPECT_LE(ratio, 1.12) << polar << " " << angle << "° " << distance << " NM " << wind
+                                               << " kn current " << current;
+                        worst = std::max(worst, ratio);
+                        ++legs;
+                    }
+    std::printf("%d legs, worst ratio %.3f\n", legs, worst);
+}
