@@ -25,9 +25,29 @@ using testing::split;
 
 constexpr double kKnot = 1852.0 / 3600;
 
+// The route of the stretch: more points than one message carries, so that
+// it goes out in parts, one a second. Names are the IDs the sentences use.
+struct StretchRoute {
+    std::vector<Position> points;
+    std::vector<std::string> ids;
+    StretchRoute() {
+        for (int i = 0; i < 14; ++i) {
+            Position p;
+            p.lat = 51.1 + 0.01 * i;
+            p.lon = i % 2 ? 359.98 - 0.01 * i : 0.02 + 0.01 * i; // either side of Greenwich
+            points.push_back(p);
+            ids.push_back("Bouee " + std::to_string(i));
+        }
+    }
+};
+const StretchRoute kRoute;
+
 // The state t seconds into the stretch.
 NavigationSnapshot stateAt(double t) {
     NavigationSnapshot n;
+    n.routeName = "Tour du Varne";
+    n.routePoints = &kRoute.points;
+    n.routeIds = &kRoute.ids;
     n.currentPosition.lat = 51.069 + 0.0001 * t;
     n.currentPosition.lon = 0.0005 - 0.0001 * t;
     n.courseThroughWater = float(352 + 3 * t); // 3 degrees a second to starboard, over north
@@ -159,6 +179,7 @@ void checkStretch(GatewayFormat format) {
     EXPECT_TRUE(errors.empty()) << errors.size() << " errors, the first: " << errors.front();
     ASSERT_EQ(decoded.size(), sent.size());
     std::map<std::uint32_t, int> checked;
+    std::vector<int> routePoints; // the parts' first and past-the-end points
     for (std::size_t i = 0; i < sent.size(); ++i) {
         const Sent& s = sent[i];
         const Decoded& d = decoded[i];
@@ -245,14 +266,43 @@ void checkStretch(GatewayFormat format) {
             EXPECT_EQ(d.fields.at("industryGroup"), "Marine Industry");
             ++checked[d.pgn];
         }
+        // The route: its name, and the points of this part where the route has them.
+        if (d.pgn == 129285) {
+            EXPECT_EQ(d.fields.at("routeName"), "Tour du Varne");
+            const int start = int(*value("startRps")), count = int(*value("nitems"));
+            EXPECT_GT(count, 0);
+            EXPECT_LE(start + count, int(kRoute.points.size()));
+            for (int k = 0; k < count; ++k) {
+                const std::string at = "[" + std::to_string(k) + "]";
+                const Position& p = kRoute.points[std::size_t(start + k)];
+                EXPECT_EQ(*value("wpId" + at), start + k);
+                EXPECT_EQ(d.fields.at("wpName" + at), kRoute.ids[std::size_t(start + k)]);
+                EXPECT_NEAR(*value("wpLatitude" + at), p.lat, 1e-7);
+                EXPECT_NEAR(*value("wpLongitude" + at), Fold180(p.lon), 1e-7);
+            }
+            routePoints.insert(routePoints.end(), {start, start + count});
+            ++checked[d.pgn];
+        }
         if (d.pgn == 126996) {
             EXPECT_EQ(d.fields.at("modelId"), "VeltrimNMEA");
             EXPECT_EQ(d.fields.at("modelVersion"), "simulateur");
             ++checked[d.pgn];
         }
     }
-    // Every PGN of the table had its values checked.
-    for (const PgnRow& row : kPgnTable) EXPECT_GT(checked[row.pgn], 0) << row.pgn << " " << row.name;
+    // Every PGN of the instruments had its values checked (AIS below).
+    for (const PgnRow& row : kPgnTable)
+        if (row.occasion != Occasion::AisReport) EXPECT_GT(checked[row.pgn], 0) << row.pgn << " " << row.name;
+    // The parts follow on from each other and, in turn, give the whole route.
+    ASSERT_GE(routePoints.size(), 4u);
+    EXPECT_EQ(routePoints[0], 0);
+    EXPECT_GT(routePoints[1], 0);
+    bool wholeRoute = false;
+    for (std::size_t k = 0; k + 2 < routePoints.size(); k += 2) {
+        const int next = routePoints[k + 1] == int(kRoute.points.size()) ? 0 : routePoints[k + 1];
+        EXPECT_EQ(routePoints[k + 2], next) << "part " << k / 2;
+        wholeRoute = wholeRoute || routePoints[k + 1] == int(kRoute.points.size());
+    }
+    EXPECT_TRUE(wholeRoute);
 }
 
 TEST(CanboatReads, YachtDevicesRaw) { checkStretch(GatewayFormat::YachtDevicesRaw); }
