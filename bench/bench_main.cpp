@@ -112,12 +112,17 @@ BENCHMARK(BM_AisTrafficSecond);
 
 // NMEA 2000: one simulated second of every PGN of the table (ten ticks of the
 // bus), each message framed and written as gateway lines, in both formats.
+// A simulated second on the NMEA 2000 bus: the instruments' PGNs and the
+// AIS PGNs of `targets` ships reporting on their schedule (class A at 10 s,
+// one in five class B at 30 s, static data every six minutes, all of it
+// spread over the seconds as stations are), into gateway lines.
 static void BM_Nmea2000Second(benchmark::State& state) {
     VirtualScheduler scheduler;
     Run sim(scheduler);
     sailForAMinute(scheduler, sim);
     const NavigationSnapshot nav = sim.navigation();
     const bool actisense = state.range(0) == 1;
+    const int targetCount = int(state.range(1));
     n2k::BusSender sender;
     n2k::GatewayLines gateway(actisense ? n2k::GatewayFormat::ActisenseAscii : n2k::GatewayFormat::YachtDevicesRaw);
     std::size_t bytes = 0;
@@ -125,16 +130,50 @@ static void BM_Nmea2000Second(benchmark::State& state) {
     sender.onMessage = [&](const n2k::Message& m, const n2k::PgnRow& row, const LocalTime& utc) {
         gateway.write(m, row.fastPacket, utc, line);
     };
+    std::vector<AisTarget> targets(static_cast<std::size_t>(targetCount));
+    std::vector<std::int64_t> nextPosition, nextStatic;
+    for (int i = 0; i < targetCount; ++i) {
+        AisTarget& t = targets[std::size_t(i)];
+        t.mmsi = 227000000u + std::uint32_t(i);
+        t.name = "CIBLE " + std::to_string(i);
+        t.callSign = "FV" + std::to_string(1000 + i);
+        t.destination = "DOUVRES";
+        t.aisClass = i % 5 == 4 ? AisClass::B : AisClass::A;
+        t.toBow = 50, t.toStern = 10, t.toPort = 6, t.toStarboard = 6;
+        t.position.lat = 51 + i * 0.001, t.position.lon = 1.3 + i * 0.001;
+        t.course = float(i * 7 % 360), t.speed = 10;
+        nextPosition.push_back(i * 97 % PositionReportIntervalMs(t));
+        nextStatic.push_back(i * 3601 % kStaticReportIntervalMs);
+    }
     const LocalTime start{2026, 6, 1, 10, 0, 0, 0};
     std::int64_t ms = 0;
     sender.advance(ms, nav, start); // the address claim and the product, once a minute, are past
     for (auto _ : state) {
         for (int tick = 0; tick < 10; ++tick) {
             ms += 100;
-            sender.advance(ms, nav, AddMilliseconds(start, ms));
+            const LocalTime utc = AddMilliseconds(start, ms);
+            sender.advance(ms, nav, utc);
+            if (tick != 9) continue;
+            for (std::size_t i = 0; i < targets.size(); ++i) {
+                const AisTarget& t = targets[i];
+                const bool classA = t.aisClass == AisClass::A;
+                if (ms >= nextPosition[i]) {
+                    nextPosition[i] += PositionReportIntervalMs(t);
+                    sender.sendAis({t, classA ? 1 : 18, 0, 'A', utc.second, false}, utc);
+                }
+                if (ms >= nextStatic[i]) {
+                    nextStatic[i] += kStaticReportIntervalMs;
+                    if (classA) {
+                        sender.sendAis({t, 5, 0, 'B', utc.second, false}, utc);
+                    } else {
+                        sender.sendAis({t, 24, 0, 'B', utc.second, false}, utc);
+                        sender.sendAis({t, 24, 1, 'B', utc.second, false}, utc);
+                    }
+                }
+            }
         }
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["bytes/s"] = benchmark::Counter(double(bytes) / double(state.iterations()));
 }
-BENCHMARK(BM_Nmea2000Second)->Arg(0)->Arg(1)->ArgName("actisense");
+BENCHMARK(BM_Nmea2000Second)->ArgsProduct({{0, 1}, {0, 100}})->ArgNames({"actisense", "targets"});

@@ -52,6 +52,8 @@ const OptionSpec kOptions[] = {
     {"n2k-format", "ydraw|n2kascii", "forme des lignes NMEA 2000 : Yacht Devices RAW (ydraw, une trame CAN par "
                                      "ligne, par défaut) ou Actisense N2K ASCII (n2kascii, un PGN entier par ligne)",
      true},
+    {"n2k-record", "FICHIER", "enregistre les lignes NMEA 2000 (forme de --n2k-format, CR LF), lignes entières, "
+                              "écrites au moins chaque seconde", true},
     {"serial", "PÉRIPHÉRIQUE[:BAUDS]", "écrit sur un port série (4800 bauds par défaut)", true},
     {"variations", "none|wind|all", "ce qui varie de lui-même : rien (none, le vent reste tel que donné), le vent "
                                     "(wind : force et direction) ou le vent et le cap (all) ; sans elle, les réglages "
@@ -155,7 +157,8 @@ std::string readHeadlessValues(const QCommandLineParser& p, HeadlessOptions& o) 
     o.nav = p.isSet("nav");
     // A path may not be empty: "--record ''" would record nothing, silently.
     for (auto [name, field] : {std::pair{"config", &o.config}, {"polar", &o.polar}, {"route", &o.route},
-                               {"scenario", &o.scenario}, {"record", &o.record}}) {
+                               {"scenario", &o.scenario}, {"record", &o.record},
+                               {"n2k-record", &o.n2kRecord}}) {
         if (!p.isSet(name)) continue;
         *field = value(name);
         if (field->empty()) return std::string("l'option --") + name + " attend un nom de fichier, pas un texte vide";
@@ -198,9 +201,11 @@ std::string readHeadlessValues(const QCommandLineParser& p, HeadlessOptions& o) 
         else
             return "forme NMEA 2000 invalide : " + ShownText(v) +
                    " (ydraw : Yacht Devices RAW, n2kascii : Actisense N2K ASCII)";
-        if (!o.n2kTcpPort && o.n2kUdpHost.empty())
-            return "--n2k-format choisit la forme des lignes NMEA 2000 : il faut aussi --n2k-tcp PORT ou "
-                   "--n2k-udp ADRESSE:PORT";
+        o.n2kFormatGiven = true;
+        // The configuration's [N2K] section may name the outputs.
+        if (!o.n2kTcpPort && o.n2kUdpHost.empty() && o.n2kRecord.empty() && o.config.empty())
+            return "--n2k-format choisit la forme des lignes NMEA 2000 : il faut aussi --n2k-tcp PORT, "
+                   "--n2k-udp ADRESSE:PORT, --n2k-record FICHIER ou une configuration (--config) qui les donne";
     }
     if (p.isSet("serial") && !parseSerial(v = value("serial"), o))
         return "vitesse série invalide : " + ShownText(v.substr(v.rfind(':') + 1)) + " bauds";
@@ -333,6 +338,32 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::strin
         return std::nullopt;
     }
     return c->headless;
+}
+
+std::string ApplyNmea2000Setup(const SetupFile::Nmea2000& n, const std::string& configFolder, HeadlessOptions& o) {
+    const std::string where = "[N2K] de la configuration : ";
+    if (n.format && !o.n2kFormatGiven) {
+        if (*n.format == "ydraw")
+            o.n2kFormat = n2k::GatewayFormat::YachtDevicesRaw;
+        else if (*n.format == "n2kascii")
+            o.n2kFormat = n2k::GatewayFormat::ActisenseAscii;
+        else
+            return where + "Format=" + ShownText(*n.format) +
+                   " invalide (ydraw : Yacht Devices RAW, n2kascii : Actisense N2K ASCII)";
+    }
+    if (n.tcpPort && !o.n2kTcpPort) {
+        if (!parsePort(*n.tcpPort, o.n2kTcpPort)) return where + "TcpPort=" + ShownText(*n.tcpPort) + " n'est pas un port";
+        if (o.n2kTcpPort == o.tcpPort)
+            return where + "TcpPort=" + *n.tcpPort + " est aussi le port de --tcp : NMEA 2000 et NMEA 0183 ont "
+                           "chacun leur serveur";
+    }
+    if (n.udp && o.n2kUdpHost.empty() && !parseUdp(*n.udp, o.n2kUdpHost, o.n2kUdpPort))
+        return where + "Udp=" + ShownText(*n.udp) +
+               " invalide (forme ADRESSE:PORT, adresse IPv4, ou IPv6 entre crochets : [::1]:2000)";
+    // A file named without a folder lies beside the configuration.
+    if (n.record && o.n2kRecord.empty())
+        o.n2kRecord = n.record->front() == '/' || configFolder.empty() ? *n.record : configFolder + "/" + *n.record;
+    return {};
 }
 
 } // namespace veltrim

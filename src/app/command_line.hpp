@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/clock.hpp"
+#include "config/setup_file.hpp"
 #include "n2k/gateway_text.hpp"
 #include "session/variations.hpp"
 
@@ -44,6 +45,8 @@ struct HeadlessOptions {
     std::string n2kUdpHost;
     int n2kUdpPort = 0;
     n2k::GatewayFormat n2kFormat = n2k::GatewayFormat::YachtDevicesRaw;
+    bool n2kFormatGiven = false; // else the configuration's [N2K] Format, if any
+    std::string n2kRecord;       // the gateway lines into a file
     std::string serialDevice;
     int serialBaud = 4800;
     std::string scenario;
@@ -62,6 +65,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
 
 // The options that follow "--headless".
 std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::string>& args, std::string& error);
+
+// The configuration's [N2K] section under the options: each key counts
+// where the command line gave no value for it. A relative Record is taken
+// from `configFolder`. "" or the French reason a key is refused.
+std::string ApplyNmea2000Setup(const SetupFile::Nmea2000& setup, const std::string& configFolder,
+                               HeadlessOptions& options);
 
 // What --help prints: every option, the exit codes and the signals.
 std::string UsageText();

@@ -5,6 +5,8 @@
 #include "app/stop_signals.hpp"
 #include "config/configuration_keys.hpp"
 #include "config/gpx.hpp"
+#include "config/ini_document.hpp"
+#include "config/setup_file.hpp"
 #include "config/settings.hpp"
 #include "config/text_file.hpp"
 #include "n2k/bus_sender.hpp"
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 namespace veltrim {
 
@@ -379,12 +382,31 @@ n2k::Device nmea2000Device() {
 
 // An output that would write over an input is refused before anything is written.
 std::string checkOutputPaths(const HeadlessOptions& o, const Inputs& in) {
-    if (o.record.empty()) return {};
-    for (const auto& [option, path] : in.paths)
-        if (SameFile(o.record, path))
-            return "--record " + ShownText(o.record) + " est aussi " + option + " : il serait remplacé par les "
-                   "phrases ; choisissez un autre fichier d'enregistrement";
+    for (const auto& [output, file, what] : {std::tuple{"--record", &o.record, "phrases"},
+                                             {"--n2k-record", &o.n2kRecord, "lignes NMEA 2000"}}) {
+        if (file->empty()) continue;
+        for (const auto& [option, path] : in.paths)
+            if (SameFile(*file, path))
+                return std::string(output) + " " + ShownText(*file) + " est aussi " + option +
+                       " : il serait remplacé par les " + what + " ; choisissez un autre fichier d'enregistrement";
+    }
+    // Two recordings into one file would mix their lines.
+    if (!o.record.empty() && !o.n2kRecord.empty() &&
+        (o.record == o.n2kRecord || SameFile(o.record, o.n2kRecord)))
+        return "--record et --n2k-record nomment le même fichier " + ShownText(o.record) +
+               " : NMEA 0183 et NMEA 2000 s'enregistrent chacun dans le sien";
     return {};
+}
+
+// The configuration's [N2K] section under the NMEA 2000 options.
+std::string readNmea2000Section(HeadlessOptions& o) {
+    if (o.config.empty()) return {};
+    std::string error;
+    const IniDocument ini = IniDocument::Load(o.config, &error);
+    if (!error.empty()) return error;
+    const SetupFile setup = ReadSetupFile(ini);
+    if (!setup.nmea2000) return {};
+    return ApplyNmea2000Setup(*setup.nmea2000, std::filesystem::path(o.config).parent_path().string(), o);
 }
 
 // The run: the application, its outputs, the loop, the report.
@@ -408,9 +430,10 @@ private:
     bool openSerial();
     bool openNmea2000();
     void sendNmea2000();
+    LocalTime nmea2000Time() const; // UTC
     bool othersServing() const {
         return o_.toStdout || o_.tcpPort || !o_.udpHost.empty() || o_.n2kTcpPort || !o_.n2kUdpHost.empty() ||
-               (record_ && !record_->failed());
+               (record_ && !record_->failed()) || (n2kRecord_ && !n2kRecord_->failed());
     }
     void runAtFullSpeed(std::int64_t durationMs);
     void runPaced(std::int64_t durationMs);
@@ -423,7 +446,7 @@ private:
     ConsolePrompts prompts_;
     Application app_;
     SessionCalls session_;
-    std::unique_ptr<Recording> record_;
+    std::unique_ptr<Recording> record_, n2kRecord_;
     std::unique_ptr<StandardOutput> stdout_;
     FanOut fanOut_;
     NetworkLink udpLink_;
@@ -459,16 +482,17 @@ int HeadlessRun::applyInputs(Inputs& in) {
 }
 
 int HeadlessRun::openOutputs() {
-    if (!o_.record.empty()) {
-        const int fd = OpenOutputFile(o_.record);
+    for (auto [path, recording] : {std::pair{&o_.record, &record_}, {&o_.n2kRecord, &n2kRecord_}}) {
+        if (path->empty()) continue;
+        const int fd = OpenOutputFile(*path);
         if (fd < 0) {
             const int e = errno;
-            say("impossible d'écrire " + ShownText(o_.record) + " : " +
+            say("impossible d'écrire " + ShownText(*path) + " : " +
                 (e == ENXIO ? std::string("c'est un tube nommé que personne ne lit (lancez d'abord son lecteur)")
                             : FrenchReason(e)));
             return kExitFailed;
         }
-        record_ = std::make_unique<Recording>(o_.record, fd);
+        *recording = std::make_unique<Recording>(*path, fd);
     }
     if (o_.toStdout) stdout_ = std::make_unique<StandardOutput>(!o_.max);
     session_.onSentence([this](const std::string& s) {
@@ -494,9 +518,10 @@ bool HeadlessRun::openNetwork() {
 }
 
 // The NMEA 2000 instruments speak every tenth of a simulated second while the
-// boat sails; their gateway lines go to the TCP clients and the UDP address.
+// boat sails, and the AIS receiver as each station reports; their gateway
+// lines go to the TCP clients, the UDP address and the recording.
 bool HeadlessRun::openNmea2000() {
-    if (!o_.n2kTcpPort && o_.n2kUdpHost.empty()) return true;
+    if (!o_.n2kTcpPort && o_.n2kUdpHost.empty() && o_.n2kRecord.empty()) return true;
     if (o_.n2kTcpPort) {
         n2kTcp_.onClientDropped = [](const std::string& notice) { say("NMEA 2000 : " + notice); };
         if (n2kTcp_.startTcpServer(std::uint16_t(o_.n2kTcpPort)) != ServerStart::Listening) {
@@ -510,8 +535,16 @@ bool HeadlessRun::openNmea2000() {
         n2kOut_.sinks.push_back(&n2kUdp_);
     }
     bus_.onMessage = [this](const n2k::Message& m, const n2k::PgnRow& row, const LocalTime& utc) {
-        gatewayLines_.write(m, row.fastPacket, utc, [this](const std::string& line) { n2kOut_.TransmitSentence(line); });
+        gatewayLines_.write(m, row.fastPacket, utc, [this](const std::string& line) {
+            n2kOut_.TransmitSentence(line);
+            if (n2kRecord_) n2kRecord_->add(line);
+        });
     };
+    // The own ship's !AIVDO stays on NMEA 0183: on the bus the instruments
+    // already say where the boat is.
+    app_.ais.onReport([this](const AisReport& r) {
+        if (!r.own && session_.running()) bus_.sendAis(r, nmea2000Time());
+    });
     n2kTimer_.onTimer = [this] { sendNmea2000(); };
     n2kTimer_.setEnabled(true);
     return true;
@@ -522,8 +555,11 @@ void HeadlessRun::sendNmea2000() {
         bus_.restart();
         return;
     }
-    const LocalTime utc = AddMilliseconds(clock_.now(), std::llround(session_.utcOffsetHours() * 3600000));
-    bus_.advance(scheduler_.now(), session_.navigation(), utc);
+    bus_.advance(scheduler_.now(), session_.navigation(), nmea2000Time());
+}
+
+LocalTime HeadlessRun::nmea2000Time() const {
+    return AddMilliseconds(clock_.now(), std::llround(session_.utcOffsetHours() * 3600000));
 }
 
 bool HeadlessRun::openSerial() {
@@ -612,6 +648,7 @@ void HeadlessRun::runPaced(std::int64_t durationMs) {
     });
     QObject::connect(&flushTimer, &QTimer::timeout, &qapp_, [this] {
         if (record_) record_->tick();
+        if (n2kRecord_) n2kRecord_->tick();
         if (stdout_) stdout_->tick();
     });
     stopPoll.start(100);
@@ -632,10 +669,11 @@ int HeadlessRun::report() {
     if (const std::string incoming = session_.incomingSummary(o_.nav); !incoming.empty())
         say("bilan des phrases reçues : " + incoming);
     bool lost = serialLost_ || (stdout_ && stdout_->failed()); // said when it happened
-    if (record_) {
-        record_->close();
-        lost = lost || record_->failed();
-    }
+    for (const auto& recording : {record_.get(), n2kRecord_.get()})
+        if (recording) {
+            recording->close();
+            lost = lost || recording->failed();
+        }
     if (const std::uint64_t refused = session_.serialRefused())
         say("bilan : " + std::to_string(refused) + (refused == 1 ? " phrase perdue" : " phrases perdues") +
             " sur le port série " + ShownText(o_.serialDevice) + " (file pleine)");
@@ -645,7 +683,8 @@ int HeadlessRun::report() {
 
 } // namespace
 
-int RunHeadless(const HeadlessOptions& o) {
+int RunHeadless(const HeadlessOptions& given) {
+    HeadlessOptions o = given;
     int argc = 1;
     char name[] = "veltrimnmea";
     char* argv[] = {name, nullptr};
@@ -655,6 +694,7 @@ int RunHeadless(const HeadlessOptions& o) {
     // Every input is read and checked before any output is opened.
     Inputs inputs;
     std::string error = loadInputs(o, inputs);
+    if (error.empty()) error = readNmea2000Section(o);
     if (error.empty()) error = checkOutputPaths(o, inputs);
     if (!error.empty()) {
         sayEscaped(error);
@@ -662,10 +702,10 @@ int RunHeadless(const HeadlessOptions& o) {
     }
     // A run that sends nothing anywhere would sail in silence.
     if (!o.toStdout && o.record.empty() && !o.tcpPort && o.udpHost.empty() && o.serialDevice.empty() &&
-        !o.n2kTcpPort && o.n2kUdpHost.empty()) {
+        !o.n2kTcpPort && o.n2kUdpHost.empty() && o.n2kRecord.empty()) {
         say("aucune sortie : la simulation n'enverrait ses phrases nulle part ; ajoutez --stdout, "
-            "--record FICHIER, --tcp PORT, --udp ADRESSE:PORT, --serial PÉRIPHÉRIQUE, --n2k-tcp PORT ou "
-            "--n2k-udp ADRESSE:PORT");
+            "--record FICHIER, --tcp PORT, --udp ADRESSE:PORT, --serial PÉRIPHÉRIQUE, --n2k-tcp PORT, "
+            "--n2k-udp ADRESSE:PORT ou --n2k-record FICHIER");
         return kExitBadInput;
     }
     if (StopSignals::requested()) return StopSignals::exitCode();

@@ -127,6 +127,17 @@ SetupFile ReadSetupFile(const IniDocument& ini) {
     f.depthTalker = readTalker(ini, "iSound");
     f.speedTalker = readTalker(ini, "iSpeedo");
     f.weatherTalker = readTalker(ini, "iWind");
+    if (ini.hasSection("N2K")) {
+        SetupFile::Nmea2000 n;
+        auto read = [&](const char* key, std::optional<std::string>& to) {
+            if (auto v = ini.get("N2K", key); v && !v->empty()) to = *v;
+        };
+        read("Format", n.format);
+        read("TcpPort", n.tcpPort);
+        read("Udp", n.udp);
+        read("Record", n.record);
+        f.nmea2000 = n;
+    }
     return f;
 }
 
@@ -170,6 +181,14 @@ void WriteSetupFile(const SetupFile& f, IniDocument& ini) {
     ini.set("NMEA", "iInst", "II");
     ini.set("NMEA", "iPilot", "AP");
     ini.set("NMEA", "iCompas", "HC");
+    // Written only when there is one: a file that never had it stays as an
+    // older version wrote it.
+    if (const auto& n = f.nmea2000) {
+        ini.set("N2K", "Format", n->format.value_or(""));
+        ini.set("N2K", "TcpPort", n->tcpPort.value_or(""));
+        ini.set("N2K", "Udp", n->udp.value_or(""));
+        ini.set("N2K", "Record", n->record.value_or(""));
+    }
 }
 
 } // namespace veltrim

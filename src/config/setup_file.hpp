@@ -1,6 +1,6 @@
 // A whole set-up as a configuration file (or the settings file) holds it,
 // read into typed values and written back. Sections: REPERTOIRES, Parametres,
-// NavDATA, COM, WIFI, NMEA. Numbers are read with the tolerant reader ("."
+// NavDATA, COM, WIFI, NMEA, N2K. Numbers are read with the tolerant reader ("."
 // or ",") and kept within their range; what a file leaves out stays unset, so
 // that reading it changes only what it says.
 #pragma once
@@ -60,6 +60,16 @@ struct SetupFile {
     std::map<std::string, bool> sentences = DefaultSentenceKeys();
     static std::map<std::string, bool> DefaultSentenceKeys();
     std::optional<std::string> positionTalker, depthTalker, speedTalker, weatherTalker;
+
+    // [N2K]: the NMEA 2000 outputs of headless runs, as written (checked
+    // where they are used): Format=ydraw|n2kascii, TcpPort=PORT,
+    // Udp=ADDRESS:PORT, Record=FILE. Unset when the file has no such section
+    // (older versions neither write nor read it); an empty key is unset.
+    struct Nmea2000 {
+        std::optional<std::string> format, tcpPort, udp, record;
+        bool operator==(const Nmea2000&) const = default;
+    };
+    std::optional<Nmea2000> nmea2000;
 
     // What reading found wrong, one French sentence a key ("ligne 12 :
     // iTWS=-20 hors de 0 à 100 nœuds ; 0 retenu"): values that are not

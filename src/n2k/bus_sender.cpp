@@ -37,22 +37,35 @@ void BusSender::advance(std::int64_t nowMs, const NavigationSnapshot& nav, const
         skySecond_ = utcSecond;
         sky_ = SkyAt(utc);
     }
-    const Inputs in{nav, utc, sky_, device_, sid_, rateOfTurn_, logMetres_, tripMetres_};
+    const Inputs in{nav, utc, sky_, device_, sid_, rateOfTurn_, logMetres_, tripMetres_, nowMs / 1000};
+    const bool route = RouteSet(nav);
     for (std::size_t i = 0; i < kPgnTable.size(); ++i) {
-        if (due_[i] > nowMs) continue;
         const PgnRow& row = kPgnTable[i];
+        if (row.occasion == Occasion::AisReport || due_[i] > nowMs) continue;
         // The next time from the due one, so that a late tick does not drift
         // the interval; after a long gap, from now.
         due_[i] += row.intervalMs;
         if (due_[i] <= nowMs) due_[i] = nowMs + row.intervalMs;
-        message_.pgn = row.pgn;
-        message_.priority = row.priority;
-        message_.source = kSourceAddress;
-        message_.destination = kBroadcast;
-        FieldWriter w(message_.data);
-        row.build(in, w);
-        if (onMessage) onMessage(message_, row, utc);
+        if (row.occasion == Occasion::WhileRouteSet && !route) continue;
+        send(row, in, utc);
     }
+}
+
+void BusSender::sendAis(const AisReport& report, const LocalTime& utc) {
+    Inputs in{noNavigation_, utc, sky_, device_, sid_};
+    in.ais = &report;
+    for (const PgnRow& row : kPgnTable)
+        if (row.occasion == Occasion::AisReport && row.answers(report)) send(row, in, utc);
+}
+
+void BusSender::send(const PgnRow& row, const Inputs& in, const LocalTime& utc) {
+    message_.pgn = row.pgn;
+    message_.priority = row.priority;
+    message_.source = kSourceAddress;
+    message_.destination = kBroadcast;
+    FieldWriter w(message_.data);
+    row.build(in, w);
+    if (onMessage) onMessage(message_, row, utc);
 }
 
 void GatewayLines::write(const Message& m, bool fastPacket, const LocalTime& utc,

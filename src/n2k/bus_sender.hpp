@@ -24,6 +24,9 @@ public:
     // Sends every PGN due at `nowMs` (milliseconds of simulated time, never
     // going back), with `utc` the same instant as a date and time.
     void advance(std::int64_t nowMs, const NavigationSnapshot& nav, const LocalTime& utc);
+    // The NMEA 2000 messages of an AIS report (the receiver hands each
+    // message it hears to the bus), at the instant `utc`.
+    void sendAis(const AisReport& report, const LocalTime& utc);
     // Everything starts again at the next advance: the address claim first,
     // the log's trip at zero.
     void restart();
@@ -44,6 +47,9 @@ private:
     std::int64_t skySecond_ = INT64_MIN;
     Constellation sky_;
     Message message_; // reused: its buffer keeps its room
+    NavigationSnapshot noNavigation_;
+
+    void send(const PgnRow& row, const Inputs& in, const LocalTime& utc);
 };
 
 // Turns messages into the lines of a gateway: one per CAN frame (Yacht

@@ -67,4 +67,12 @@ void FieldWriter::fixedText(const char* id, std::string_view text, int bytes) {
     for (int i = 0; i < bytes; ++i) put(i < int(text.size()) ? std::uint8_t(text[i]) : 0xFF, 8);
 }
 
+void FieldWriter::variableText(const char* id, std::string_view text) {
+    if (text.size() > 253) text = text.substr(0, 253);
+    note(id, int(text.size() + 2) * 8, 0, false, FieldTrace::VariableText);
+    put(text.size() + 2, 8);
+    put(1, 8);
+    for (char c : text) put(std::uint8_t(c), 8);
+}
+
 } // namespace veltrim::n2k

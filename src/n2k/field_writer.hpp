@@ -19,7 +19,7 @@ struct FieldTrace {
     int bits;
     double resolution; // 0 for what is not a number (lookups, reserved bits, text)
     bool isSigned;
-    enum Kind { Number, Lookup, Reserved, Spare, Text } kind;
+    enum Kind { Number, Lookup, Reserved, Spare, Text, VariableText } kind;
 };
 
 class FieldWriter {
@@ -37,6 +37,9 @@ public:
     void spare(const char* id, int bits);    // all zeros
     // A text of fixed length, padded with 0xFF.
     void fixedText(const char* id, std::string_view text, int bytes);
+    // A text of its own length: a byte of length (the text and these two
+    // bytes), a byte of encoding (1: ASCII), the characters, at most 253.
+    void variableText(const char* id, std::string_view text);
 
     // The largest raw value an unsigned field of this width carries as a
     // number; the codes above it say "out of range", "reserved" and "not available".

@@ -1,7 +1,11 @@
 #include "n2k/pgn_table.hpp"
 
 #include "engine/angles.hpp"
+#include "n2k/can_frame.hpp"
+#include "nmea/ais_encoder.hpp"
+#include "nmea/nmea_text.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace veltrim::n2k {
@@ -243,7 +247,190 @@ void productInformation(const Inputs& in, FieldWriter& w) {
     w.unsignedNumber("loadEquivalency", 1, 8, 1);
 }
 
+// Navigation - route/WP information: the route sailed, forward, its points
+// from `startRps` on, as many as one fast packet carries; each second the next
+// part, so that a plotter learns a long route in turn, as RTE gives it.
+struct RoutePart {
+    std::string name;
+    std::size_t start = 0, count = 0, total = 0;
+};
+RoutePart routePart(const Inputs& in) {
+    const NavigationSnapshot& n = in.nav;
+    RoutePart part;
+    part.name = SafeNmeaName(n.routeName).substr(0, 20);
+    part.total = n.routePoints->size();
+    // Fixed fields, the name with its two bytes; each point: ID, its name, position.
+    const std::size_t fixed = 2 + 2 + 2 + 2 + 1 + (2 + part.name.size()) + 1;
+    std::vector<std::size_t> starts{0};
+    std::size_t bytes = fixed;
+    for (std::size_t i = 0; i < part.total; ++i) {
+        const std::size_t item = 2 + (2 + (*n.routeIds)[i].size()) + 8;
+        if (bytes + item > kFastPacketMaxBytes && i > starts.back()) {
+            starts.push_back(i);
+            bytes = fixed;
+        }
+        bytes += item;
+    }
+    const std::size_t k = std::size_t(in.second % std::int64_t(starts.size()));
+    part.start = starts[k];
+    part.count = (k + 1 < starts.size() ? starts[k + 1] : part.total) - part.start;
+    return part;
+}
+void routeWpInformation(const Inputs& in, FieldWriter& w) {
+    const NavigationSnapshot& n = in.nav;
+    const RoutePart part = routePart(in);
+    w.unsignedNumber("startRps", double(part.start), 16, 1);
+    w.unsignedNumber("nitems", double(part.count), 16, 1);
+    w.unsignedNumber("databaseId", 0, 16, 1);
+    w.unsignedNumber("routeId", 0, 16, 1);
+    w.lookup("navigationDirectionInRoute", 0, 3); // forward
+    w.lookup("supplementaryRouteWpDataAvailable", 0, 2);
+    w.reserved("reserved", 3);
+    w.variableText("routeName", part.name);
+    w.reserved("reserved9", 8);
+    for (std::size_t i = part.start; i < part.start + part.count; ++i) {
+        const Position& p = (*n.routePoints)[i];
+        w.unsignedNumber("wpId", double(i), 16, 1);
+        w.variableText("wpName", (*n.routeIds)[i]);
+        w.signedNumber("wpLatitude", p.lat, 32, 1e-7);
+        w.signedNumber("wpLongitude", Fold180(p.lon), 32, 1e-7);
+    }
+}
+
+// AIS: the fields of the radio message in NMEA 2000's units. The receiver
+// heard it on the channel the reporter chose (0 channel A, 1 channel B).
+int transceiver(const AisReport& r) { return r.channel == 'B' ? 1 : 0; }
+// The dimensions from the position reference; 0 in AIS means unknown.
+double orNotAvailable(double v) { return v > 0 ? v : kNotAvailable; }
+std::string aisText(std::string_view text, std::size_t chars) {
+    std::string t = AisText(text).substr(0, chars);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+}
+
+void aisHeader(const AisReport& r, FieldWriter& w) {
+    w.lookup("messageId", r.messageType, 6);
+    w.lookup("repeatIndicator", 0, 2);
+    w.unsignedNumber("userId", r.target.mmsi, 32, 1);
+}
+// Position, accuracy (1: better than 10 m), RAIM off, time stamp's second,
+// COG, SOG, the radio status, the receiver, the heading.
+void aisPosition(const Inputs& in, FieldWriter& w) {
+    const AisReport& r = *in.ais;
+    const AisTarget& t = r.target;
+    w.signedNumber("longitude", Fold180(t.position.lon), 32, 1e-7);
+    w.signedNumber("latitude", t.position.lat, 32, 1e-7);
+    w.lookup("positionAccuracy", 1, 1);
+    w.lookup("raim", 0, 1);
+    w.lookup("timeStamp", std::clamp(r.utcSecond, 0, 63), 6);
+    w.unsignedNumber("cog", direction(t.course), 16, 1e-4);
+    w.unsignedNumber("sog", t.speed * kKnot, 16, 0.01);
+    w.unsignedNumber("communicationState", 0, 19, 1);
+    w.lookup("aisTransceiverInformation", transceiver(r), 5);
+    w.unsignedNumber("heading", direction(t.heading()), 16, 1e-4);
+}
+
+// Class A position report (messages 1, 2, 3): rate of turn in rad/s,
+// navigation status, no special manoeuvre.
+void aisClassAPositionReport(const Inputs& in, FieldWriter& w) {
+    const AisTarget& t = in.ais->target;
+    aisHeader(*in.ais, w);
+    aisPosition(in, w);
+    w.signedNumber("rateOfTurn", radians(t.rateOfTurn) / 60, 16, 3.125e-5);
+    w.lookup("navStatus", std::clamp(t.navigationStatus, 0, 15), 4);
+    w.lookup("specialManeuverIndicator", 0, 2);
+    w.reserved("reserved", 2);
+    w.spare("spare18", 3);
+    w.reserved("reserved19", 5);
+    w.unsignedNumber("sequenceId", in.sid, 8, 1);
+}
+
+// Class B position report (message 18) of a carrier-sense unit on the whole
+// marine band, no display, no DSC, autonomous.
+void aisClassBPositionReport(const Inputs& in, FieldWriter& w) {
+    aisHeader(*in.ais, w);
+    aisPosition(in, w);
+    w.spare("regionalApplication", 8);
+    w.spare("regionalApplicationB", 2);
+    w.lookup("unitType", 1, 1); // CS
+    w.lookup("integratedDisplay", 0, 1);
+    w.lookup("dsc", 0, 1);
+    w.lookup("band", 1, 1);
+    w.lookup("canHandleMsg22", 0, 1);
+    w.lookup("aisMode", 0, 1);
+    w.lookup("aisCommunicationState", 1, 1); // ITDMA, as carrier-sense units
+    w.reserved("reserved", 15);
+}
+
+void aisDimensions(const AisTarget& t, FieldWriter& w) {
+    w.unsignedNumber("length", orNotAvailable(t.toBow + t.toStern), 16, 0.1);
+    w.unsignedNumber("beam", orNotAvailable(t.toPort + t.toStarboard), 16, 0.1);
+    w.unsignedNumber("positionReferenceFromStarboard", orNotAvailable(t.toStarboard), 16, 0.1);
+    w.unsignedNumber("positionReferenceFromBow", orNotAvailable(t.toBow), 16, 0.1);
+}
+
+// Class A static and voyage data (message 5): no IMO number, no ETA, a GPS.
+void aisClassAStaticData(const Inputs& in, FieldWriter& w) {
+    const AisTarget& t = in.ais->target;
+    aisHeader(*in.ais, w);
+    w.unsignedNumber("imoNumber", kNotAvailable, 32, 1);
+    w.fixedText("callsign", aisText(t.callSign, 7), 7);
+    w.fixedText("name", aisText(t.name, 20), 20);
+    w.lookup("typeOfShip", std::clamp(t.shipType, 0, 255), 8);
+    aisDimensions(t, w);
+    w.unsignedNumber("etaDate", kNotAvailable, 16, 1);
+    w.unsignedNumber("etaTime", kNotAvailable, 32, 1e-4);
+    w.unsignedNumber("draft", orNotAvailable(t.draught), 16, 0.01);
+    w.fixedText("destination", aisText(t.destination, 20), 20);
+    w.lookup("aisVersionIndicator", 0, 2);
+    w.lookup("gnssType", 1, 4); // GPS
+    w.lookup("dte", 0, 1);      // available
+    w.reserved("reserved", 1);
+    w.lookup("aisTransceiverInformation", transceiver(*in.ais), 5);
+    w.reserved("reserved21", 3);
+}
+
+// Class B static data (message 24), part A: the name.
+void aisClassBStaticDataPartA(const Inputs& in, FieldWriter& w) {
+    aisHeader(*in.ais, w);
+    w.fixedText("name", aisText(in.ais->target.name, 20), 20);
+    w.lookup("aisTransceiverInformation", transceiver(*in.ais), 5);
+    w.reserved("reserved", 3);
+    w.unsignedNumber("sequenceId", in.sid, 8, 1);
+}
+
+// Class B static data (message 24), part B: type, vendor, call sign,
+// dimensions; no mother ship.
+void aisClassBStaticDataPartB(const Inputs& in, FieldWriter& w) {
+    const AisTarget& t = in.ais->target;
+    aisHeader(*in.ais, w);
+    w.lookup("typeOfShip", std::clamp(t.shipType, 0, 255), 8);
+    w.fixedText("vendorId", "VLT", 7);
+    w.fixedText("callsign", aisText(t.callSign, 7), 7);
+    aisDimensions(t, w);
+    w.unsignedNumber("mothershipUserId", 0, 32, 1);
+    w.reserved("reserved", 2);
+    w.spare("spare13", 2);
+    w.lookup("gnssType", 1, 4);
+    w.lookup("aisTransceiverInformation", transceiver(*in.ais), 5);
+    w.reserved("reserved16", 3);
+    w.unsignedNumber("sequenceId", in.sid, 8, 1);
+}
+
+bool positionA(const AisReport& r) { return r.messageType >= 1 && r.messageType <= 3; }
+bool positionB(const AisReport& r) { return r.messageType == 18; }
+bool staticA(const AisReport& r) { return r.messageType == 5; }
+bool staticBPartA(const AisReport& r) { return r.messageType == 24 && r.part == 0; }
+bool staticBPartB(const AisReport& r) { return r.messageType == 24 && r.part == 1; }
+
+constexpr Occasion kRoute = Occasion::WhileRouteSet;
+constexpr Occasion kAis = Occasion::AisReport;
+
 } // namespace
+
+bool RouteSet(const NavigationSnapshot& n) {
+    return n.routePoints && n.routeIds && !n.routePoints->empty() && n.routeIds->size() == n.routePoints->size();
+}
 
 // The NAME and the product go out once a minute: a gateway that joins later
 // learns who we are without asking (a text stream carries no requests back).
@@ -267,6 +454,12 @@ const std::array<PgnRow, kPgnCount> kPgnTable = {{
     {128275, "distanceLog", 6, 1000, distanceLog, true},
     {129539, "gnssDops", 6, 1000, gnssDops, false},
     {129540, "gnssSatsInView", 6, 1000, gnssSatsInView, true},
+    {129285, "navigationRouteWpInformation", 6, 1000, routeWpInformation, true, kRoute},
+    {129038, "aisClassAPositionReport", 4, 0, aisClassAPositionReport, true, kAis, positionA},
+    {129039, "aisClassBPositionReport", 4, 0, aisClassBPositionReport, true, kAis, positionB},
+    {129794, "aisClassAStaticAndVoyageRelatedData", 6, 0, aisClassAStaticData, true, kAis, staticA},
+    {129809, "aisClassBStaticDataMsg24PartA", 6, 0, aisClassBStaticDataPartA, true, kAis, staticBPartA},
+    {129810, "aisClassBStaticDataMsg24PartB", 6, 0, aisClassBStaticDataPartB, true, kAis, staticBPartB},
 }};
 
 } // namespace veltrim::n2k

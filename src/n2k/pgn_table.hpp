@@ -8,6 +8,7 @@
 
 #include "engine/clock.hpp"
 #include "n2k/field_writer.hpp"
+#include "nmea/ais_reporter.hpp"
 #include "nmea/constellation.hpp"
 #include "nmea/navigation_snapshot.hpp"
 
@@ -40,22 +41,33 @@ struct Inputs {
     double rateOfTurn = 0;       // degrees a minute, positive to starboard
     double logMetres = 0;        // through the water since the log was reset
     double tripMetres = 0;       // since the run started
+    std::int64_t second = 0;     // seconds of the run: long lists go out a part each second
+    const AisReport* ais = nullptr; // the AIS message being carried, for the AIS PGNs
 
     double headingTrue() const { return double(nav.courseThroughWater) - nav.leewayAngle; }
 };
 
 using PgnBuilder = void (*)(const Inputs&, FieldWriter&);
 
+// When a row goes out: at its interval; at its interval while a route is
+// sailed; or when an AIS station reports, for the messages the row answers.
+enum class Occasion { Interval, WhileRouteSet, AisReport };
+
 struct PgnRow {
     std::uint32_t pgn;
     const char* name; // canboat's id of the PGN: a row per kind of message
     int priority;
-    int intervalMs;   // how often a real device sends it
+    int intervalMs;   // how often a real device sends it; 0 for AIS, sent as the station reports
     PgnBuilder build;
     bool fastPacket;
+    Occasion occasion = Occasion::Interval;
+    bool (*answers)(const AisReport&) = nullptr; // the AIS messages an AIS row carries
 };
 
-inline constexpr int kPgnCount = 19;
+// A route is being sailed and every point has its ID.
+bool RouteSet(const NavigationSnapshot& nav);
+
+inline constexpr int kPgnCount = 25;
 extern const std::array<PgnRow, kPgnCount> kPgnTable;
 
 // The source address we claim on the bus.

@@ -13,9 +13,11 @@ int PositionReportIntervalMs(const AisTarget& t) {
     return 2000;
 }
 
-void AisReporter::send(const AisBits& bits, bool own, const Emit& emit, bool sameChannelNext) {
+void AisReporter::send(const AisBits& bits, const AisReport& report, const Emit& emit, bool sameChannelNext) {
     const bool multi = bits.size() > 360;
-    for (const std::string& s : AisSentences(bits, channelB_ ? 'B' : 'A', sequence_, own)) emit(s);
+    const char channel = channelB_ ? 'B' : 'A';
+    for (const std::string& s : AisSentences(bits, channel, sequence_, report.own)) emit(s);
+    if (onReport) onReport({report.target, report.messageType, report.part, channel, report.utcSecond, report.own});
     if (multi) sequence_ = (sequence_ + 1) % 10;
     if (!sameChannelNext) channelB_ = !channelB_;
 }
@@ -28,9 +30,9 @@ void AisReporter::reportOne(const AisTarget& t, Station& s, std::int64_t now, in
     // a run that fell more than an interval behind starts again from now.
     if (!s.positionSent || s.changed || now >= s.lastPosition + interval) {
         const bool classA = t.aisClass == AisClass::A;
-        send(classA ? PositionReportA(t, s.changed && s.positionSent ? 3 : 1, utcSecond)
-                    : PositionReportB(t, utcSecond),
-             own, emit);
+        const int type = classA ? (s.changed && s.positionSent ? 3 : 1) : 18;
+        send(classA ? PositionReportA(t, type, utcSecond) : PositionReportB(t, utcSecond),
+             {t, type, 0, 'A', utcSecond, own}, emit);
         if (!s.positionSent || s.changed || now >= s.lastPosition + 2 * interval)
             s.lastPosition = now;
         else
@@ -40,12 +42,12 @@ void AisReporter::reportOne(const AisTarget& t, Station& s, std::int64_t now, in
     }
     if (!s.staticSent || now >= s.lastStatic + kStaticReportIntervalMs) {
         if (t.aisClass == AisClass::A) {
-            send(StaticVoyageData(t), own, emit);
+            send(StaticVoyageData(t), {t, 5, 0, 'A', utcSecond, own}, emit);
         } else {
             // Parts A and B as one pair on one channel: receivers (gpsd) join
             // them per channel.
-            send(StaticDataB(t, 0), own, emit, true);
-            send(StaticDataB(t, 1), own, emit);
+            send(StaticDataB(t, 0), {t, 24, 0, 'A', utcSecond, own}, emit, true);
+            send(StaticDataB(t, 1), {t, 24, 1, 'A', utcSecond, own}, emit);
         }
         s.lastStatic = now;
         s.staticSent = true;

@@ -26,9 +26,24 @@ class AisBits;
 int PositionReportIntervalMs(const AisTarget& t);
 inline constexpr int kStaticReportIntervalMs = 6 * 60 * 1000;
 
+// One message a station sent, for the listeners that carry AIS on other
+// buses (NMEA 2000): the target as it was, the message type (1, 3, 5, 18,
+// 24), the part of a type 24, the channel and the time stamp's second.
+struct AisReport {
+    const AisTarget& target;
+    int messageType;
+    int part; // type 24: 0 part A, 1 part B
+    char channel;
+    int utcSecond;
+    bool own;
+};
+
 class AisReporter {
 public:
     using Emit = std::function<void(const std::string&)>;
+
+    // Hears each message as it goes out, in the order of its sentences.
+    std::function<void(const AisReport&)> onReport;
 
     // The targets' reports due at simulated time `nowMs`. A target met for
     // the first time reports its position, then its static data, at once.
@@ -48,7 +63,7 @@ private:
         bool seen = false;
     };
     void reportOne(const AisTarget& t, Station& s, std::int64_t nowMs, int utcSecond, bool own, const Emit& emit);
-    void send(const AisBits& bits, bool own, const Emit& emit, bool sameChannelNext = false);
+    void send(const AisBits& bits, const AisReport& report, const Emit& emit, bool sameChannelNext = false);
 
     std::unordered_map<std::uint32_t, Station> stations_;
     Station ownStation_;

@@ -10,6 +10,7 @@
 #include "nmea/ais_reporter.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,9 @@ public:
 
     // The boat's simulated second: the targets step, due reports go out.
     void SimulatedSecond(std::int64_t simulatedMs);
+    // Hears every AIS message as its sentences go out (the NMEA 2000 outputs
+    // send the same reports on the same schedule).
+    void onReport(std::function<void(const AisReport&)> listener) { reporter_.onReport = std::move(listener); }
 
     // Edits from the dialog, a scenario or a configuration. A changed target
     // reports at once.

@@ -70,6 +70,7 @@ Configuration::Configuration(Run& s, NmeaModule& n, ParametersDialog& p, UserPro
 void Configuration::LoadConfig(const IniDocument& ini, bool polarKeys, const std::string& file) {
     const SetupFile f = ReadSetupFile(ini);
     Apply(f, polarKeys);
+    if (f.nmea2000) nmea2000 = f.nmea2000;
     std::vector<std::string> problems = f.problems;
     // A route goes after the single waypoint of [NavDATA], which it replaces.
     if (auto r = ReadRouteSection(ini, &problems)) {
@@ -259,6 +260,7 @@ SetupFile Configuration::Current() const {
     f.depthTalker = nmea.sel.RdBtDevSond_1 ? "SD" : "II";
     f.speedTalker = nmea.sel.RdBtInst_Speed ? "DM" : "II";
     f.weatherTalker = nmea.sel.RdBtWI_1 ? "WI" : "II";
+    f.nmea2000 = nmea2000;
     return f;
 }
 

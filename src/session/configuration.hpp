@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace veltrim {
@@ -44,6 +45,9 @@ public:
 
     std::string categoryCode;
     std::string cfgIpAddress, cfgPort; // WIFI keys read, for the network dialog
+    // [N2K] as last read: the window has no NMEA 2000 outputs yet, but a
+    // configuration saved again keeps what the user set for headless runs.
+    std::optional<SetupFile::Nmea2000> nmea2000;
     double cfgFileAge = 0;             // modification time of the file last opened
     std::string lastOpenedFile;
     bool Automatique = false;          // menu "Configuration > Automatique"

@@ -82,10 +82,76 @@ Reading canboatReads(const std::vector<std::string>& lines) {
     return r;
 }
 
-std::set<std::uint32_t> tablePgns() {
+// The PGNs of the instruments; a route and AIS targets add their own.
+std::set<std::uint32_t> tablePgns(bool all = false) {
     std::set<std::uint32_t> s;
-    for (const n2k::PgnRow& row : n2k::kPgnTable) s.insert(row.pgn);
+    for (const n2k::PgnRow& row : n2k::kPgnTable)
+        if (all || row.occasion == n2k::Occasion::Interval) s.insert(row.pgn);
     return s;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A configuration with traffic and a [N2K] section that records beside it in
+// Actisense form; a route; NMEA 0183 recorded as well. The recording holds
+// whole CR LF lines that canboat reads without a complaint: every PGN of the
+// table, one AIS PGN for each !AIVDM message of the same run, and the MMSIs
+// the sentences carry.
+TEST(Nmea2000, RecordedFromTheConfigurationsSection) {
+    const auto dir = std::filesystem::temp_directory_path() / ("veltrim-n2k-record-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string config = readFile(std::filesystem::path(VELTRIM_EXAMPLES) / "trafic_manche.ini");
+    ASSERT_FALSE(config.empty());
+    config += "\r\n[N2K]\r\nFormat=n2kascii\r\nRecord=bus.txt\r\n";
+    std::ofstream(dir / "trafic.ini", std::ios::binary) << config;
+    QProcess p;
+    p.start(VELTRIM_BINARY, {"--headless", "--config", QString::fromStdString((dir / "trafic.ini").string()), "--route",
+                             QString(VELTRIM_EXAMPLES) + "/tour.gpx", "--speed", "max", "--duration", "90",
+                             "--record", QString::fromStdString((dir / "nmea.txt").string())});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const std::string bus = readFile(dir / "bus.txt"), nmea = readFile(dir / "nmea.txt");
+    ASSERT_FALSE(bus.empty());
+    ASSERT_EQ(bus.substr(bus.size() - 2), "\r\n");
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, eol; (eol = bus.find("\r\n", at)) != std::string::npos; at = eol + 2)
+        lines.push_back(bus.substr(at, eol - at));
+    std::set<std::uint32_t> pgns;
+    int aisPgns = 0;
+    for (const std::string& l : lines) {
+        ASSERT_EQ(l[0], 'A') << l;
+        const std::uint32_t pgn = pgnOf(l, true);
+        pgns.insert(pgn);
+        aisPgns += pgn == 129038 || pgn == 129039 || pgn == 129794 || pgn == 129809 || pgn == 129810;
+    }
+    const std::set<std::uint32_t> all = tablePgns(true);
+    EXPECT_TRUE(std::includes(pgns.begin(), pgns.end(), all.begin(), all.end()));
+
+    int aisMessages = 0;
+    std::set<std::string> mmsiOf0183;
+    for (const std::string& s : splitText(nmea, '\n'))
+        if (s.rfind("!AIVDM,", 0) == 0 && splitText(s, ',')[2] == "1") ++aisMessages;
+    EXPECT_GT(aisMessages, 10);
+    EXPECT_EQ(aisPgns, aisMessages);
+
+    const Reading r = canboatReads(lines);
+    EXPECT_TRUE(r.errors.empty()) << r.errors.size() << " errors, the first: " << r.errors.front();
+    std::set<std::string> mmsis;
+    for (std::uint32_t pgn : {129038u, 129039u, 129794u, 129809u, 129810u})
+        if (r.messages.count(pgn))
+            for (const auto& m : r.messages.at(pgn)) mmsis.insert(m.at("userId"));
+    // The example's targets, each by its MMSI.
+    for (const std::string& line : splitText(config, '\n'))
+        if (line.rfind("iCible", 0) == 0) {
+            const std::string value = line.substr(line.find('=') + 1, 9);
+            EXPECT_TRUE(mmsis.count(value)) << value;
+        }
+    EXPECT_EQ(mmsis.size(), 5u);
+    for (const auto& m : r.messages.at(129285)) EXPECT_FALSE(m.at("routeName").empty());
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Nmea2000, TcpAndUdpInBothFormatsReadByCanboat) {
@@ -182,7 +248,16 @@ TEST(Nmea2000, OptionsRefused) {
         {{"--headless", "--n2k-format", "ydraw", "--stdout"}, "il faut aussi --n2k-tcp"},
         {{"--headless", "--n2k-tcp", "10110", "--tcp", "10110"}, "ne peuvent pas partager le port"},
         {{"--n2k-tcp", "2000"}, "ne s'emploie qu'avec --headless"},
+        {{"--headless", "--n2k-record", ""}, "attend un nom de fichier"},
+        {{"--headless", "--record", "/tmp/veltrim-same.txt", "--n2k-record", "/tmp/veltrim-same.txt"},
+         "nomment le même fichier"},
+        {{"--headless", "--config", VELTRIM_EXAMPLES "/trafic_manche.ini", "--n2k-record",
+          VELTRIM_EXAMPLES "/trafic_manche.ini"}, "--n2k-record"},
     };
+    // A configuration whose [N2K] section says what no option overrides.
+    const auto bad = std::filesystem::temp_directory_path() / ("veltrim-n2k-bad-" + std::to_string(::getpid()) + ".ini");
+    std::ofstream(bad) << "[N2K]\nFormat=pcdin\n";
+    const QString badConfig = QString::fromStdString(bad.string());
     for (const Case& c : cases) {
         QProcess p;
         p.start(VELTRIM_BINARY, c.args);
@@ -191,6 +266,19 @@ TEST(Nmea2000, OptionsRefused) {
         const std::string err = p.readAllStandardError().toStdString();
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
     }
+    for (const auto& [args, says] : {std::pair{QStringList{"--headless", "--stdout", "--config", badConfig},
+                                               "[N2K] de la configuration : Format=pcdin invalide"},
+                                     // The option wins: the file's Format is not looked at.
+                                     {QStringList{"--headless", "--n2k-format", "ydraw", "--config", badConfig},
+                                      "aucune sortie"}}) {
+        QProcess p;
+        p.start(VELTRIM_BINARY, args);
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitCode(), 2) << says;
+        const std::string err = p.readAllStandardError().toStdString();
+        EXPECT_NE(err.find(says), std::string::npos) << err;
+    }
+    std::filesystem::remove(bad);
 }
 
 } // namespace

@@ -217,6 +217,24 @@ TEST_F(Config, SavingOverAnotherProgramsFileKeepsItsLines) {
         << text;
 }
 
+// The [N2K] section a user wrote for headless runs survives "Ouvrir" then
+// "Enregistrer" in the window, which has no NMEA 2000 outputs of its own.
+TEST_F(Config, Nmea2000SectionKeptWhenSavedAgain) {
+    writeText(file(), "[NavDATA]\r\niTWS=8\r\n[N2K]\r\nFormat=ydraw\r\nUdp=127.0.0.1:2000\r\n");
+    AppInstance a(dirs.folders);
+    a.app.Create();
+    EXPECT_EQ(a.app.config.OpenFile(file()), "");
+    EXPECT_TRUE(a.prompts.messages.empty()) << "no key of [N2K] is unknown: " << a.prompts.messages.front();
+    const std::string other = dirs.folders.localAppDataDir + "/VeltrimNMEA/autre.ini";
+    a.prompts.savePath = other;
+    a.app.config.saveConfiguration();
+    const SetupFile saved = ReadSetupFile(IniDocument::Parse(readText(other)));
+    ASSERT_TRUE(saved.nmea2000);
+    EXPECT_EQ(saved.nmea2000->format, "ydraw");
+    EXPECT_EQ(saved.nmea2000->udp, "127.0.0.1:2000");
+    EXPECT_FALSE(saved.nmea2000->tcpPort);
+}
+
 TEST_F(Config, DefaultChains) {
     AppInstance a(dirs.folders);
     a.app.Create();

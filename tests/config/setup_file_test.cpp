@@ -148,3 +148,27 @@ TEST(SetupFile, ValuesOutsideTheirRangeAreBroughtBackAndNamed) {
                                                  "idTU=-14\n[Parametres]\niPolPerc=50\n"))
                     .problems.empty());
 }
+
+// [N2K]: read as written, written back the same, absent from an older file
+// and then not added; an empty key is unset, as if absent.
+TEST(SetupFile, Nmea2000Section) {
+    const SetupFile f = ReadSetupFile(IniDocument::Parse(
+        "[NMEA]\r\niAPB=1\r\n[n2k]\r\nformat=n2kascii\r\nTcpPort=1457\r\nUdp=\r\nRecord=bus.txt\r\n"));
+    ASSERT_TRUE(f.nmea2000);
+    EXPECT_EQ(f.nmea2000->format, "n2kascii");
+    EXPECT_EQ(f.nmea2000->tcpPort, "1457");
+    EXPECT_FALSE(f.nmea2000->udp);
+    EXPECT_EQ(f.nmea2000->record, "bus.txt");
+
+    IniDocument written;
+    WriteSetupFile(f, written);
+    const SetupFile again = ReadSetupFile(IniDocument::Parse(written.text()));
+    EXPECT_EQ(again.nmea2000, f.nmea2000);
+
+    const std::string older = "[WIFI]\r\niAdIP=127.0.0.1\r\niPort=10110\r\n";
+    IniDocument oldFile = IniDocument::Parse(older);
+    const SetupFile fromOlder = ReadSetupFile(oldFile);
+    EXPECT_FALSE(fromOlder.nmea2000);
+    WriteSetupFile(fromOlder, oldFile);
+    EXPECT_FALSE(oldFile.hasSection("N2K")) << oldFile.text();
+}

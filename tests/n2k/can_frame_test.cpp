@@ -107,21 +107,33 @@ TEST(GatewayLines, SequenceNumbersPerPgn) {
     EXPECT_EQ(seenB, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
-// Each PGN at its own interval, the first of all at once.
+// Each PGN at its own interval, the first of all at once; the route's only
+// while a route is sailed; the AIS PGNs never on their own (only as the
+// stations report).
 TEST(BusSender, EachPgnAtItsInterval) {
-    BusSender s;
-    std::map<std::string, int> count;
-    s.onMessage = [&](const Message& m, const PgnRow& row, const LocalTime&) {
-        EXPECT_EQ(m.pgn, row.pgn);
-        EXPECT_EQ(m.source, kSourceAddress);
-        ++count[std::to_string(row.pgn) + row.name + std::to_string(row.intervalMs)];
-    };
-    NavigationSnapshot nav;
-    for (std::int64_t ms = 0; ms < 10000; ms += 100) s.advance(ms, nav, AddMilliseconds({}, ms));
-    for (const PgnRow& row : kPgnTable)
-        EXPECT_EQ((count[std::to_string(row.pgn) + row.name + std::to_string(row.intervalMs)]),
-                  (9999 / row.intervalMs + 1) * (row.pgn == 130306 ? 2 : 1))
-            << row.pgn << " " << row.intervalMs;
+    std::vector<Position> points(2);
+    const std::vector<std::string> ids = {"A", "B"};
+    for (bool route : {false, true}) {
+        SCOPED_TRACE(route ? "with a route" : "without a route");
+        BusSender s;
+        std::map<std::string, int> count;
+        s.onMessage = [&](const Message& m, const PgnRow& row, const LocalTime&) {
+            EXPECT_EQ(m.pgn, row.pgn);
+            EXPECT_EQ(m.source, kSourceAddress);
+            ++count[std::to_string(row.pgn) + row.name + std::to_string(row.intervalMs)];
+        };
+        NavigationSnapshot nav;
+        if (route) nav.routePoints = &points, nav.routeIds = &ids;
+        for (std::int64_t ms = 0; ms < 10000; ms += 100) s.advance(ms, nav, AddMilliseconds({}, ms));
+        for (const PgnRow& row : kPgnTable) {
+            const int n = count[std::to_string(row.pgn) + row.name + std::to_string(row.intervalMs)];
+            if (row.occasion == Occasion::AisReport || (row.occasion == Occasion::WhileRouteSet && !route))
+                EXPECT_EQ(n, 0) << row.pgn;
+            else
+                EXPECT_EQ(n, (9999 / row.intervalMs + 1) * (row.pgn == 130306 ? 2 : 1))
+                    << row.pgn << " " << row.intervalMs;
+        }
+    }
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 // the transducer offset from the waterline to the keel.
 #include "engine/angles.hpp"
 #include "n2k/bus_sender.hpp"
+#include "nmea/ais_encoder.hpp"
+#include "nmea/ais_reporter.hpp"
 #include "node_run.hpp"
 
 #include <gtest/gtest.h>
@@ -25,9 +27,29 @@ using testing::split;
 
 constexpr double kKnot = 1852.0 / 3600;
 
+// The route of the stretch: more points than one message carries, so that
+// it goes out in parts, one a second. Names are the IDs the sentences use.
+struct StretchRoute {
+    std::vector<Position> points;
+    std::vector<std::string> ids;
+    StretchRoute() {
+        for (int i = 0; i < 14; ++i) {
+            Position p;
+            p.lat = 51.1 + 0.01 * i;
+            p.lon = i % 2 ? 359.98 - 0.01 * i : 0.02 + 0.01 * i; // either side of Greenwich
+            points.push_back(p);
+            ids.push_back("Bouee " + std::to_string(i));
+        }
+    }
+};
+const StretchRoute kRoute;
+
 // The state t seconds into the stretch.
 NavigationSnapshot stateAt(double t) {
     NavigationSnapshot n;
+    n.routeName = "Tour du Varne";
+    n.routePoints = &kRoute.points;
+    n.routeIds = &kRoute.ids;
     n.currentPosition.lat = 51.069 + 0.0001 * t;
     n.currentPosition.lon = 0.0005 - 0.0001 * t;
     n.courseThroughWater = float(352 + 3 * t); // 3 degrees a second to starboard, over north
@@ -159,6 +181,7 @@ void checkStretch(GatewayFormat format) {
     EXPECT_TRUE(errors.empty()) << errors.size() << " errors, the first: " << errors.front();
     ASSERT_EQ(decoded.size(), sent.size());
     std::map<std::uint32_t, int> checked;
+    std::vector<int> routePoints; // the parts' first and past-the-end points
     for (std::size_t i = 0; i < sent.size(); ++i) {
         const Sent& s = sent[i];
         const Decoded& d = decoded[i];
@@ -245,18 +268,162 @@ void checkStretch(GatewayFormat format) {
             EXPECT_EQ(d.fields.at("industryGroup"), "Marine Industry");
             ++checked[d.pgn];
         }
+        // The route: its name, and the points of this part where the route has them.
+        if (d.pgn == 129285) {
+            EXPECT_EQ(d.fields.at("routeName"), "Tour du Varne");
+            const int start = int(*value("startRps")), count = int(*value("nitems"));
+            EXPECT_GT(count, 0);
+            EXPECT_LE(start + count, int(kRoute.points.size()));
+            for (int k = 0; k < count; ++k) {
+                const std::string at = "[" + std::to_string(k) + "]";
+                const Position& p = kRoute.points[std::size_t(start + k)];
+                EXPECT_EQ(*value("wpId" + at), start + k);
+                EXPECT_EQ(d.fields.at("wpName" + at), kRoute.ids[std::size_t(start + k)]);
+                EXPECT_NEAR(*value("wpLatitude" + at), p.lat, 1e-7);
+                EXPECT_NEAR(*value("wpLongitude" + at), Fold180(p.lon), 1e-7);
+            }
+            routePoints.insert(routePoints.end(), {start, start + count});
+            ++checked[d.pgn];
+        }
         if (d.pgn == 126996) {
             EXPECT_EQ(d.fields.at("modelId"), "VeltrimNMEA");
             EXPECT_EQ(d.fields.at("modelVersion"), "simulateur");
             ++checked[d.pgn];
         }
     }
-    // Every PGN of the table had its values checked.
-    for (const PgnRow& row : kPgnTable) EXPECT_GT(checked[row.pgn], 0) << row.pgn << " " << row.name;
+    // Every PGN of the instruments had its values checked (AIS below).
+    for (const PgnRow& row : kPgnTable)
+        if (row.occasion != Occasion::AisReport) EXPECT_GT(checked[row.pgn], 0) << row.pgn << " " << row.name;
+    // The parts follow on from each other and, in turn, give the whole route.
+    ASSERT_GE(routePoints.size(), 4u);
+    EXPECT_EQ(routePoints[0], 0);
+    EXPECT_GT(routePoints[1], 0);
+    bool wholeRoute = false;
+    for (std::size_t k = 0; k + 2 < routePoints.size(); k += 2) {
+        const int next = routePoints[k + 1] == int(kRoute.points.size()) ? 0 : routePoints[k + 1];
+        EXPECT_EQ(routePoints[k + 2], next) << "part " << k / 2;
+        wholeRoute = wholeRoute || routePoints[k + 1] == int(kRoute.points.size());
+    }
+    EXPECT_TRUE(wholeRoute);
 }
 
 TEST(CanboatReads, YachtDevicesRaw) { checkStretch(GatewayFormat::YachtDevicesRaw); }
 TEST(CanboatReads, ActisenseAscii) { checkStretch(GatewayFormat::ActisenseAscii); }
+
+// Traffic: a turning cargo ship (class A, reports every 3 1/3 s), a yacht
+// (class B) crossing Greenwich and a fishing boat at anchor, reported on the
+// schedule of the !AIVDM sentences. Each AIS message gives one NMEA 2000
+// message, and canboat reads from it the ship as it was when it reported.
+std::vector<AisTarget> traffic() {
+    AisTarget cargo;
+    cargo.mmsi = 227006760;
+    cargo.name = "Alizée";
+    cargo.callSign = "FQ1234";
+    cargo.destination = "Douvres";
+    cargo.shipType = 70;
+    cargo.toBow = 120, cargo.toStern = 30, cargo.toPort = 12, cargo.toStarboard = 10;
+    cargo.draught = 8.4f;
+    cargo.position.lat = 51.0, cargo.position.lon = 1.4;
+    cargo.course = 350, cargo.speed = 13.5f, cargo.rateOfTurn = 20; // over north
+    AisTarget yacht;
+    yacht.mmsi = 235098765;
+    yacht.name = "Sea Wren";
+    yacht.callSign = "MXYZ9";
+    yacht.shipType = 36;
+    yacht.aisClass = AisClass::B;
+    yacht.toBow = 9, yacht.toStern = 3, yacht.toPort = 2, yacht.toStarboard = 2;
+    yacht.position.lat = 50.9, yacht.position.lon = 0.001;
+    yacht.course = 270, yacht.speed = 6.4f;
+    AisTarget fishing;
+    fishing.mmsi = 228123456;
+    fishing.name = "Ar Vag";
+    fishing.shipType = 30;
+    fishing.navigationStatus = kStatusAtAnchor;
+    fishing.position.lat = -0.5, fishing.position.lon = 358.5;
+    return {cargo, yacht, fishing};
+}
+
+void checkTraffic(GatewayFormat format) {
+    std::vector<AisTarget> targets = traffic();
+    AisReporter reporter;
+    BusSender sender;
+    GatewayLines gateway(format);
+    std::vector<std::string> lines;
+    struct Report {
+        AisTarget target;
+        int messageType, part;
+    };
+    std::vector<Report> reports;
+    std::map<int, int> fromSentences; // message type: messages sent as !AIVDM
+    LocalTime utc = kStart;
+    sender.onMessage = [&](const Message& m, const PgnRow& row, const LocalTime& at) {
+        gateway.write(m, row.fastPacket, at, [&](const std::string& l) { lines.push_back(l); });
+    };
+    reporter.onReport = [&](const AisReport& r) {
+        reports.push_back({r.target, r.messageType, r.part});
+        sender.sendAis(r, utc);
+    };
+    const AisReporter::Emit emit = [&](const std::string& sentence) {
+        // "!AIVDM,n,1,s,c,payload,..." opens a message; its type is the
+        // payload's first armoured character (types under 40: value + 48).
+        const std::vector<std::string> f = split(sentence, ',');
+        if (f[2] == "1") ++fromSentences[f[5][0] - '0'];
+    };
+    for (int second = 0; second < 40; ++second) {
+        for (AisTarget& t : targets) AdvanceTarget(t);
+        utc = AddMilliseconds(kStart, second * 1000);
+        reporter.report(targets, second * 1000, utc.second, emit);
+    }
+    std::vector<std::string> errors;
+    const std::vector<Decoded> decoded = decode(lines, errors);
+    EXPECT_TRUE(errors.empty()) << errors.size() << " errors, the first: " << errors.front();
+    ASSERT_EQ(decoded.size(), reports.size());
+    std::map<int, int> fromPgns;
+    std::map<std::uint32_t, int> seen;
+    for (std::size_t i = 0; i < decoded.size(); ++i) {
+        const Decoded& d = decoded[i];
+        const AisTarget& t = reports[i].target;
+        const int type = reports[i].messageType;
+        SCOPED_TRACE(std::to_string(d.pgn) + " of " + std::to_string(t.mmsi) + ", message " + std::to_string(i));
+        ++fromPgns[type];
+        const std::uint32_t expectedPgn = type == 18  ? 129039u
+                                          : type == 5 ? 129794u
+                                          : type == 24 ? (reports[i].part == 0 ? 129809u : 129810u)
+                                                       : 129038u;
+        ASSERT_EQ(d.pgn, expectedPgn);
+        ++seen[d.pgn];
+        EXPECT_EQ(d.fields.at("userId"), std::to_string(t.mmsi));
+        auto value = [&](const std::string& field) { return std::stod(d.fields.at(field)); };
+        if (d.pgn == 129038 || d.pgn == 129039) {
+            EXPECT_NEAR(value("latitude"), t.position.lat, 1e-7);
+            EXPECT_NEAR(value("longitude"), Fold180(t.position.lon), 1e-7);
+            EXPECT_LE(std::fabs(std::remainder(value("cog") - rad(t.course), kTwoPi)), 1e-4);
+            EXPECT_NEAR(value("sog"), t.speed * kKnot, 0.01);
+            EXPECT_LE(std::fabs(std::remainder(value("heading") - rad(t.heading()), kTwoPi)), 1e-4);
+        }
+        if (d.pgn == 129038) {
+            EXPECT_NEAR(value("rateOfTurn"), rad(t.rateOfTurn) / 60, 3.125e-5);
+            EXPECT_EQ(d.fields.at("navStatus"), t.navigationStatus == kStatusAtAnchor ? "At anchor" : "Under way using engine");
+        }
+        if (d.pgn == 129794 || d.pgn == 129809) EXPECT_EQ(d.fields.at("name"), AisText(t.name));
+        if (d.pgn == 129794 || d.pgn == 129810) {
+            if (!t.callSign.empty()) EXPECT_EQ(d.fields.at("callsign"), AisText(t.callSign));
+            if (t.toBow) EXPECT_NEAR(value("length"), t.toBow + t.toStern, 0.1);
+            else EXPECT_EQ(d.fields.count("length"), 0u) << "an unknown length is absent";
+        }
+        if (d.pgn == 129794) {
+            if (!t.destination.empty()) EXPECT_EQ(d.fields.at("destination"), AisText(t.destination));
+            if (t.draught > 0) EXPECT_NEAR(value("draft"), t.draught, 0.01);
+        }
+    }
+    // The same messages as the sentences, type for type.
+    EXPECT_EQ(fromPgns, fromSentences);
+    for (std::uint32_t pgn : {129038u, 129039u, 129794u, 129809u, 129810u}) EXPECT_GT(seen[pgn], 0) << pgn;
+    EXPECT_GT(fromPgns[3] + fromPgns[1], 12) << "the turning ship reports every 3 1/3 s";
+}
+
+TEST(CanboatReadsAis, YachtDevicesRaw) { checkTraffic(GatewayFormat::YachtDevicesRaw); }
+TEST(CanboatReadsAis, ActisenseAscii) { checkTraffic(GatewayFormat::ActisenseAscii); }
 
 } // namespace
 } // namespace veltrim::n2k

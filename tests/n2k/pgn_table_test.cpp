@@ -82,6 +82,7 @@ FieldTrace::Kind kindOf(const std::string& type) {
     if (type == "RESERVED") return FieldTrace::Reserved;
     if (type == "SPARE") return FieldTrace::Spare;
     if (type == "STRING_FIX") return FieldTrace::Text;
+    if (type == "STRING_LAU") return FieldTrace::VariableText;
     return FieldTrace::Number; // NUMBER, DATE, TIME, DURATION
 }
 
@@ -91,8 +92,32 @@ TEST(PgnTable, EachRowMatchesCanboatsDatabase) {
     const LocalTime utc{2026, 6, 1, 10, 0, 0, 0};
     const Constellation sky = SkyAt(utc);
     const Device device;
-    const Inputs in{nav, utc, sky, device};
+    // A route, and a ship whose reports carry every AIS message.
+    std::vector<Position> points(3);
+    points[0].lat = 51.1, points[0].lon = 1.5;
+    points[1].lat = 51.2, points[1].lon = 1.6;
+    points[2].lat = 51.3, points[2].lon = 358.2;
+    const std::vector<std::string> ids = {"Sangatte", "Ridens", "Varne"};
+    NavigationSnapshot routed = nav;
+    routed.routeName = "Manche";
+    routed.routePoints = &points;
+    routed.routeIds = &ids;
+    AisTarget ship;
+    ship.mmsi = 227006760;
+    ship.name = "Alizée";
+    ship.callSign = "FQ1234";
+    ship.destination = "Douvres";
+    ship.toBow = 80, ship.toStern = 20, ship.toPort = 8, ship.toStarboard = 7;
+    ship.draught = 6.5f;
+    ship.position.lat = 51.05, ship.position.lon = 359.8;
+    ship.course = 45, ship.speed = 12;
     for (const PgnRow& row : kPgnTable) {
+        AisReport report{ship, 1, 0, 'B', 30, false};
+        for (int type : {1, 18, 5, 24})
+            for (int part : {0, 1})
+                if (row.answers && row.answers({ship, type, part, 'A', 30, false})) report.messageType = type, report.part = part;
+        Inputs in{routed, utc, sky, device};
+        in.ais = &report;
         SCOPED_TRACE(std::to_string(row.pgn) + " " + row.name);
         auto found = db.find(row.pgn);
         ASSERT_NE(found, db.end());
@@ -118,13 +143,19 @@ TEST(PgnTable, EachRowMatchesCanboatsDatabase) {
                 expected.insert(expected.end(), set.begin(), set.end());
         }
         ASSERT_EQ(trace.size(), expected.size());
+        if (row.occasion == Occasion::WhileRouteSet) {
+            EXPECT_GT(trace.size(), std::size_t(d.repeatStart - 1)) << "the route's points are in the message";
+        }
         int bits = 0;
         for (std::size_t i = 0; i < trace.size(); ++i) {
             const FieldTrace& t = trace[i];
             const DbField& e = expected[i];
             SCOPED_TRACE(e.id);
             EXPECT_EQ(std::string(t.id), e.id);
-            EXPECT_EQ(t.bits, e.bits);
+            if (t.kind == FieldTrace::VariableText)
+                EXPECT_TRUE(e.bits == 0 && t.bits >= 16) << "a text of its own length";
+            else
+                EXPECT_EQ(t.bits, e.bits);
             EXPECT_EQ(t.kind, kindOf(e.type)) << e.type;
             bits += t.bits;
             if (t.kind != FieldTrace::Number) continue;
