@@ -26,16 +26,22 @@ std::string ChecksumText(std::string_view sentence) {
 
 std::string FrameSentence(std::string_view talker, std::string_view formatter,
                           const std::vector<std::string>& fields, char start) {
-    std::string s(1, start);
-    s.reserve(82);
+    std::size_t length = 1 + talker.size() + formatter.size() + fields.size() + 3;
+    for (const auto& f : fields) length += f.size();
+    std::string s;
+    s.reserve(length);
+    s += start;
     s += talker;
     s += formatter;
     for (const auto& f : fields) {
         s += ',';
         s += f;
     }
+    // The checksum of what lies between the start character and "*".
+    std::uint8_t x = 0;
+    for (std::size_t i = 1; i < s.size(); ++i) x ^= static_cast<std::uint8_t>(s[i]);
     s += '*';
-    s += ChecksumText(s);
+    s += HexByte(x);
     return s;
 }
 
