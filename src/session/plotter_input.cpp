@@ -14,9 +14,16 @@ PlotterInput::PlotterInput(Scheduler& scheduler) : watchdog(scheduler, "plotterW
     };
 }
 
-void PlotterInput::engage(bool watch) {
+// NAV engaged: it waits for the plotter's first valid order, the heading held;
+// the ten seconds of silence count from that order on.
+void PlotterInput::engage() {
     lastApbTick_ = -1;
-    if (watch) rearm();
+    heard_ = false;
+    watchdog.setEnabled(false);
+}
+
+void PlotterInput::resume() {
+    if (heard_) rearm();
 }
 
 void PlotterInput::rearm() {
@@ -41,6 +48,7 @@ void PlotterInput::line(std::string_view line) {
     const SteeringOrder& order = *r.sentence.steering;
     if (!listening || !listening()) return;
     // Any order keeps NAV alive, even one that the APB of the moment outranks.
+    heard_ = true;
     rearm();
     const std::int64_t now = tickCount ? tickCount() : 0;
     if (order.fromApb)

@@ -34,12 +34,16 @@ public:
     void bytes(int source, std::string_view bytes);
     void sourceClosed(int source) { assemblers_.erase(source); }
     void line(std::string_view line);
-    // NAV engaged: the ten seconds start over and no APB has steered yet.
-    void engage(bool watch);
+    // NAV engaged: no APB has steered yet, and the ten seconds wait for the
+    // plotter's first valid order.
+    void engage();
+    // The run goes again: the ten seconds start over if the plotter was heard.
+    void resume();
     void rearm();
 
 private:
     std::map<int, LineAssembler> assemblers_;
+    bool heard_ = false; // a valid order came since NAV was engaged
     std::int64_t lastApbTick_ = -1; // when APB last steered; RMB steers only without it
 };
 

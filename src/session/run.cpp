@@ -189,9 +189,9 @@ void Run::startSequence() {
     serialRefusals_ = 0;
     if (nmea && nmea->serialLinkOpen()) win.EdMouch.setText("Com tjrs valide");
     if (helm.mode == HelmMode::Nav) {
-        // The plotter has ten seconds from the start to be heard.
+        // Once heard, the plotter has ten seconds of silence at most.
         showNavControls();
-        plotter.rearm();
+        plotter.resume();
     }
     sanitize();
     // Entries out of range were brought back within it: say which, once.

@@ -15,7 +15,8 @@ void Run::engageNav() {
     engageAuto();
     helm.mode = HelmMode::Nav;
     showNavControls();
-    plotter.engage(phase == RunPhase::Running);
+    plotter.engage();
+    win.LabNav.setText("NAV : en attente du traceur, cap tenu");
 }
 
 void Run::connectPlotter() {

@@ -103,7 +103,8 @@ TEST_F(Nav, BadLinesAreCountedAndSteerNothing) {
     std::string wrongSum = apb(std::fmod(start + 90, 360));
     wrongSum[wrongSum.size() - 3] ^= 1;
     std::string statusV = framed("ECAPB,V,A,0.00,L,N,V,V,10.0,T,DOVER,10.0,T,10.0,T");
-    // The same bad lines over ten seconds: nothing steers, NAV ends.
+    // The same bad lines over ten seconds: nothing steers; no valid order
+    // came, so NAV still waits for one, the heading held.
     for (int i = 0; i < 4; ++i) {
         sim.plotter.bytes(1, wrongSum + statusV + framed("ECAPB,A,A") + std::string(100, 'z') + "\n");
         seconds(3);
@@ -112,7 +113,7 @@ TEST_F(Nav, BadLinesAreCountedAndSteerNothing) {
     EXPECT_EQ(sim.plotter.counts.valid, 0u);
     EXPECT_EQ(sim.win.LabNav.text,
               "NAV : 0 valide, 16 rejetées (longueur 4, somme de contrôle 4, champ 4, données non valides 4)");
-    EXPECT_FALSE((sim.helm.mode == HelmMode::Nav));
+    EXPECT_TRUE((sim.helm.mode == HelmMode::Nav));
 }
 
 TEST_F(Nav, SilenceBringsAutoBackOnThePresentHeading) {

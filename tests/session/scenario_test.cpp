@@ -180,20 +180,33 @@ TEST_F(PlayerFixture, HelmCommandsSteerTheBoat) {
 TEST_F(PlayerFixture, NavHandsTheHelmToThePlotterUntilItFallsSilent) {
     std::vector<std::string> messages;
     sim.showMessage = [&](const std::string& m) { messages.push_back(m); };
-    play("0 SIMULER\n0:02 nav\n0:05 +10\n0:15 NAV\n0:16 STDBY\n");
+    play("0 SIMULER\n0:02 nav\n0:05 +10\n");
     until(2);
     EXPECT_TRUE((sim.helm.mode == HelmMode::Nav));
+    EXPECT_EQ(sim.win.LabNav.text, "NAV : en attente du traceur, cap tenu");
     until(5);
     ASSERT_EQ(notes.size(), 1u); // the plotter steers: the heading buttons rest
     EXPECT_NE(notes[0].find("ligne 3 : +10 ignoré"), std::string::npos) << notes[0];
-    until(11.9);
+    // No plotter yet: NAV waits for its first order, however long.
+    until(12.1);
     EXPECT_TRUE((sim.helm.mode == HelmMode::Nav));
-    until(12.1); // nothing heard for ten seconds
+    // Its first order starts the ten seconds; silence after it brings AUTO back.
+    const std::string body = "ECAPB,A,A,0.00,L,N,V,V,10.0,T,DOVER,10.0,T,10.0,T";
+    unsigned x = 0;
+    for (char ch : body) x ^= static_cast<unsigned char>(ch);
+    char sum[4];
+    std::snprintf(sum, sizeof sum, "%02X", x);
+    sim.plotter.bytes(1, "$" + body + "*" + sum + "\r\n");
+    until(14);
+    EXPECT_TRUE((sim.helm.mode == HelmMode::Nav));
+    EXPECT_EQ(sim.plotter.counts.valid, 1u);
+    until(22.2); // nothing heard for ten seconds
     EXPECT_FALSE((sim.helm.mode == HelmMode::Nav));
     EXPECT_EQ(messages.size(), 1u);
-    until(15);
+    // A new press of NAV engages again.
+    EXPECT_TRUE(session.setMode(HelmMode::Nav));
     EXPECT_TRUE((sim.helm.mode == HelmMode::Nav));
-    until(16);
+    EXPECT_TRUE(session.setMode(HelmMode::Standby));
     EXPECT_TRUE((sim.helm.mode == HelmMode::Standby));
     EXPECT_FALSE((sim.helm.mode == HelmMode::Nav));
 }
