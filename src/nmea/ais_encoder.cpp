@@ -4,6 +4,7 @@
 #include "nmea/nmea_text.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace veltrim {
@@ -50,15 +51,6 @@ int SixBitCode(char c) {
 
 char ArmourChar(int v) { return char(v < 40 ? v + 48 : v + 56); }
 
-namespace {
-
-// Latin-1 letters U+00C0..U+00FF without their accent ("?" where none fits).
-constexpr char kLatin1Base[] = "AAAAAAECEEEEIIII"  // C0..CF
-                               "DNOOOOO?OUUUUYPS"  // D0..DF
-                               "AAAAAAECEEEEIIII"  // E0..EF
-                               "DNOOOOO?OUUUUYPY"; // F0..FF
-
-} // namespace
 
 std::string AisText(std::string_view text) {
     std::string out;
@@ -69,8 +61,8 @@ std::string AisText(std::string_view text) {
             // One character for a whole UTF-8 sequence.
             char base = '?';
             if ((c == 0xC3) && i + 1 < text.size()) {
-                const unsigned char n = static_cast<unsigned char>(text[i + 1]);
-                if (n >= 0x80 && n <= 0xBF) base = kLatin1Base[n - 0x80];
+                const char letter = LatinLetter(static_cast<unsigned char>(text[i + 1]));
+                if (letter) base = char(std::toupper(static_cast<unsigned char>(letter)));
             }
             while (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) ++i;
             out += base;

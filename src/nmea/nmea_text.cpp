@@ -136,15 +136,14 @@ std::string sentenceDateText(int year, int month, int day) {
     return buf;
 }
 
-namespace {
-
-// Latin-1 letters U+00C0..U+00FF without their accent ("_" where none fits).
-constexpr char kLatin1Letters[] = "AAAAAAECEEEEIIII"  // C0..CF
-                                  "DNOOOOO_OUUUUYPs"  // D0..DF
-                                  "aaaaaaeceeeeiiii"  // E0..EF
-                                  "dnooooo_ouuuuypy"; // F0..FF
-
-} // namespace
+char LatinLetter(unsigned char second) {
+    // Latin-1 letters U+00C0..U+00FF without their accent (0 for × and ÷).
+    static constexpr char kLetters[] = "AAAAAAECEEEEIIII"  // C0..CF
+                                       "DNOOOOO\0OUUUUYPs" // D0..DF
+                                       "aaaaaaeceeeeiiii"  // E0..EF
+                                       "dnooooo\0ouuuuypy"; // F0..FF
+    return second >= 0x80 && second <= 0xBF ? kLetters[second - 0x80] : 0;
+}
 
 std::string SafeNmeaName(std::string_view name) {
     std::string out;
@@ -154,7 +153,7 @@ std::string SafeNmeaName(std::string_view name) {
             // One letter for a whole UTF-8 sequence: the letter without its
             // accent, "OE"/"oe" for the French ligature, else "_".
             const unsigned char n = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
-            if (c == 0xC3 && n >= 0x80 && n <= 0xBF) out += kLatin1Letters[n - 0x80];
+            if (c == 0xC3 && LatinLetter(n)) out += LatinLetter(n);
             else if (c == 0xC5 && (n == 0x92 || n == 0x93)) out += n == 0x92 ? "OE" : "oe";
             else out += '_';
             while (i + 1 < name.size() && (static_cast<unsigned char>(name[i + 1]) & 0xC0) == 0x80) ++i;

@@ -49,6 +49,10 @@ std::string utcTimeText(const LocalTime& local, double tuOffsetHours, int* daySh
 // ddmmyy of a date.
 std::string sentenceDateText(int year, int month, int day);
 
+// The letter of the UTF-8 sequence C3 `second` (U+00C0..U+00FF) without its
+// accent, in its own case ("é" gives 'e'); 0 for × and ÷ and anything else.
+char LatinLetter(unsigned char second);
+
 // A name made safe for NMEA: accented Latin letters lose their accent ("Île"
 // gives "Ile"), characters that NMEA reserves ($ * , ! \ ^ ~), control
 // characters and other non-ASCII become "_".

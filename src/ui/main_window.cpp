@@ -630,29 +630,26 @@ void MainWindow::buildCompass() {
                 &pictures::AutoGlyph, "SpBTAUTO");
     glyphButton(compass, w.SpBtStdBY, QRect(474, 513, 57, 41), [this] { app.setMode(HelmMode::Standby); }, w.Glyph_STDBY,
                 &pictures::StdbyGlyph, "SpBtStdBY");
-    // NAV: the plotter steers. Green while it is the helm's mode. Above STDBY,
-    // in the corner the rose leaves clear (the heading read-out has the other).
-    auto* nav = b_.button(compass, w.SpBtNAV, QRect(474, 476, 57, 33), [this] { app.setMode(HelmMode::Nav); });
-    nav->setObjectName("SpBtNAV");
-    nav->setToolTip("Le pilote suit le cap envoyé par le traceur (APB, RMB) sur le réseau ou le port série");
-    b_.add([nav, &w] {
-        const bool active = w.Glyph_NAV.imageIndex == 0;
-        if (nav->property("active").toBool() != active || !nav->property("active").isValid()) {
-            nav->setProperty("active", active);
-            nav->setStyleSheet(active ? "background-color: #2E8B57; color: white; font-weight: bold;" : "");
-        }
-    });
-    // ROUTE: the skipper sails the route. Green while it is the helm's mode.
-    auto* route = b_.button(compass, w.SpBtROUTE, QRect(474, 440, 57, 33), [this] { app.setMode(HelmMode::Route); });
-    route->setObjectName("SpBtROUTE");
-    route->setToolTip("Le skipper suit la route chargée : au près, au portant, virements et empannages compris");
-    b_.add([route, &w] {
-        const bool active = w.Glyph_ROUTE.imageIndex == 0;
-        if (route->property("active").toBool() != active || !route->property("active").isValid()) {
-            route->setProperty("active", active);
-            route->setStyleSheet(active ? "background-color: #2E8B57; color: white; font-weight: bold;" : "");
-        }
-    });
+    // NAV (the plotter steers) and ROUTE (the skipper sails the route): green
+    // while each is the helm's mode. Above STDBY, in the corner the rose leaves
+    // clear (the heading read-out has the other).
+    auto modeButton = [this](Button& b, QRect r, HelmMode mode, const Glyph& g, const char* name,
+                                      const char* tip) {
+        auto* p = b_.button(compass, b, r, [this, mode] { app.setMode(mode); });
+        p->setObjectName(name);
+        p->setToolTip(tip);
+        b_.add([p, &g] {
+            const bool active = g.imageIndex == 0;
+            if (p->property("active").toBool() != active || !p->property("active").isValid()) {
+                p->setProperty("active", active);
+                p->setStyleSheet(active ? "background-color: #2E8B57; color: white; font-weight: bold;" : "");
+            }
+        });
+    };
+    modeButton(w.SpBtNAV, QRect(474, 476, 57, 33), HelmMode::Nav, w.Glyph_NAV, "SpBtNAV",
+               "Le pilote suit le cap envoyé par le traceur (APB, RMB) sur le réseau ou le port série");
+    modeButton(w.SpBtROUTE, QRect(474, 440, 57, 33), HelmMode::Route, w.Glyph_ROUTE, "SpBtROUTE",
+               "Le skipper suit la route chargée : au près, au portant, virements et empannages compris");
     b_.label(layout, w.LabNav, QRect(8, 592, 420, 18), Qt::AlignLeft | Qt::AlignVCenter)->setObjectName("LabNav");
     b_.button(compass, w.SpBt10R, QRect(73, 522, 41, 33), [this] { app.turnBy(10); })->setObjectName("SpBt10R");
     b_.button(compass, w.SpBtR, QRect(122, 522, 41, 33), [this] { app.turnBy(1); })->setObjectName("SpBtR");
