@@ -138,7 +138,10 @@ StepResult Boat::step(const StepInputs& in) {
     updateGroundVelocity();
 
     s.vmgToWind = FiniteFloat(s.boatSpeed * std::cos(DegToRad(s.surfaceWindAngle)));
-    s.apparentWindAngle360 = tack() == TackSide::starboard ? s.apparentWindAngle : 360 - s.apparentWindAngle;
+    // The apparent wind's own side, which a current across may set apart
+    // from the true wind's.
+    const bool apparentOnStarboard = std::remainder(double(s.apparentWind.direction) - s.headingTrue, 360.0) > 0;
+    s.apparentWindAngle360 = apparentOnStarboard ? s.apparentWindAngle : 360 - s.apparentWindAngle;
 
     if (S) newDepthSample();
     sanitize();

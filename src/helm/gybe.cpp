@@ -7,7 +7,10 @@ void Gybe::start(HelmBoat& boat, TurnStep& turn) {
     startedOnStarboard = SurfaceWindOnStarboard(boat.state());
     ticks = 0;
     turn.step = (360 - 2 * startAngle) / kSteps;
-    turn.toStarboard = boat.tack() != TackSide::starboard; // bear away
+    // Bear away from the wind over the water, the wind the turn is measured
+    // against: with a cross current near a dead run the true wind may blow on
+    // the other side.
+    turn.toStarboard = !startedOnStarboard;
 }
 
 bool Gybe::over(const BoatState& s) const {

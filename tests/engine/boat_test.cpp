@@ -237,3 +237,27 @@ TEST_F(Sailing, AtRestTheCourseOverGroundStays) {
     EXPECT_EQ(s.speedOverGround, 0);
     EXPECT_NEAR(s.courseOverGround, 75, 1e-3);
 }
+
+// MWV and VWR read the apparent wind's side from the apparent wind itself:
+// near a dead run with a current across, the true wind may blow on the other
+// side. Each case checks the 0–360 angle against the wind's own bearing off
+// the bow.
+TEST_F(Sailing, TheApparentWindAngleIsOnTheSideItBlowsOn) {
+    struct Case {
+        float heading, windFrom, currentTo, currentSpeed;
+    } cases[] = {
+        {183, 0, 90, 1.5f},  // true wind on starboard, wind over the water on port
+        {177, 0, 270, 1.5f}, // the mirror
+        {318, 20, 75, 1},    // a reach, both on the same side
+        {100, 20, 0, 0},     // no current
+    };
+    for (const Case& c : cases) {
+        s.headingTrue = s.courseThroughWater = c.heading;
+        s.trueWindDirection = s.trueWindDirectionSet = c.windFrom;
+        s.currentDirection = c.currentTo;
+        s.currentSpeed = c.currentSpeed;
+        ticks(3);
+        const double offBow = std::remainder(double(s.apparentWind.direction) - s.headingTrue, 360.0);
+        EXPECT_NEAR(s.apparentWindAngle360, offBow < 0 ? offBow + 360 : offBow, 0.01) << c.heading;
+    }
+}

@@ -123,6 +123,29 @@ TEST(Gybe, EndsOnTheOtherSideWithinItsBound) {
     EXPECT_LT(std::fabs(b.s.surfaceWindAngle - g.startAngle), 1.5);
 }
 
+// Near a dead run with a current across, the wind over the water and the true
+// wind blow on opposite sides: the gybe bears away from the wind over the
+// water, the one it ends against, and ends on the other gybe.
+TEST(Gybe, WithACrossCurrentTurnsAwayFromTheWindOverTheWater) {
+    for (float currentTo : {90.f, 270.f}) {
+        BareBoat b(currentTo == 90 ? 183 : 177, 0, 10);
+        b.s.currentSpeed = 1.5f;
+        b.s.currentDirection = currentTo;
+        for (int i = 0; i < 40; ++i) b.boat.step(b.in);
+        const bool onStarboard = SurfaceWindOnStarboard(b.s);
+        ASSERT_NE(onStarboard, b.boat.tackSide() == TackSide::starboard) << "sides should differ";
+        Gybe g;
+        TurnStep turn;
+        g.start(b, turn);
+        int steps = 0;
+        while (!g.advance(b, turn)) ASSERT_LT(++steps, 64) << currentTo;
+        EXPECT_NE(SurfaceWindOnStarboard(b.s), onStarboard) << currentTo;
+        EXPECT_LT(std::fabs(b.s.surfaceWindAngle - g.startAngle), 1.5) << currentTo;
+        // Away from the wind: the heading swings past the dead run by a few degrees.
+        EXPECT_LT(gap(b.s.headingTrue, currentTo == 90 ? 194 : 166), 4) << b.s.headingTrue;
+    }
+}
+
 // The approach first, then the swing in one-degree steps, ending on the other
 // tack with the wind angle back where it began, in bounded time.
 TEST(Tack, ApproachThenSwingEndsOnTheOtherTack) {
