@@ -312,10 +312,12 @@ void wpl(Burst& b) {
 }
 
 // $--VWR,x.x,a,x.x,N,x.x,M,x.x,K*hh  apparent wind angle and side, speed
+// The side is the apparent wind's own (as in MWV), not the tack's.
 void vwr(Burst& b) {
     const double speed = b.nav.apparentWind.speed;
+    const bool starboard = b.nav.apparentWindAngle360 <= 180;
     b.send(FrameSentence(b.talkers.weather, "VWR",
-                         {F(b.nav.apparentWindAngle, 5, 2), b.nav.starboardTack ? "R" : "L", F(speed, 4, 2), "N",
+                         {F(b.nav.apparentWindAngle, 5, 2), starboard ? "R" : "L", F(speed, 4, 2), "N",
                           F(speed * 1852 / 3600, 4, 2), "M", F(speed * 1.852, 4, 2), "K"}));
 }
 

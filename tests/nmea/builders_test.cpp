@@ -97,7 +97,7 @@ TEST(Builders, EdgeValues) {
         {"time to go under an hour", [](GoldenState& g) { g.s.timeToWaypoint = 0.453f; }, "ZTG", "$GPZTG,153509.00,004530.00,Att_Dover*"},
         {"time to go beyond 99 h", [](GoldenState& g) { g.s.timeToWaypoint = 115.03f; }, "ZTG", "$GPZTG,153509.00,995959.99,Att_Dover*"},
         {"no time to go", [](GoldenState& g) { g.s.timeToWaypoint = NAN; }, "ZTG", "$GPZTG,153509.00,,Att_Dover*"},
-        {"starboard apparent wind", [](GoldenState& g) { g.s.starboardTack = true; }, "VWR", "$WIVWR,29.50,R,12.30,N,6.33,M,22.78,K*"},
+        {"apparent wind on starboard, true wind on port", [](GoldenState& g) { g.s.apparentWindAngle360 = 29.5f; }, "VWR", "$WIVWR,29.50,R,12.30,N,6.33,M,22.78,K*"},
         {"no number that is not a number", [](GoldenState& g) { g.s.speedOverGround = NAN; g.s.courseOverGround = INFINITY; }, "VTG", "$GPVTG,,T,,M,,N,,K,A*"},
     };
     for (const auto& c : cases) {

@@ -152,7 +152,7 @@ inline void checkAgainstState(const NavigationSnapshot& s, const std::vector<std
     expectAngle(d.get("MWV", "environment.wind.angleApparent"), awa360, "MWV");
     for (const char* f : {"MWV", "VWR"})
         EXPECT_NEAR(d.get(f, "environment.wind.speedApparent"), s.apparentWind.speed * kKnot, 0.01) << f;
-    const bool starboard = s.starboardTack;
+    const bool starboard = awa360 <= 180;
     expectAngle(d.get("VWR", "environment.wind.angleApparent"),
                 starboard ? s.apparentWindAngle : -s.apparentWindAngle, "VWR");
     expectAngle(d.get("MWD", "environment.wind.directionTrue"), s.trueWindDirection, "MWD");
