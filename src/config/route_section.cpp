@@ -34,6 +34,13 @@ std::optional<RouteSection> ReadRouteSection(const IniDocument& ini, std::vector
         else
             say("Arrivee", "=" + a->substr(0, 40) + " hors de 0 à 10 milles ; 0.1 retenu");
     }
+    if (auto a = ini.get("ROUTE", "Couloir"); a && !a->empty()) {
+        const std::optional<double> v = readNumber(*a);
+        if (v && *v >= kMinCorridor && *v <= kMaxCorridor)
+            r.corridor = *v;
+        else
+            say("Couloir", "=" + a->substr(0, 40) + " hors de 0.05 à 10 milles ; 0.5 retenu");
+    }
     for (int n = 1; n <= kMaxSectionPoints; ++n) {
         const std::string key = "WP" + std::to_string(n);
         const std::optional<std::string> v = ini.get("ROUTE", key);
@@ -64,6 +71,7 @@ void WriteRouteSection(const RouteSection& section, IniDocument& ini) {
     if (section.route.points.empty() && !ini.hasSection("ROUTE")) return;
     ini.set("ROUTE", "Nom", section.route.name);
     ini.set("ROUTE", "Arrivee", FormatGeneral(section.arrivalRadius));
+    ini.set("ROUTE", "Couloir", FormatGeneral(section.corridor));
     for (std::size_t i = 0; i < section.route.points.size(); ++i) {
         const Position& w = section.route.points[i];
         // To a billionth of a degree (a tenth of a millimetre): the east

@@ -4,6 +4,7 @@
 //   [ROUTE]
 //   Nom=Manche
 //   Arrivee=0.1                       ; arrival circle, NM
+//   Couloir=0.5                       ; route mode: NM either side of a leg
 //   WP1=Cherbourg|49.65|-1.6333       ; name|latitude|longitude, signed degrees
 //   WP2=...
 #pragma once
@@ -17,8 +18,12 @@
 
 namespace veltrim {
 
+// The corridor either side of a leg that route mode beats and runs in, NM.
+constexpr double kMinCorridor = 0.05, kMaxCorridor = 10, kDefaultCorridor = 0.5;
+
 struct RouteSection {
     double arrivalRadius = 0.1; // NM
+    double corridor = kDefaultCorridor;     // NM either side of a leg, for beating and running
     Route route;                // no points: no route
 };
 

@@ -75,6 +75,7 @@ void Configuration::LoadConfig(const IniDocument& ini, bool polarKeys, const std
     // A route goes after the single waypoint of [NavDATA], which it replaces.
     if (auto r = ReadRouteSection(ini, &problems)) {
         sim.st.arrivalRadius = r->arrivalRadius;
+        sim.setCorridor(r->corridor);
         if (!r->route.points.empty()) sim.setRoute(std::move(r->route));
     }
     // A file without [TRAFIC] (an older version's) leaves the traffic as it is.
@@ -268,6 +269,7 @@ void Configuration::WriteConfig(IniDocument& ini) const {
     WriteSetupFile(Current(), ini);
     RouteSection route;
     route.arrivalRadius = sim.st.arrivalRadius;
+    route.corridor = sim.corridorHalfWidth;
     if (sim.route.active()) route.route = sim.route.route;
     WriteRouteSection(route, ini);
     if (traffic) WriteTrafficSection(traffic->Setup(), ini);

@@ -31,6 +31,7 @@ struct ParametersModel {
     TextField EdRepPol, EdPolSel;
     CheckBox RdREGATE, RdCourCrois, RdCroiseur, RdCroisPTE;
     TextField LbEdTU{"-2"}, EDTirando, EdProfCapt, EdCS{"0,30"}, EdCQ{"1,60"};
+    TextField EdCouloir{"0,5"}; // route mode's corridor either side of a leg, NM
     Control LabWarningCat{false, false, ""};
 
     bool frozenHeadingVariation = false;

@@ -99,6 +99,10 @@ void ParametersDialog::saveParameters() {
     p.dTU = std::clamp(DmsToDeg(ReadValidFloat(p.LbEdTU.text)), -14.0, 14.0);
     p.LbEdTU.setText(FormatFixed(DegToDms(p.dTU), 3, 1));
     p.tuOffsetHours = p.dTU; // the sentences take the new offset at once
+    // A corridor that cannot be read keeps the one in force.
+    std::string corridor = p.EdCouloir.text;
+    std::replace(corridor.begin(), corridor.end(), ',', '.');
+    sim.setCorridor(StrictToFloat(corridor).value_or(sim.corridorHalfWidth));
     sim.win.StxNomPol.setText(sim.polar.polarName);
     p.visible = false;
 }

@@ -18,6 +18,7 @@
 #include "engine/geodesy.hpp"
 #include "engine/polar.hpp"
 #include "session/route_follower.hpp"
+#include "config/route_section.hpp"
 #include "helm/helm.hpp"
 #include "session/timer.hpp"
 
@@ -109,7 +110,8 @@ public:
     // Route mode: the skipper sails the route's legs; false without a route.
     bool engageRoute();
     void sailRoute(); // once a simulated second in route mode
-    double corridorHalfWidth = 0.5; // NM either side of a leg, for beating and running
+    double corridorHalfWidth = kDefaultCorridor; // NM either side of a leg, for beating and running
+    void setCorridor(double nauticalMiles); // kept within kMinCorridor..kMaxCorridor, shown in the dialog
     // The autopilot turns to the heading that makes good the bearing to the
     // waypoint, current and leeway allowed for ("RALLIER").
     void steerToWaypoint();

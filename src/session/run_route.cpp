@@ -3,11 +3,20 @@
 // steers, tacks or gybes; at each mark the route follower gives her the next
 // leg; after the last one the autopilot holds the heading.
 #include "engine/leeway.hpp"
+#include "engine/number_format.hpp"
 #include "session/run.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace veltrim {
+
+void Run::setCorridor(double nauticalMiles) {
+    corridorHalfWidth = std::clamp(nauticalMiles, kMinCorridor, kMaxCorridor);
+    std::string text = FormatGeneral(corridorHalfWidth);
+    std::replace(text.begin(), text.end(), '.', ',');
+    param.EdCouloir.setText(text);
+}
 
 bool Run::engageRoute() {
     if (!route.active()) {

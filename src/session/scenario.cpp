@@ -1,6 +1,7 @@
 #include "session/scenario.hpp"
 
 #include "config/gpx.hpp"
+#include "config/route_section.hpp"
 #include "config/text_file.hpp"
 #include "nmea/sentence_table.hpp"
 
@@ -128,6 +129,7 @@ const Keyword kKeywords[] = {
     {"SUIVANT", ScenarioAction::NextWaypoint, ""},
     {"RALLIER", ScenarioAction::SteerToWaypoint, ""},
     {"ARRIVEE", ScenarioAction::ArrivalCircle, "le rayon du cercle d'arrivée, de 0.01 à 10 milles"},
+    {"COULOIR", ScenarioAction::Corridor, "la demi-largeur du couloir de route, de 0.05 à 10 milles"},
     {"PRECEDENT", ScenarioAction::PreviousWaypoint, ""},
 };
 
@@ -213,6 +215,8 @@ bool readArguments(ScenarioCommand& c, const std::string& keyword, const std::ve
         return readTalkers(c, a);
     case ScenarioAction::ArrivalCircle:
         return a.size() == 1 && number(0, 0.01, 10);
+    case ScenarioAction::Corridor:
+        return a.size() == 1 && number(0, kMinCorridor, kMaxCorridor);
     case ScenarioAction::Variations: {
         if (a.size() != 1) return false;
         const std::string u = upper(a[0]);

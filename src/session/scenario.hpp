@@ -23,6 +23,7 @@
 //   VARIATIONS AUCUNE|VENT|TOUTES   (nothing varies; the wind's speed and direction; those and the heading)
 //   ROUTE fichier.gpx   SUIVANT   PRECEDENT      (a route, its next or previous waypoint)
 //   ARRIVEE milles      (the arrival circle's radius)
+//   COULOIR milles      (route mode: how far either side of a leg she beats or runs before she tacks or gybes)
 //   RALLIER             (the autopilot turns to the heading that makes good the waypoint)
 //   CIBLE mmsi champs…  CIBLE-MODIF mmsi champs…  CIBLE-RETIRE mmsi   (AIS traffic, see target_edit.hpp)
 //
@@ -71,6 +72,7 @@ enum class ScenarioAction {
     TargetAmend,  // target: the fields to change
     TargetRemove, // target: the MMSI
     ArrivalCircle, // value[0]: NM
+    Corridor,     // value[0]: NM either side of a leg, for beating and running
     SteerToWaypoint,
     Route,        // route: read from the GPX file named (beside the script when relative)
     NextWaypoint,

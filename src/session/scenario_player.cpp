@@ -77,6 +77,7 @@ void ScenarioPlayer::apply(const ScenarioCommand& c) {
     case ScenarioAction::Waypoint:
     case ScenarioAction::Route:
     case ScenarioAction::ArrivalCircle:
+    case ScenarioAction::Corridor:
     case ScenarioAction::NextWaypoint:
     case ScenarioAction::PreviousWaypoint:
         applyRoute(c);
@@ -212,6 +213,9 @@ void ScenarioPlayer::applyRoute(const ScenarioCommand& c) {
         break;
     case ScenarioAction::ArrivalCircle:
         s.setArrivalRadius(c.values[0]);
+        break;
+    case ScenarioAction::Corridor:
+        s.setCorridor(c.values[0]);
         break;
     case ScenarioAction::NextWaypoint:
         s.nextWaypoint();

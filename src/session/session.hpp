@@ -78,6 +78,8 @@ public:
     void nextWaypoint();
     void previousWaypoint();
     void setArrivalRadius(double nauticalMiles);
+    // Route mode: how far either side of a leg she beats or runs.
+    void setCorridor(double nauticalMiles);
     void setPolarPercent(int percent);
     // What varies on its own: nothing, the wind (speed and direction), or
     // the wind and the heading. At once, even during a run.

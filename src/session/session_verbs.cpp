@@ -153,6 +153,8 @@ void Session::nextWaypoint() { sim.nextWaypoint(); }
 void Session::previousWaypoint() { sim.previousWaypoint(); }
 void Session::setArrivalRadius(double nauticalMiles) { sim.st.arrivalRadius = nauticalMiles; }
 
+void Session::setCorridor(double nauticalMiles) { sim.setCorridor(nauticalMiles); }
+
 void Session::setPolarPercent(int percent) {
     sim.win.SpBPolPerc.value = percent;
     sim.applyPolarPercent();

@@ -82,10 +82,18 @@ ParamDialog::ParamDialog(Session& app, QWidget* parent) : QDialog(parent), app_(
     b_.check(vary, p.ChkB_TWD, QRect(416, 46, 210, 24), "Direction du vent réel")->setObjectName("ChkB_TWD");
 
     auto* tu = new QGroupBox("Décalage heure locale / heure TU", this);
-    tu->setGeometry(16, 340, 637, 70);
+    tu->setGeometry(16, 340, 380, 70);
     b_.text(tu, "Heure locale = heure TU ", QRect(16, 30, 200, 24));
     b_.edit(tu, p.LbEdTU, QRect(220, 28, 80, 26), Qt::AlignRight | Qt::AlignVCenter)->setObjectName("LbEdTU");
     b_.text(tu, "H.MS", QRect(306, 30, 60, 24));
+
+    // How far either side of a leg route mode beats or runs before it tacks
+    // or gybes; taken with "Enregistrer".
+    auto* corridor = new QGroupBox("Mode ROUTE", this);
+    corridor->setGeometry(406, 340, 247, 70);
+    b_.text(corridor, "Couloir ±", QRect(16, 30, 90, 24));
+    b_.edit(corridor, p.EdCouloir, QRect(106, 28, 70, 26), Qt::AlignRight | Qt::AlignVCenter)->setObjectName("EdCouloir");
+    b_.text(corridor, "MN", QRect(182, 30, 40, 24));
 
     auto* offsets = new QGroupBox("Offsets pour la profondeur", this);
     offsets->setGeometry(16, 420, 637, 170);

@@ -104,16 +104,23 @@ TEST(ConfigurationKeys, TrafficIsBoundedAndSaidOnce) {
 // Decimal commas in [ROUTE] are read as the window reads its entries.
 TEST(ConfigurationKeys, RouteNumbersTakeADecimalComma) {
     std::vector<std::string> problems;
-    const auto r = ReadRouteSection(IniDocument::Parse("[ROUTE]\nArrivee=1,5\nWP1=Nord|49,675|-1,8333\n"), &problems);
+    const auto r = ReadRouteSection(IniDocument::Parse("[ROUTE]\nArrivee=1,5\nCouloir=0,25\nWP1=Nord|49,675|-1,8333\n"), &problems);
     ASSERT_TRUE(r);
     EXPECT_TRUE(problems.empty()) << problems[0];
     EXPECT_DOUBLE_EQ(r->arrivalRadius, 1.5);
+    EXPECT_DOUBLE_EQ(r->corridor, 0.25);
     ASSERT_EQ(r->route.points.size(), 1u);
     EXPECT_DOUBLE_EQ(r->route.points[0].lat, 49.675);
     for (const char* bad : {"Arrivee=1,5,0", "Arrivee=1.5e", "Arrivee=11", "Arrivee=0"}) {
         problems.clear();
         const auto b = ReadRouteSection(IniDocument::Parse(std::string("[ROUTE]\n") + bad + "\n"), &problems);
         EXPECT_DOUBLE_EQ(b->arrivalRadius, 0.1) << bad;
+        EXPECT_EQ(problems.size(), 1u) << bad;
+    }
+    for (const char* bad : {"Couloir=0,01", "Couloir=12", "Couloir=large"}) {
+        problems.clear();
+        const auto b = ReadRouteSection(IniDocument::Parse(std::string("[ROUTE]\n") + bad + "\n"), &problems);
+        EXPECT_DOUBLE_EQ(b->corridor, 0.5) << bad;
         EXPECT_EQ(problems.size(), 1u) << bad;
     }
 }

@@ -476,10 +476,13 @@ TEST_F(Config, RoutesFromAGpxFileAndFromTheConfiguration) {
     EXPECT_EQ(a.app.sim.win.LabLeg.text, "position → Nord, 1/2");
     // Saved with the configuration, and sailed again when it is opened.
     a.app.sim.st.arrivalRadius = 0.2;
+    a.app.sim.param.EdCouloir.setText("0,8"); // route mode's corridor, typed in the dialog
+    a.app.params.saveParameters();
+    EXPECT_DOUBLE_EQ(a.app.sim.corridorHalfWidth, 0.8);
     a.prompts.savePath = file();
     a.app.config.saveConfiguration();
     const std::string text = readText(file());
-    EXPECT_NE(text.find("[ROUTE]\r\nNom=Tour\r\nArrivee=0.2\r\nWP1=Nord|49.675|-1.8333\r\nWP2=Goury|49.68|-1.8233"),
+    EXPECT_NE(text.find("[ROUTE]\r\nNom=Tour\r\nArrivee=0.2\r\nCouloir=0.8\r\nWP1=Nord|49.675|-1.8333\r\nWP2=Goury|49.68|-1.8233"),
               std::string::npos)
         << text;
     AppInstance b(dirs.folders);
@@ -489,6 +492,8 @@ TEST_F(Config, RoutesFromAGpxFileAndFromTheConfiguration) {
     EXPECT_EQ(b.app.sim.route.leg, 0);
     EXPECT_EQ(b.app.sim.route.route.points.size(), 2u);
     EXPECT_DOUBLE_EQ(b.app.sim.st.arrivalRadius, 0.2);
+    EXPECT_DOUBLE_EQ(b.app.sim.corridorHalfWidth, 0.8);
+    EXPECT_EQ(b.app.sim.param.EdCouloir.text, "0,8");
     EXPECT_EQ(b.app.sim.st.waypoint.name, "Nord");
     EXPECT_TRUE(b.prompts.messages.empty());
     // A bad file: its line named, the route sailed stays.

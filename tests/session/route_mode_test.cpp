@@ -60,10 +60,17 @@ struct Leg {
     const char* polar;
     int offTheWind;
     double distance, wind, current;
+    double corridor = 0.5;
+};
+
+// What the boat did on the way.
+struct Sailed {
+    int manoeuvres = 0;
+    double widestOff = 0; // NM, the cross-track error furthest from the leg
 };
 
 // Sails one leg in route mode; the ratio of the time taken to the best time.
-double sailLeg(const Leg& leg, double* hours) {
+double sailLeg(const Leg& leg, double* hours, Sailed* sailed = nullptr) {
     VirtualScheduler clock;
     veltrim::Run run{clock};
     run.create();
@@ -92,6 +99,7 @@ double sailLeg(const Leg& leg, double* hours) {
     p.set("Marque", markLat, markLon);
     route.points.push_back(p);
     run.setRoute(route);
+    run.setCorridor(leg.corridor);
     run.start();
     EXPECT_TRUE(run.engageRoute());
     const double legBearing = RhumbTo(50, 1, markLat, markLon).course;
@@ -110,7 +118,9 @@ double sailLeg(const Leg& leg, double* hours) {
         if (now) ++manoeuvring;
         if (now && !was) ++tacks;
         was = now;
+        if (sailed) sailed->widestOff = std::max(sailed->widestOff, std::fabs(double(run.st.crossTrackError)));
     }
+    if (sailed) sailed->manoeuvres = tacks;
     EXPECT_LE(manoeuvring, seconds / 10) << tacks << " manoeuvres"; // sailing, not tacking to and fro
     *hours = best;
     return run.st.arrived ? seconds / 3600.0 / best : 99;
@@ -139,4 +149,22 @@ TEST(RouteMode, EveryLegEndsAtItsMarkNearTheBestTime) {
                         ++legs;
                     }
     std::printf("%d legs, worst ratio %.3f\n", legs, worst);
+}
+
+// The corridor set (the COULOIR line, the dialog's "Couloir ±") bounds how far
+// she strays from a leg dead to windward or dead downwind: a narrower one
+// costs more tacks or gybes, never the mark.
+TEST(RouteMode, TheCorridorBoundsTheBoardsEitherSideOfTheLeg) {
+    for (int angle : {0, 180}) {
+        Sailed narrow, wide;
+        double best = 0;
+        EXPECT_LE(sailLeg({"J122.pol", angle, 6, 12, 0, 0.2}, &best, &narrow), 1.25) << angle;
+        EXPECT_LE(sailLeg({"J122.pol", angle, 6, 12, 0, 1.0}, &best, &wide), 1.12) << angle;
+        EXPECT_LE(narrow.widestOff, 0.2 + 0.05) << angle;
+        EXPECT_LE(wide.widestOff, 1.0 + 0.05) << angle;
+        EXPECT_GT(wide.widestOff, 0.5) << angle; // the wide corridor is used, not the default
+        EXPECT_GT(narrow.manoeuvres, wide.manoeuvres) << angle;
+        std::printf("%3d°: corridor 0.2 NM: %d manoeuvres, %.2f NM off at most; 1.0 NM: %d, %.2f\n", angle,
+                    narrow.manoeuvres, narrow.widestOff, wide.manoeuvres, wide.widestOff);
+    }
 }

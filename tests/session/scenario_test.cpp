@@ -76,6 +76,7 @@ TEST(ScenarioParse, BadLinesNameFileLineAndWhatWasExpected) {
         {"0:30 COURANT 1 75 TOURNANT\n", "puis CONSTANT ou ALTERNE"},
         {"0:30 BARRE 31\n", "BARRE attend une position de barre de 0 à 30"},
         {"0:30 BARRE 12.5\n", "BARRE attend"},
+        {"0:30 COULOIR 0.01\n", "COULOIR attend la demi-largeur du couloir de route, de 0.05 à 10 milles"},
         {"0:30 POLAIRE 40\n", "POLAIRE attend un pourcentage de polaire de 50 à 100"},
         {"0:30 POSITION 91 00.00 N 002 00.00 W\n", "POSITION attend une position"},
         {"0:30 POSITION 47 61.00 N 002 00.00 W\n", "POSITION attend"},
