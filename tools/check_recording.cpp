@@ -69,6 +69,7 @@ struct Checker {
     // sentence type comes again.
     std::set<std::string> ids, passTypes;
     double rmbRange = NAN, rmbBearing = NAN;
+    double rmbLat = NAN, rmbLon = NAN; // the waypoint sailed to
     // The route of the last RTE: WPL goes through its waypoints one by one.
     std::set<std::string> routeIds, rteIds;
 
@@ -181,8 +182,13 @@ struct Checker {
     // RTE sentence on.
     void wpl(const std::vector<std::string>& f, const std::string& line) {
         if (f.size() < 6) return problem("WPL mal formée", line);
-        if (routeIds.empty())
-            id(f[5], line);
+        if (routeIds.empty()) {
+            // Without RTE a route's other waypoints come too: another ID is
+            // wrong only where RMB puts the waypoint sailed to.
+            const double lat = coordinate(f[1], f[2], 2), lon = coordinate(f[3], f[4], 3);
+            const bool elsewhere = std::fabs(lat - rmbLat) > 1e-6 || std::fabs(lon - rmbLon) > 1e-6;
+            if (ids.empty() || ids.count(f[5]) || !elsewhere) id(f[5], line);
+        }
         else if (!routeIds.count(f[5]) && !rteIds.count(f[5]))
             problem("WPL d'un waypoint que la route (RTE) ne contient pas : " + f[5], line);
     }
@@ -269,6 +275,8 @@ struct Checker {
         id(f[5], line);
         angle(f[11], "relèvement", line);
         rmbRange = number(f[10]);
+        rmbLat = coordinate(f[6], f[7], 2);
+        rmbLon = coordinate(f[8], f[9], 3);
         rmbBearing = number(f[11]);
     }
 

@@ -79,6 +79,29 @@ Skipper::Boards Skipper::bestBoards(const SailingConditions& c, double bearing, 
     return best;
 }
 
+// How far she sails on a board, over the ground, before the other board
+// fetches the mark (the lay line) or the corridor's edge comes, whichever is
+// first.
+double Skipper::distanceToChange(const SailingConditions& c, const LegSituation& leg, double heading,
+                                 double other) {
+    const Velocity g = groundTrack(c, heading), o = groundTrack(c, other);
+    const double ux = std::sin(g.direction * kRad), uy = std::cos(g.direction * kRad);
+    const double vx = std::sin(o.direction * kRad), vy = std::cos(o.direction * kRad);
+    const double mx = leg.distance * std::sin(leg.bearing * kRad), my = leg.distance * std::cos(leg.bearing * kRad);
+    double nearest = std::numeric_limits<double>::infinity();
+    // On the lay line the mark lies along the other board's track.
+    const double cross = ux * vy - uy * vx;
+    if (std::fabs(cross) > 1e-6)
+        if (const double t = (mx * vy - my * vx) / cross; t >= 0) nearest = t;
+    // NM across the leg for each NM along the track, towards one edge.
+    const double across = std::sin(norm180(g.direction - leg.legBearing) * kRad);
+    if (std::fabs(across) > 1e-6) {
+        const double edge = across > 0 ? leg.corridor : -leg.corridor;
+        nearest = std::min(nearest, std::max(0.0, (edge - leg.crossTrack) / across));
+    }
+    return nearest;
+}
+
 SkipperOrder Skipper::next(const SailingConditions& c, const LegSituation& leg) {
     const int present = side(c, leg.heading);
     // The mark straight on, if the boat can sail it: neither inside the
@@ -89,7 +112,9 @@ SkipperOrder Skipper::next(const SailingConditions& c, const LegSituation& leg) 
     const bool madeGood = made.speed > 0.05 && std::fabs(norm180(made.direction - leg.bearing)) < 2;
     if (madeGood && off >= c.closeHauled - 0.5 && off <= c.running + 0.5) {
         board_ = Board::Reach;
-        return {direct, side(c, direct) != present, Board::Reach};
+        SkipperOrder reach{direct, side(c, direct) != present, Board::Reach};
+        reach.side = side(c, direct);
+        return reach;
     }
     // Beating or running: on one side or the other at the best angle.
     const Board board = std::fabs(norm180(leg.bearing - c.windFrom)) < 90 ? Board::Beat : Board::Run;
@@ -113,7 +138,10 @@ SkipperOrder Skipper::next(const SailingConditions& c, const LegSituation& leg) 
         if ((across > 0) == (leg.crossTrack > 0)) s = -s;
     }
     board_ = board;
-    return {headingOn(s), s != present, board};
+    SkipperOrder order{headingOn(s), s != present, board};
+    order.side = s;
+    order.toChange = distanceToChange(c, leg, headingOn(s), headingOn(-s));
+    return order;
 }
 
 } // namespace veltrim

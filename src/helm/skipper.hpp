@@ -13,6 +13,7 @@
 #include "engine/angles.hpp"
 
 #include <functional>
+#include <limits>
 
 namespace veltrim {
 
@@ -33,6 +34,7 @@ struct LegSituation {
     double bearing = 0;     // to the mark, degrees true (rhumb line)
     double legBearing = 0;  // of the leg, origin to mark
     double crossTrack = 0;  // NM, positive right of the leg
+    double distance = 0;    // NM to the mark
     double corridor = 0.5;  // NM either side of the leg
     double heading = 0;     // present heading, true
 };
@@ -43,6 +45,10 @@ struct SkipperOrder {
     double heading = 0;     // true
     bool changeSide = false; // the new heading lies on the other tack or gybe
     Board board = Board::Reach;
+    int side = 1;           // of the heading ordered: +1 wind over port (port tack), -1 starboard
+    // Beating or running: NM over the ground to the next tack or gybe, on the
+    // lay line or at the corridor's edge; infinite when neither lies ahead.
+    double toChange = std::numeric_limits<double>::infinity();
 };
 
 class Skipper {
@@ -64,6 +70,8 @@ private:
         double plus, minus; // headings with the wind over port, over starboard
     };
     static Boards bestBoards(const SailingConditions& c, double bearing, Board board);
+    static double distanceToChange(const SailingConditions& c, const LegSituation& leg, double heading,
+                                   double other);
     Board board_ = Board::Reach;
     Boards boards_{0, 0};
     int ordersSinceBoards_ = 0;

@@ -76,6 +76,13 @@ void MainPanel::showMode(HelmMode mode) {
     Glyph_STDBY.imageIndex = mode == HelmMode::Standby ? 0 : 1;
     Glyph_NAV.imageIndex = mode == HelmMode::Nav ? 0 : 1;
     Glyph_ROUTE.imageIndex = mode == HelmMode::Route ? 0 : 1;
+    if (mode != HelmMode::Route) showRouteBoard("");
+}
+
+void MainPanel::showRouteBoard(const std::string& text) {
+    LabRoute.setText(text);
+    LabRoute.visible = !text.empty();
+    LabNav.visible = text.empty();
 }
 
 void MainPanel::showTack(TackSide side) {

@@ -56,9 +56,18 @@ struct MainPanel {
     TrackBar TrackBarre;
     Glyph Glyph_AUTO{0}, Glyph_STDBY{2}, Glyph_NAV{1}, Glyph_ROUTE{1}, GlyphResPause{0};
     TextField LabNav{"NAV : rien reçu"}; // what came from the plotter: valid and refused sentences
+    // Route mode's board: "ROUTE : au près, bâbord amures, prochain virement à 0,4 MN";
+    // in the other modes LabNav has the line.
+    TextField LabRoute = hiddenField();
+    void showRouteBoard(const std::string& text);
     Button MenuParam{"Paramètres"}, MenuOpenCFG{"Ouvrir"};
     Control SwWIFI;
 
+    static TextField hiddenField() {
+        TextField f;
+        f.visible = false;
+        return f;
+    }
     // The number in an entry, kept within lo..hi (a direction folded into
     // 0..360): a value outside is replaced by the bound in the entry, marked,
     // and named in the message of `takeCorrections`.

@@ -214,4 +214,7 @@ private:
     std::uint64_t serialRefusals_ = 0; // sentences the serial queue refused since the start
 };
 
+// Route mode's board as the window's status line says it.
+std::string RouteBoardText(const SkipperOrder& order);
+
 } // namespace veltrim

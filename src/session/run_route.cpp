@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace veltrim {
 
@@ -47,6 +48,23 @@ double bestRunningAngle(Polar& polar, double windSpeed) {
 
 } // namespace
 
+// What the skipper is doing, as a sailor says it: "ROUTE : au près, bâbord
+// amures, prochain virement à 0,4 MN".
+std::string RouteBoardText(const SkipperOrder& order) {
+    std::string text = "ROUTE : ";
+    text += order.board == Board::Beat ? "au près" : order.board == Board::Run ? "au portant" : "droit sur la marque";
+    text += order.side > 0 ? ", bâbord amures" : ", tribord amures";
+    if (order.board != Board::Reach && std::isfinite(order.toChange)) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%.1f", std::min(order.toChange, 999.9));
+        std::string miles = buffer;
+        std::replace(miles.begin(), miles.end(), '.', ',');
+        text += order.board == Board::Beat ? ", prochain virement à " : ", prochain empannage à ";
+        text += miles + " MN";
+    }
+    return text;
+}
+
 void Run::sailRoute() {
     if (manoeuvring() || phase != RunPhase::Running) return;
     // After the last mark the autopilot holds the last heading.
@@ -73,9 +91,11 @@ void Run::sailRoute() {
                                                st.waypoint.lon).course
                                      : st.rhumbBearing;
     leg.crossTrack = st.crossTrackError;
+    leg.distance = st.rhumbDistance;
     leg.corridor = corridorHalfWidth;
     leg.heading = st.headingTrue;
     const SkipperOrder order = helm.skipper.next(c, leg);
+    win.showRouteBoard(RouteBoardText(order));
     if (order.changeSide) {
         // Through the wind close-hauled, through the stern downwind.
         if (Skipper::offTheWind(c, st.headingTrue) < 90) startTack();

@@ -650,7 +650,12 @@ void MainWindow::buildCompass() {
                "Le pilote suit le cap envoyé par le traceur (APB, RMB) sur le réseau ou le port série");
     modeButton(w.SpBtROUTE, QRect(474, 440, 57, 33), HelmMode::Route, w.Glyph_ROUTE, "SpBtROUTE",
                "Le skipper suit la route chargée : au près, au portant, virements et empannages compris");
-    b_.label(layout, w.LabNav, QRect(8, 592, 420, 18), Qt::AlignLeft | Qt::AlignVCenter)->setObjectName("LabNav");
+    // One status line under the rose: the skipper's board in route mode, what
+    // came from the plotter otherwise.
+    b_.label(layout, w.LabNav, QRect(8, 592, 530, 18), Qt::AlignLeft | Qt::AlignVCenter)->setObjectName("LabNav");
+    auto* routeLine = b_.label(layout, w.LabRoute, QRect(8, 592, 530, 18), Qt::AlignLeft | Qt::AlignVCenter);
+    routeLine->setObjectName("LabRoute");
+    routeLine->setVisible(w.LabRoute.visible);
     b_.button(compass, w.SpBt10R, QRect(73, 522, 41, 33), [this] { app.turnBy(10); })->setObjectName("SpBt10R");
     b_.button(compass, w.SpBtR, QRect(122, 522, 41, 33), [this] { app.turnBy(1); })->setObjectName("SpBtR");
     b_.button(compass, w.SpBtL, QRect(376, 522, 41, 33), [this] { app.turnBy(-1); })->setObjectName("SpBtL");

@@ -4,6 +4,7 @@
 #include "helm/close_hauled_approach.hpp"
 #include "helm/gybe.hpp"
 #include "helm/helm.hpp"
+#include "helm/skipper.hpp"
 #include "helm/tack.hpp"
 #include "helm/tiller.hpp"
 
@@ -213,4 +214,39 @@ TEST(HelmAllows, ATackIsApproachingUntilItSwings) {
     EXPECT_TRUE(helm.tacking() && !helm.approaching());
     helm.endManoeuvre();
     EXPECT_TRUE(!helm.manoeuvring() && helm.autopilotSteady());
+}
+
+// The skipper's next tack on a beat dead to windward, no current, no leeway,
+// the same speed at every angle: from the leg, the port-tack board at 45°
+// meets the lay line after 0.707 NM for a mark 1 NM upwind, and the edge of
+// a 0.3 NM corridor after 0.3 / sin 45° = 0.424 NM, whichever comes first.
+TEST(Skipper, SaysHowFarTheNextTackLies) {
+    SailingConditions c;
+    c.windFrom = c.trueWindFrom = 0;
+    c.speed = [](double) { return 6.0; };
+    c.leeway = [](double) { return 0.0; };
+    c.closeHauled = 45;
+    c.running = 150;
+    struct Case {
+        double corridor, crossTrack, distance, want;
+    } cases[] = {
+        {1.0, 0, 1, 0.7071},    // the lay line first
+        {0.3, 0, 1, 0.4243},    // the corridor's edge first
+        {1.0, 0.2, 1, 0.7071},  // off the leg to the right: the lay line has not moved
+        {0.3, 0.35, 2, 0},      // past the edge already: now
+    };
+    for (const Case& k : cases) {
+        Skipper skipper;
+        LegSituation leg;
+        leg.bearing = leg.legBearing = 0;
+        leg.distance = k.distance;
+        leg.crossTrack = k.crossTrack;
+        leg.corridor = k.corridor;
+        leg.heading = 45;
+        const SkipperOrder o = skipper.next(c, leg);
+        EXPECT_EQ(o.board, Board::Beat);
+        EXPECT_NEAR(o.heading, 45, 0.5);
+        EXPECT_EQ(o.side, 1); // the wind over the port bow: port tack
+        EXPECT_NEAR(o.toChange, k.want, 1e-3) << k.corridor << " " << k.crossTrack;
+    }
 }

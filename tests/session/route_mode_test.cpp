@@ -168,3 +168,20 @@ TEST(RouteMode, TheCorridorBoundsTheBoardsEitherSideOfTheLeg) {
                     narrow.manoeuvres, narrow.widestOff, wide.manoeuvres, wide.widestOff);
     }
 }
+
+// The status line under the rose in route mode.
+TEST(Skipper, BoardTextAsASailorSaysIt) {
+    SkipperOrder beat{40, false, Board::Beat};
+    beat.side = 1;
+    beat.toChange = 0.43;
+    EXPECT_EQ(RouteBoardText(beat), "ROUTE : au près, bâbord amures, prochain virement à 0,4 MN");
+    SkipperOrder run{200, false, Board::Run};
+    run.side = -1;
+    run.toChange = 12.26;
+    EXPECT_EQ(RouteBoardText(run), "ROUTE : au portant, tribord amures, prochain empannage à 12,3 MN");
+    run.toChange = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(RouteBoardText(run), "ROUTE : au portant, tribord amures");
+    SkipperOrder reach{90, false, Board::Reach};
+    reach.side = -1;
+    EXPECT_EQ(RouteBoardText(reach), "ROUTE : droit sur la marque, tribord amures");
+}

@@ -163,6 +163,34 @@ TEST_F(Window, NavButtonAndWhatThePlotterSent) {
     EXPECT_TRUE(find<QPushButton>("SpBt10R")->isEnabled());
 }
 
+// ROUTE: the line under the rose says the skipper's board in place of the
+// plotter's news, and gives the line back when she hands over to AUTO.
+TEST_F(Window, RouteButtonAndTheSkippersBoard) {
+    click("BtCalC");
+    Route r{"essai", {}};
+    Position mark;
+    // A mark 2 NM dead to windward.
+    const double wind = a.app.sim.st.trueWindDirection * 3.14159265 / 180;
+    const Position& here = a.app.sim.st.currentPosition;
+    mark.set("Au vent", here.lat + 2 * std::cos(wind) / 60,
+             here.lon + 2 * std::sin(wind) / 60 / std::cos(here.lat * 3.14159265 / 180));
+    r.points.push_back(mark);
+    a.app.setRoute(r); // as the Route menu does: under AUTO the skipper takes it
+    EXPECT_TRUE((a.app.sim.helm.mode == HelmMode::Route));
+    click("SpBTAUTO");
+    click("SpBtROUTE");
+    ASSERT_TRUE((a.app.sim.helm.mode == HelmMode::Route));
+    seconds(3);
+    const QString board = find<QLabel>("LabRoute")->text();
+    EXPECT_TRUE(board.startsWith("ROUTE : au près, ")) << board.toStdString();
+    EXPECT_TRUE(board.contains(" amures, prochain virement à ")) << board.toStdString();
+    EXPECT_TRUE(find<QLabel>("LabRoute")->isVisible());
+    EXPECT_FALSE(find<QLabel>("LabNav")->isVisible());
+    click("SpBTAUTO");
+    EXPECT_FALSE(find<QLabel>("LabRoute")->isVisible());
+    EXPECT_TRUE(find<QLabel>("LabNav")->isVisible());
+}
+
 TEST_F(Window, DialogsOpenChangeTheirModelsAndHide) {
     click("BtCalC");
     click("SpBtPauseRes");
