@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 using namespace veltrim;
 
 // A run a minute old: waypoint, current and every variation on.
@@ -30,6 +32,51 @@ static void BM_Tick(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Tick);
+
+// A run with route mode engaged, 500 miles from its mark: beating (argument
+// 0) to a mark dead to windward in the default half-mile corridor, so that
+// she tacks every twenty minutes or so, or reaching (argument 1) with the
+// mark 70° off the wind.
+static void sailRouteForAMinute(VirtualScheduler& scheduler, Run& sim, double offTheWind) {
+    sim.create();
+    sim.param.ChkB_HDG.setChecked(false); // the wind varies; the heading is the skipper's
+    sim.start();
+    const double b = (sim.st.trueWindDirection + offTheWind) * 3.14159265358979323846 / 180;
+    const Position here = sim.st.currentPosition;
+    Position mark;
+    mark.set("Loin", here.lat + 500 * std::cos(b) / 60,
+             here.lon + 500 * std::sin(b) / 60 / std::cos(here.lat * 3.14159265358979323846 / 180));
+    sim.setRoute(Route{"banc", {mark}});
+    sim.engageRoute();
+    scheduler.advance(60000);
+}
+
+// The skipper's order, worked out once a simulated second in route mode.
+static void BM_SkipperSecond(benchmark::State& state) {
+    VirtualScheduler scheduler;
+    Run sim(scheduler);
+    sailRouteForAMinute(scheduler, sim, state.range(0) == 0 ? 0 : 70);
+    for (auto _ : state) {
+        sim.sailRoute();
+        benchmark::DoNotOptimize(sim.st.headingTrue);
+    }
+}
+BENCHMARK(BM_SkipperSecond)->Arg(0)->Arg(1);
+
+// The whole tick of a run in route mode, as the tick driver runs it: physics,
+// read-outs, the rose, and once a second the skipper; her tacks and turns
+// on their own drivers.
+static void BM_SessionTickRouteMode(benchmark::State& state) {
+    VirtualScheduler scheduler;
+    Run sim(scheduler);
+    sailRouteForAMinute(scheduler, sim, state.range(0) == 0 ? 0 : 70);
+    for (auto _ : state) {
+        scheduler.advance(50);
+        benchmark::DoNotOptimize(sim.st.headingTrue);
+    }
+}
+BENCHMARK(BM_SessionTickRouteMode)->Arg(0)->Arg(1);
+
 
 // The whole tick of a run: physics, read-outs, the rose's arrows.
 static void BM_SessionTick(benchmark::State& state) {

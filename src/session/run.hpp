@@ -110,6 +110,8 @@ public:
     // Route mode: the skipper sails the route's legs; false without a route.
     bool engageRoute();
     void sailRoute(); // once a simulated second in route mode
+    // What the physics takes from the helm and the options at this tick.
+    StepInputs stepInputs();
     double corridorHalfWidth = kDefaultCorridor; // NM either side of a leg, for beating and running
     void setCorridor(double nauticalMiles); // kept within kMinCorridor..kMaxCorridor, shown in the dialog
     // The autopilot turns to the heading that makes good the bearing to the
@@ -185,7 +187,6 @@ private:
     void readStartPosition();
     void armDriver();
     void driveTick();
-    StepInputs stepInputs();
     void showTick(const StepResult& r, bool tack);
     void showReadOuts(bool S, bool tack);
     void showControls();

@@ -36,13 +36,24 @@ bool Run::engageRoute() {
 namespace {
 
 // The best running angle of the polar at a wind speed: the angle off the
-// wind, 90 to 180 degrees, that makes good the most downwind.
+// wind, 90 to 180 degrees, that makes good the most downwind. The 91 angles
+// go to the polar in one batch, once a second.
 double bestRunningAngle(Polar& polar, double windSpeed) {
+    struct Angles {
+        double angle[91], cosine[91];
+        Angles() {
+            for (int k = 0; k < 91; ++k) {
+                angle[k] = 90 + k;
+                cosine[k] = std::cos(angle[k] * 3.14159265358979323846 / 180);
+            }
+        }
+    };
+    static const Angles table;
+    float speed[91];
+    polar.BoatSpeeds(table.angle, 91, windSpeed, speed);
     double best = 180, vmg = -1;
-    for (int a = 90; a <= 180; ++a) {
-        const double v = -polar.BoatSpeed(a, windSpeed) * std::cos(a * 3.14159265358979323846 / 180);
-        if (v > vmg) vmg = v, best = a;
-    }
+    for (int k = 0; k < 91; ++k)
+        if (const double v = -speed[k] * table.cosine[k]; v > vmg) vmg = v, best = table.angle[k];
     return best;
 }
 
