@@ -1,6 +1,7 @@
 // Renders the main window while it simulates and saves it as a PNG:
 //   veltrim_screenshot OUT.png [SECONDS] [what] [CONFIG]
-//   (what: window, screen, help, about, trafic, or a dialog: param, nmea, wifi)
+//   (what: window, screen, help, about, trafic, or a window of its own:
+//    param, nmea, wifi, polar, traffic)
 // A configuration, when given, is opened before the start (AIS targets with it);
 // "trafic" also saves the "Trafic" dialog beside OUT, as OUT-trafic.png.
 // "screen" takes the whole screen as the user sees it, the window centred on it.
@@ -46,9 +47,12 @@ int main(int argc, char** argv) {
         QDialog* dialog = what == "param"  ? static_cast<QDialog*>(window.paramDialog)
                           : what == "nmea" ? static_cast<QDialog*>(window.nmeaDialog)
                           : what == "wifi" ? static_cast<QDialog*>(window.wifiDialog)
+                          : what == "polar" ? static_cast<QDialog*>(window.polarView)
+                          : what == "traffic" ? static_cast<QDialog*>(window.trafficDialog)
                                            : nullptr;
         if (dialog) {
             window.refresh();
+            if (what == "traffic") window.trafficDialog->refresh();
             dialog->show();
         }
         QTimer::singleShot(1500, &qapp, [&, dialog] {

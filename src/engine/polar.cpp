@@ -146,6 +146,15 @@ std::string Polar::LoadFile(const std::string& path) {
     return LoadText(ss.str());
 }
 
+double BestRunningAngle(Polar& polar, double windSpeed) {
+    double best = 180, vmg = -1;
+    for (int a = 90; a <= 180; ++a) {
+        const double v = -polar.BoatSpeed(a, windSpeed) * std::cos(a * 3.14159265358979323846 / 180);
+        if (v > vmg) vmg = v, best = a;
+    }
+    return best;
+}
+
 double LinInterp(double w0, double s0, double w1, double s1, double w) {
     return s0 + (s1 - s0) * (w - w0) / (w1 - w0);
 }

@@ -23,21 +23,6 @@ bool Run::engageRoute() {
     return true;
 }
 
-namespace {
-
-// The best running angle of the polar at a wind speed: the angle off the
-// wind, 90 to 180 degrees, that makes good the most downwind.
-double bestRunningAngle(Polar& polar, double windSpeed) {
-    double best = 180, vmg = -1;
-    for (int a = 90; a <= 180; ++a) {
-        const double v = -polar.BoatSpeed(a, windSpeed) * std::cos(a * 3.14159265358979323846 / 180);
-        if (v > vmg) vmg = v, best = a;
-    }
-    return best;
-}
-
-} // namespace
-
 void Run::sailRoute() {
     if (manoeuvring() || phase != RunPhase::Running) return;
     // After the last mark the autopilot holds the last heading.
@@ -57,7 +42,7 @@ void Run::sailRoute() {
     c.speed = [this, windSpeed](double off) { return double(polar.BoatSpeed(off, windSpeed)); };
     c.leeway = [this](double off) { return boat.leeway(param.boatCategory, st.trueWindSpeed, off); };
     c.closeHauled = st.bestCloseHauledAngle;
-    c.running = bestRunningAngle(polar, windSpeed);
+    c.running = BestRunningAngle(polar, windSpeed);
     LegSituation leg;
     leg.bearing = st.rhumbBearing;
     leg.legBearing = st.legOriginSet ? RhumbTo(st.originWaypoint.lat, st.originWaypoint.lon, st.waypoint.lat,
