@@ -110,25 +110,24 @@ void PolarPlot::paintEvent(QPaintEvent*) {
             p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, label);
         }
     }
-    // Spokes every 30 degrees off the wind, their angles outside the face.
+    // Spokes every 30 degrees off the wind, their angles outside the face;
+    // the wind's own at the top, and dead downwind, beside the ring labels.
     for (int a = 0; a <= 180; a += 30) {
         const QPointF u(std::sin(a * kRad), -std::cos(a * kRad));
         p.setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 1, Qt::DotLine));
         p.drawLine(c, c + u * outer);
         p.setPen(Qt::black);
-        const QString label = degrees(a);
         const QPointF tip = c + u * (outer + fm.height() * 0.9);
-        p.drawText(QRectF(tip.x() - 30, tip.y() - fm.height() / 2, 60, fm.height()), Qt::AlignCenter, label);
-    }
-    // The wind comes from the top.
-    {
-        QFont bold = font();
-        bold.setBold(true);
-        p.setFont(bold);
-        p.setPen(Qt::black);
-        const QPointF top = c + QPointF(0, -outer - fm.height() * 1.8);
-        p.drawText(QRectF(top.x() - 80, top.y() - fm.height() / 2, 160, fm.height()), Qt::AlignCenter, "Vent ↓");
-        p.setFont(font());
+        if (a == 0 || a == 180) {
+            QFont bold = font();
+            bold.setBold(a == 0);
+            p.setFont(bold);
+            p.drawText(QRectF(tip.x() + 2, tip.y() - fm.height() / 2, 200, fm.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter, a == 0 ? "0° : vent de face ↓" : "180° : vent arrière");
+            p.setFont(font());
+        } else {
+            p.drawText(QRectF(tip.x() - 30, tip.y() - fm.height() / 2, 60, fm.height()), Qt::AlignCenter, degrees(a));
+        }
     }
 
     // The wind columns, then the present wind over them.
@@ -182,14 +181,16 @@ void PolarPlot::paintEvent(QPaintEvent*) {
         p.setFont(font());
         y += line;
     };
-    auto legendDot = [&](const QColor& colour, const QString& text) {
+    auto legendDot = [&](const QColor& colour, const QString& title, const QString& value) {
         p.setPen(QPen(Qt::white, 1.5));
         p.setBrush(colour);
         p.drawEllipse(QPointF(x0 + 14, y + line / 2), 6, 6);
         p.setBrush(Qt::NoBrush);
         p.setPen(Qt::black);
-        p.drawText(QRectF(x0 + 36, y, kLegendWidth - 46, line), Qt::AlignLeft | Qt::AlignVCenter, text);
+        p.drawText(QRectF(x0 + 36, y, kLegendWidth - 46, line), Qt::AlignLeft | Qt::AlignVCenter, title);
         y += line;
+        p.drawText(QRectF(x0 + 36, y, kLegendWidth - 46, line), Qt::AlignLeft | Qt::AlignVCenter, value);
+        y += line * 1.2;
     };
     legendLine(kPresent, 3, Qt::SolidLine, "Vent réel " + knots(caption_.windSpeed), true);
     y += line * 0.3;
@@ -204,13 +205,13 @@ void PolarPlot::paintEvent(QPaintEvent*) {
         p.setPen(Qt::black);
         p.drawText(QRectF(xs + 36, ys, 80, line), Qt::AlignLeft | Qt::AlignVCenter, wholeKnots(d.curves[k].windSpeed));
     }
-    y = top + perColumn * line + line * 0.3;
-    legendDot(kCloseHauled, "Près serré : " + degrees(d.closeHauled.angle) + ", " + knots(d.closeHauled.speed));
-    legendDot(kRunning, "Vent arrière optimal : " + degrees(d.running.angle) + ", " + knots(d.running.speed));
+    y = top + perColumn * line + line * 0.5;
+    legendDot(kCloseHauled, "Près serré", degrees(d.closeHauled.angle) + " du vent, " + knots(d.closeHauled.speed));
+    legendDot(kRunning, "Vent arrière optimal", degrees(d.running.angle) + " du vent, " + knots(d.running.speed));
     if (d.boat)
-        legendDot(kBoat, "Bateau : " + degrees(d.boat->angle) + ", " + knots(d.boat->speed));
+        legendDot(kBoat, "Bateau", degrees(d.boat->angle) + " du vent, " + knots(d.boat->speed));
     else
-        legendDot(kBoat, caption_.running ? "Bateau : —" : "Bateau : après SIMULER");
+        legendDot(kBoat, "Bateau", caption_.running ? "—" : "après SIMULER");
 }
 
 PolarView::PolarView(Session& app, QWidget* parent) : QDialog(parent), app_(app) {
@@ -225,7 +226,7 @@ PolarView::PolarView(Session& app, QWidget* parent) : QDialog(parent), app_(app)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::hide);
     box->addWidget(buttons);
     // Within a 1366 x 768 screen, title bar and panels included.
-    resize(860, 600);
+    resize(780, 600);
 }
 
 void PolarView::refresh() {
