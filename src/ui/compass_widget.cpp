@@ -398,10 +398,13 @@ QRectF CompassWidget::ringLabelBox(double r, const QString& label) const {
     const QSize design = designSize();
     const double R = std::min(design.width(), design.height()) / 2.0;
     const QFontMetricsF fm(LabelFont(font(), zoom()));
-    // Centred on its ring above the boat, the whole height of the font; the
-    // outer rings reach the bearing labels, theirs stays just inside them.
+    // Centred on its ring above the boat, the whole height of the font, or
+    // moved in to stay clear of the bearing labels while the ring still
+    // crosses it; a ring further out (the outer ring, at the rim) has none:
+    // an empty box.
     const double inner = labelRadius(fm, R) - fm.height() / 2;
     const double at = std::min(r, inner - fm.height() / 2 - 1);
+    if (r - at > fm.height() / 2) return {};
     const double w = fm.horizontalAdvance(label) + 6;
     return QRectF(model_.CentreXY.x - w / 2, model_.CentreXY.y - at - fm.height() / 2, w, fm.height());
 }
@@ -427,6 +430,7 @@ void CompassWidget::drawSpeedScale(QPainter& p) {
         p.restore();
         // Over its ring, on the face's colour, so that the ring does not cross it.
         const QRectF box = ringLabelBox(r, label);
+        if (box.isEmpty()) continue;
         p.fillRect(box, QColor(0xFF, 0xFF, 0xF0));
         p.setPen(QColor(0x60, 0x60, 0x60));
         p.drawText(box, Qt::AlignCenter, label);

@@ -46,7 +46,8 @@ public:
     // Where the label of a bearing (000, 030 …) is drawn, in the design's pixels.
     QPolygonF bearingLabelOutline(double bearing) const;
     // The box of a speed ring's label ("5 nds"), which holds its text whole,
-    // for a ring of `radius` design pixels.
+    // for a ring of `radius` design pixels; empty for a ring too close to
+    // the rim, which takes no label.
     QRectF ringLabelBox(double radius, const QString& label) const;
     // The waypoint arrow as drawn: the model's, stopped short of the labels.
     TArrow shownWaypointArrow() const;

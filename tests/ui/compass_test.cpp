@@ -307,17 +307,28 @@ TEST(Compass, LabelsReadableOnASmallScreen) {
         // Digits on the screen: their height in the design's pixels, zoomed.
         EXPECT_GE(fm.tightBoundingRect("000").height() * zoom, 9) << "zoom " << zoom;
         EXPECT_GE(fm.tightBoundingRect("5 nds").height() * zoom, 9) << "zoom " << zoom;
-        // Every ring label's box holds its text, top and bottom included.
+        // Every ring inside the rim has its label, across the ring, its box
+        // holding the text top and bottom included (at the smallest zoom the
+        // labels are too tall for the rings next to the rim).
         BoatState s;
         for (float wind : {3.0f, 8.0f, 14.0f, 28.0f, 45.0f}) {
             s.trueWindSpeed = wind;
             UpdateCompass(rose.model, s);
-            for (int v : {1, 5, 10, 20, 40}) {
+            const bool small = rose.model.etalon <= 5;
+            const int step = small ? 1 : 5;
+            int labelled = 0;
+            const double within = zoom < laptop ? 60 : 20;
+            for (int v = step; v * rose.model.FactConvers < kCompassRadius - within; v += step) {
                 const QString label = v == 1 ? "1 nd" : QString("%1 nds").arg(v);
-                const QRectF box = rose.widget.ringLabelBox(v * rose.model.FactConvers, label);
-                EXPECT_GE(box.height(), fm.height()) << label.toStdString();
+                const double r = std::round(v * rose.model.FactConvers);
+                const QRectF box = rose.widget.ringLabelBox(r, label);
+                EXPECT_GE(box.height(), fm.height()) << label.toStdString() << " at " << wind << " kn";
                 EXPECT_GE(box.width(), fm.horizontalAdvance(label)) << label.toStdString();
+                EXPECT_LE(box.top(), rose.model.CentreXY.y - r) << label.toStdString();
+                EXPECT_GE(box.bottom(), rose.model.CentreXY.y - r) << label.toStdString();
+                ++labelled;
             }
+            EXPECT_GE(labelled, small ? 4 : 1) << wind << " kn, zoom " << zoom;
         }
     }
 }
@@ -360,8 +371,10 @@ TEST(Compass, WaypointArrowAndRingLabelsLeaveTheBearingLabelsClear) {
             for (int v = 1; v <= 40; ++v) {
                 const double r = std::round(v * rose.model.FactConvers);
                 if (r > kCompassRadius) break;
+                const QRectF rect = rose.widget.ringLabelBox(r, QString("%1 nds").arg(v));
+                if (rect.isEmpty()) continue; // no label on this ring
                 QPainterPath box;
-                box.addRect(rose.widget.ringLabelBox(r, QString("%1 nds").arg(v)));
+                box.addRect(rect);
                 EXPECT_FALSE(box.intersects(labels[0])) << v << " kn ring at " << wind << " kn, zoom " << zoom;
             }
         }
