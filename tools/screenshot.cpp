@@ -1,6 +1,7 @@
 // Renders the main window while it simulates and saves it as a PNG:
 //   veltrim_screenshot OUT.png [SECONDS] [what] [CONFIG]
-//   (what: window, screen, help, about, trafic, or a dialog: param, nmea, wifi)
+//   (what: window, screen, help, help:PAGE, about, trafic, or a window of its own:
+//    param, nmea, wifi, polar, traffic)
 // A configuration, when given, is opened before the start (AIS targets with it);
 // "trafic" also saves the "Trafic" dialog beside OUT, as OUT-trafic.png.
 // "screen" takes the whole screen as the user sees it, the window centred on it.
@@ -41,14 +42,19 @@ int main(int argc, char** argv) {
     }
     app.sim.start();
     QTimer::singleShot(seconds * 1000, &qapp, [&] {
-        if (what == "help" && window.openHelp) window.openHelp("VTN_generalites.html");
+        // "help" shows the general page, "help:PAGE" another one.
+        if (what.startsWith("help") && window.openHelp)
+            window.openHelp(what.startsWith("help:") ? what.mid(5) : QString("VTN_generalites.html"));
         if (what == "about" && window.showAbout) window.showAbout();
         QDialog* dialog = what == "param"  ? static_cast<QDialog*>(window.paramDialog)
                           : what == "nmea" ? static_cast<QDialog*>(window.nmeaDialog)
                           : what == "wifi" ? static_cast<QDialog*>(window.wifiDialog)
+                          : what == "polar" ? static_cast<QDialog*>(window.polarView)
+                          : what == "traffic" ? static_cast<QDialog*>(window.trafficDialog)
                                            : nullptr;
         if (dialog) {
             window.refresh();
+            if (what == "traffic") window.trafficDialog->refresh();
             dialog->show();
         }
         QTimer::singleShot(1500, &qapp, [&, dialog] {

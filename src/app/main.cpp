@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -46,14 +47,16 @@ int checkFiles() {
     const bool icon = fs::is_regular_file(dir + "/iconbatTRANS.png", ec);
     int ships = 0;
     for (const auto& e : fs::directory_iterator(dir + "/ImgShips", ec)) ships += e.is_regular_file();
+    const char* const helpPages[] = {"VTN_ConnexWifi_p1.html", "VTN_ConnexWIFI_p3.html", "VTN_Aide par rubrique.html",
+                                     "VTN_generalites.html",   "VTN_Routes.html",        "VTN_NAV.html",
+                                     "VTN_Trafic.html"};
+    const int wanted = int(std::size(helpPages));
     int pages = 0;
-    for (const char* p : {"VTN_ConnexWifi_p1.html", "VTN_ConnexWIFI_p3.html", "VTN_Aide par rubrique.html",
-                          "VTN_generalites.html"})
-        pages += fs::is_regular_file(dir + "/Help/" + p, ec);
+    for (const char* p : helpPages) pages += fs::is_regular_file(dir + "/Help/" + p, ec);
     std::printf("dossier du programme : %s\npolaire par défaut : %s\nimage du bateau : %s\n"
-                "images du diaporama : %d\npages d'aide : %d/4\n",
-                dir.c_str(), polar ? "trouvée" : "absente", icon ? "trouvée" : "absente", ships, pages);
-    return polar && icon && ships > 0 && pages == 4 ? 0 : 1;
+                "images du diaporama : %d\npages d'aide : %d/%d\n",
+                dir.c_str(), polar ? "trouvée" : "absente", icon ? "trouvée" : "absente", ships, pages, wanted);
+    return polar && icon && ships > 0 && pages == wanted ? 0 : 1;
 }
 
 } // namespace

@@ -146,6 +146,26 @@ std::string Polar::LoadFile(const std::string& path) {
     return LoadText(ss.str());
 }
 
+double BestRunningAngle(Polar& polar, double windSpeed) {
+    // The 91 angles go to the polar in one batch: the skipper asks once a second.
+    struct Angles {
+        double angle[91], cosine[91];
+        Angles() {
+            for (int k = 0; k < 91; ++k) {
+                angle[k] = 90 + k;
+                cosine[k] = std::cos(angle[k] * 3.14159265358979323846 / 180);
+            }
+        }
+    };
+    static const Angles table;
+    float speed[91];
+    polar.BoatSpeeds(table.angle, 91, windSpeed, speed);
+    double best = 180, vmg = -1;
+    for (int k = 0; k < 91; ++k)
+        if (const double v = -speed[k] * table.cosine[k]; v > vmg) vmg = v, best = table.angle[k];
+    return best;
+}
+
 double LinInterp(double w0, double s0, double w1, double s1, double w) {
     return s0 + (s1 - s0) * (w - w0) / (w1 - w0);
 }

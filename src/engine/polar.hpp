@@ -65,6 +65,10 @@ private:
     bool angleMessageShown_ = false;
 };
 
+// The best running angle of the polar at a wind speed: the angle off the
+// wind, 90 to 180 degrees in whole degrees, that makes good the most downwind.
+double BestRunningAngle(Polar& polar, double windSpeed);
+
 double LinInterp(double w0, double s0, double w1, double s1, double w);
 double BoatSpeedUnderWmin(double Sref, double Ws, double W0);
 double SpeedBelowFirstAngle(double Wa, double A0, double s);

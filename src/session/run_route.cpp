@@ -33,32 +33,6 @@ bool Run::engageRoute() {
     return true;
 }
 
-namespace {
-
-// The best running angle of the polar at a wind speed: the angle off the
-// wind, 90 to 180 degrees, that makes good the most downwind. The 91 angles
-// go to the polar in one batch, once a second.
-double bestRunningAngle(Polar& polar, double windSpeed) {
-    struct Angles {
-        double angle[91], cosine[91];
-        Angles() {
-            for (int k = 0; k < 91; ++k) {
-                angle[k] = 90 + k;
-                cosine[k] = std::cos(angle[k] * 3.14159265358979323846 / 180);
-            }
-        }
-    };
-    static const Angles table;
-    float speed[91];
-    polar.BoatSpeeds(table.angle, 91, windSpeed, speed);
-    double best = 180, vmg = -1;
-    for (int k = 0; k < 91; ++k)
-        if (const double v = -speed[k] * table.cosine[k]; v > vmg) vmg = v, best = table.angle[k];
-    return best;
-}
-
-} // namespace
-
 // What the skipper is doing, as a sailor says it: "ROUTE : au près, bâbord
 // amures, prochain virement à 0,4 MN".
 std::string RouteBoardText(const SkipperOrder& order) {
@@ -95,7 +69,7 @@ void Run::sailRoute() {
     c.speed = [this, windSpeed](double off) { return double(polar.BoatSpeed(off, windSpeed)); };
     c.leeway = [this](double off) { return boat.leeway(param.boatCategory, st.trueWindSpeed, off); };
     c.closeHauled = st.bestCloseHauledAngle;
-    c.running = bestRunningAngle(polar, windSpeed);
+    c.running = BestRunningAngle(polar, windSpeed);
     LegSituation leg;
     leg.bearing = st.rhumbBearing;
     leg.legBearing = st.legOriginSet ? RhumbTo(st.originWaypoint.lat, st.originWaypoint.lon, st.waypoint.lat,

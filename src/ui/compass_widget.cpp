@@ -296,13 +296,72 @@ void CompassWidget::paintEvent(QPaintEvent* e) {
     drawMoving(p, drawn_);
 }
 
+QFont CompassWidget::LabelFont(QFont f, double zoom) {
+    f.setBold(true);
+    if (!(zoom > 0)) zoom = 1;
+    // The rose is drawn in the design's pixels and scaled by the zoom: on a
+    // small screen the font as set would shrink with it. Its digits are kept
+    // at least kLabelDigitPixels tall on the screen.
+    const double digits = QFontMetricsF(f).tightBoundingRect("0123456789").height();
+    const double px = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+    if (digits > 0 && digits * zoom < kLabelDigitPixels)
+        f.setPixelSize(int(std::ceil(px * kLabelDigitPixels / (digits * zoom))));
+    return f;
+}
+
+double CompassWidget::labelRadius(const QFontMetricsF& fm, double R) const {
+    // The label's top faces outwards, just inside the major graduations.
+    return R - model_.LongueurGraduationMajeure - 2 - fm.height() / 2;
+}
+
+QSizeF CompassWidget::LabelBox(const QFontMetricsF& fm) { return {fm.horizontalAdvance("000") + 4, fm.height()}; }
+
+QPolygonF CompassWidget::bearingLabelOutline(double bearing) const {
+    const QSize design = designSize();
+    const double R = std::min(design.width(), design.height()) / 2.0;
+    const QPointF c(design.width() / 2.0, design.height() / 2.0);
+    const QFontMetricsF fm(LabelFont(font(), zoom()));
+    const QSizeF box = LabelBox(fm);
+    const double d = labelRadius(fm, R);
+    QTransform t;
+    t.translate(c.x() + d * std::sin(bearing * kDeg), c.y() - d * std::cos(bearing * kDeg));
+    t.rotate(bearing);
+    return t.map(QPolygonF(QRectF(QPointF(-box.width() / 2, -box.height() / 2), box)));
+}
+
+TArrow CompassWidget::shownWaypointArrow() const {
+    // The arrow points at the waypoint's bearing and stops short of the
+    // labels, so that the bearing it points at stays readable.
+    TArrow a = model_.ArrowDirWP;
+    const QSize design = designSize();
+    const double R = std::min(design.width(), design.height()) / 2.0;
+    const QFontMetricsF fm(LabelFont(font(), zoom()));
+    const double inner = labelRadius(fm, R) - fm.height() / 2 - 3;
+    if (a.Len > inner) a.Len = float(std::max(0.0, inner));
+    return a;
+}
+
+QPainterPath CompassWidget::ArrowOutline(const TArrow& a, QPointF centre) {
+    QPainterPath out;
+    const std::optional<ArrowShape> shape = ShapeOf(a, centre);
+    if (!shape) return out;
+    QPainterPath line(shape->S);
+    line.lineTo(shape->E);
+    QPainterPathStroker stroker;
+    stroker.setWidth(std::max(1.0, double(a.Epaiss)) + 1); // and a pixel of smoothing
+    out = stroker.createStroke(line);
+    QPainterPath head;
+    head.addPolygon(QPolygonF({shape->head[0], shape->head[1], shape->head[2], shape->head[3]}));
+    head.closeSubpath();
+    return out.united(head);
+}
+
 void CompassWidget::drawRose(QPainter& p, double R, QPointF c) {
     const CompassModel& m = model_;
-    QFont font = p.font();
-    font.setBold(true);
-    p.setFont(font);
-    const double TW = QFontMetricsF(font).horizontalAdvance("000");
-    const double d = R - m.LongueurGraduationMajeure - TW / 2;
+    p.setFont(LabelFont(p.font(), zoom()));
+    const QFontMetricsF fm(p.font());
+    const QSizeF box = LabelBox(fm);
+    const double d = labelRadius(fm, R);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0));
     p.drawEllipse(c, R, R);
@@ -310,7 +369,6 @@ void CompassWidget::drawRose(QPainter& p, double R, QPointF c) {
     p.drawEllipse(c, R - 2, R - 2);
     const int A = m.GraduationMajeure > 0 ? int(360 / m.GraduationMajeure) : 0;
     const int B = m.GraduationMineure > 0 ? int(m.GraduationMajeure / m.GraduationMineure) : 0;
-    const int side = int(std::lround(2 * TW));
     for (int i = 0; i < A; ++i) {
         const double theta = i * m.GraduationMajeure;
         const QPointF u(std::sin(theta * kDeg), -std::cos(theta * kDeg));
@@ -320,9 +378,8 @@ void CompassWidget::drawRose(QPainter& p, double R, QPointF c) {
         p.save();
         p.translate(c + d * u);
         p.rotate(theta);
-        p.fillRect(QRectF(-side / 2.0, -side / 2.0, side, side), QColor(0xFF, 0xFF, 0xF0));
         p.setPen(Qt::black);
-        p.drawText(QRectF(-side / 2.0, -side / 2.0, side, side), Qt::AlignCenter, text);
+        p.drawText(QRectF(QPointF(-box.width() / 2, -box.height() / 2), box), Qt::AlignCenter, text);
         p.restore();
         p.setPen(QPen(Qt::black, 1));
         if (m.MontreGraduationMajeure) {
@@ -337,27 +394,46 @@ void CompassWidget::drawRose(QPainter& p, double R, QPointF c) {
     }
 }
 
+QRectF CompassWidget::ringLabelBox(double r, const QString& label) const {
+    const QSize design = designSize();
+    const double R = std::min(design.width(), design.height()) / 2.0;
+    const QFontMetricsF fm(LabelFont(font(), zoom()));
+    // Centred on its ring above the boat, the whole height of the font, or
+    // moved in to stay clear of the bearing labels while the ring still
+    // crosses it; a ring further out (the outer ring, at the rim) has none:
+    // an empty box.
+    const double inner = labelRadius(fm, R) - fm.height() / 2;
+    const double at = std::min(r, inner - fm.height() / 2 - 1);
+    if (r - at > fm.height() / 2) return {};
+    const double w = fm.horizontalAdvance(label) + 6;
+    return QRectF(model_.CentreXY.x - w / 2, model_.CentreXY.y - at - fm.height() / 2, w, fm.height());
+}
+
 void CompassWidget::drawSpeedScale(QPainter& p) {
     const CompassModel& m = model_;
     const double scale = m.FactConvers;
     if (scale == 0) return;
     const QPointF P(m.CentreXY.x, m.CentreXY.y);
-    QFontMetricsF fm(p.font());
-    const QSizeF box(std::round(2 * fm.horizontalAdvance("000")), std::round(fm.height()) - 5);
     const bool small = m.etalon <= 5;
+    const QSize design = designSize();
+    const double R = std::min(design.width(), design.height()) / 2.0;
     for (int k = 0; k < (small ? 5 : 8); ++k) {
         const int v = small ? k + 1 : 5 * (k + 1);
         const double r = std::round(v * scale);
+        if (r > R - 2) break; // beyond the face: the rings of faster classes
         const QString label = v == 1 ? "1 nd" : QString("%1 nds").arg(v);
-        const QPointF tl(P.x() - (k == 0 ? 10 : 15), P.y() - r - 12);
-        p.fillRect(QRectF(tl, box), QColor(0xFF, 0xFF, 0xF0));
-        p.setPen(QColor(0x80, 0x80, 0x80));
-        p.drawText(QRectF(tl, box), Qt::AlignCenter, label);
         p.save();
         p.setOpacity(0.2);
         p.setBrush(Qt::NoBrush);
+        p.setPen(QColor(0x80, 0x80, 0x80));
         p.drawEllipse(P, r, r);
         p.restore();
+        // Over its ring, on the face's colour, so that the ring does not cross it.
+        const QRectF box = ringLabelBox(r, label);
+        if (box.isEmpty()) continue;
+        p.fillRect(box, QColor(0xFF, 0xFF, 0xF0));
+        p.setPen(QColor(0x60, 0x60, 0x60));
+        p.drawText(box, Qt::AlignCenter, label);
     }
 }
 
@@ -404,7 +480,6 @@ const QImage& CompassWidget::stillPicture() {
         roseSize_ = size();
     }
     // The rose with the waypoint arrow, which moves a little once a second.
-    const TArrow& wp = model_.ArrowDirWP;
     const bool showWp = model_.FactConvers != 0;
     const std::array<int, 4> key = waypointKey();
     // Made anew from the rose whenever the rose itself was (new speed rings).
@@ -415,7 +490,7 @@ const QImage& CompassWidget::stillPicture() {
             QPainter wpPainter(&withWaypoint_);
             wpPainter.scale(zoom(), zoom());
             wpPainter.setRenderHint(QPainter::Antialiasing);
-            DrawArrow(wpPainter, wp, QPointF(model_.CentreXY.x, model_.CentreXY.y));
+            DrawArrow(wpPainter, shownWaypointArrow(), QPointF(model_.CentreXY.x, model_.CentreXY.y));
         }
         wpKey_ = key;
         wpShown_ = showWp;

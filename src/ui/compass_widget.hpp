@@ -5,7 +5,9 @@
 #include "session/ais_traffic.hpp"
 #include "ui/compass_model.hpp"
 
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPainterPath>
 #include <QPolygonF>
 #include <QRegion>
 #include <QWidget>
@@ -34,6 +36,21 @@ public:
     void render(QPainter& p);
 
     static void DrawArrow(QPainter& p, const TArrow& a, QPointF centre);
+    // What an arrow covers: its line, a pixel wider, and its head.
+    static QPainterPath ArrowOutline(const TArrow& a, QPointF centre);
+
+    // The bearing labels' font: the widget's, bold, its digits never less
+    // than kLabelDigitPixels tall on the screen at the given zoom.
+    static constexpr double kLabelDigitPixels = 10;
+    static QFont LabelFont(QFont base, double zoom);
+    // Where the label of a bearing (000, 030 …) is drawn, in the design's pixels.
+    QPolygonF bearingLabelOutline(double bearing) const;
+    // The box of a speed ring's label ("5 nds"), which holds its text whole,
+    // for a ring of `radius` design pixels; empty for a ring too close to
+    // the rim, which takes no label.
+    QRectF ringLabelBox(double radius, const QString& label) const;
+    // The waypoint arrow as drawn: the model's, stopped short of the labels.
+    TArrow shownWaypointArrow() const;
     double zoom() const;       // the window's scale of the layout
     QSize designSize() const;  // the size in the design's pixels
 
@@ -43,6 +60,8 @@ protected:
 private:
     void drawRose(QPainter& p, double R, QPointF c);
     void drawSpeedScale(QPainter& p);
+    double labelRadius(const QFontMetricsF& fm, double R) const;
+    static QSizeF LabelBox(const QFontMetricsF& fm);
     // The rose, its rings and the waypoint arrow: redrawn only when the size,
     // the scale or the waypoint arrow changes.
     const QImage& stillPicture();

@@ -147,6 +147,7 @@ MainWindow::MainWindow(Session& a, SerialPanel& sl, NetworkPanel& nl, UserPrompt
     nmeaDialog = new NmeaDialog(app, this);
     wifiDialog = new WifiDialog(app, network, this);
     trafficDialog = new TrafficDialog(app.ais, this);
+    polarView = new PolarView(app, this);
     about = new AboutBox(this);
     help = std::make_unique<HelpView>(surface, QString::fromStdString(app.folders.appDirectory + "/Help"));
     openHelp = [this](const QString& page) { help->Open(page); };
@@ -843,6 +844,10 @@ void MainWindow::buildMenu() {
         trafficDialog->show();
         trafficDialog->raise();
     })->setObjectName("MenuTrafic");
+    bar->addAction("Polaire", this, [this] {
+        polarView->show();
+        polarView->raise();
+    })->setObjectName("MenuPolaire");
     bar->addAction("WiFi", this, [this] {
         if (openHelp) openHelp("VTN_ConnexWifi_p1.html");
     })->setObjectName("AideWifi");
@@ -853,6 +858,12 @@ void MainWindow::buildMenu() {
     help->addAction("Généralités", this, [this] {
         if (openHelp) openHelp("VTN_generalites.html");
     })->setObjectName("MenuGENERALITES");
+    for (const auto& [title, page] : {std::pair{"Routes et mode ROUTE", "VTN_Routes.html"},
+                                      std::pair{"NAV : pilotage par un traceur", "VTN_NAV.html"},
+                                      std::pair{"Trafic AIS", "VTN_Trafic.html"}})
+        help->addAction(title, this, [this, page = QString(page)] {
+            if (openHelp) openHelp(page);
+        });
     bar->addAction("A Propos", this, [this] {
         if (showAbout) showAbout();
     })->setObjectName("About");
@@ -938,6 +949,7 @@ void MainWindow::refresh() {
     if (paramDialog->isVisible()) paramDialog->refresh();
     if (nmeaDialog->isVisible()) nmeaDialog->refresh();
     if (wifiDialog->isVisible()) wifiDialog->refresh();
+    if (polarView->isVisible()) polarView->refresh();
     refreshTraffic();
 }
 

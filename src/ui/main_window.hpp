@@ -10,6 +10,7 @@
 #include "ui/bindings.hpp"
 #include "ui/help_view.hpp"
 #include "ui/layout_scaler.hpp"
+#include "ui/polar_view.hpp"
 #include "ui/slideshow.hpp"
 #include "ui/compass_widget.hpp"
 #include "ui/dialogs.hpp"
@@ -54,6 +55,7 @@ public:
     NmeaDialog* nmeaDialog = nullptr;
     WifiDialog* wifiDialog = nullptr;
     TrafficDialog* trafficDialog = nullptr; // "Trafic"
+    PolarView* polarView = nullptr;         // "Polaire": the polar drawn
     TrafficList* trafficList = nullptr;     // over the slideshow while there are targets
     AboutBox* about = nullptr;
     std::unique_ptr<Slideshow> slideshow;

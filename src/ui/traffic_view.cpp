@@ -69,7 +69,7 @@ TrafficDialog::TrafficDialog(AisTraffic& traffic, QWidget* parent) : QDialog(par
     targets_->setSelectionBehavior(QAbstractItemView::SelectRows);
     targets_->setSelectionMode(QAbstractItemView::SingleSelection);
     targets_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    targets_->setMinimumSize(560, 160);
+    targets_->setMinimumSize(640, 210); // five targets and every column without scrolling
     connect(targets_, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) { pick(row); });
     top->addWidget(targets_);
 

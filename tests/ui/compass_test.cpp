@@ -2,9 +2,12 @@
 #include "session/run.hpp"
 #include "ui/compass_arrows.hpp"
 #include "ui/compass_widget.hpp"
+#include "ui/main_window.hpp"
+#include "ui/screen_fit.hpp"
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <gtest/gtest.h>
 
@@ -264,4 +267,116 @@ TEST(Compass, SpeedRingsFollowTheScale) {
     UpdateCompass(rose, s);
     ASSERT_NE(rose.FactConvers, 0);
     EXPECT_EQ(diffBox(picture(rose, &w), picture(rose, nullptr)), "");
+}
+
+namespace {
+
+// The zoom of the window's layout on a 1366 x 768 laptop: the surface as
+// placed on that screen, under a menu bar and a window frame.
+double laptopZoom() {
+    const QRect placed = WindowPlacement(QRect(0, 0, 1366, 768), MainWindow::kSurface, QSize(4, 4 + 24));
+    return (placed.width() - 4) / double(MainWindow::kSurface.width());
+}
+
+// The rose as the window makes it: its size in the design, its bold font,
+// and the zoom of the layout.
+struct ZoomedRose {
+    CompassModel model;
+    CompassWidget widget{model};
+    explicit ZoomedRose(double zoom) {
+        InitCompass(model);
+        QFont f = widget.font();
+        f.setBold(true);
+        widget.setFont(f);
+        widget.setProperty("zoom", zoom);
+        widget.resize(int(std::lround(540 * zoom)), int(std::lround(574 * zoom)));
+    }
+};
+
+} // namespace
+
+// On a small screen the whole layout shrinks; the bearing labels and the
+// speed rings' labels keep digits that can be read, whole.
+TEST(Compass, LabelsReadableOnASmallScreen) {
+    const double laptop = laptopZoom();
+    ASSERT_LT(laptop, 0.85); // the laptop does shrink the layout
+    for (double zoom : {laptop, 0.6, 1.0, 1.3}) {
+        ZoomedRose rose(zoom);
+        const QFont font = CompassWidget::LabelFont(rose.widget.font(), zoom);
+        const QFontMetricsF fm(font);
+        // Digits on the screen: their height in the design's pixels, zoomed.
+        EXPECT_GE(fm.tightBoundingRect("000").height() * zoom, 9) << "zoom " << zoom;
+        EXPECT_GE(fm.tightBoundingRect("5 nds").height() * zoom, 9) << "zoom " << zoom;
+        // Every ring inside the rim has its label, across the ring, its box
+        // holding the text top and bottom included (at the smallest zoom the
+        // labels are too tall for the rings next to the rim).
+        BoatState s;
+        for (float wind : {3.0f, 8.0f, 14.0f, 28.0f, 45.0f}) {
+            s.trueWindSpeed = wind;
+            UpdateCompass(rose.model, s);
+            const bool small = rose.model.etalon <= 5;
+            const int step = small ? 1 : 5;
+            int labelled = 0;
+            const double within = zoom < laptop ? 60 : 20;
+            for (int v = step; v * rose.model.FactConvers < kCompassRadius - within; v += step) {
+                const QString label = v == 1 ? "1 nd" : QString("%1 nds").arg(v);
+                const double r = std::round(v * rose.model.FactConvers);
+                const QRectF box = rose.widget.ringLabelBox(r, label);
+                EXPECT_GE(box.height(), fm.height()) << label.toStdString() << " at " << wind << " kn";
+                EXPECT_GE(box.width(), fm.horizontalAdvance(label)) << label.toStdString();
+                EXPECT_LE(box.top(), rose.model.CentreXY.y - r) << label.toStdString();
+                EXPECT_GE(box.bottom(), rose.model.CentreXY.y - r) << label.toStdString();
+                ++labelled;
+            }
+            EXPECT_GE(labelled, small ? 4 : 1) << wind << " kn, zoom " << zoom;
+        }
+    }
+}
+
+// The waypoint arrow points at any bearing without covering a bearing label
+// (000 when the mark lies north), yet reaches well out over the face; the
+// speed rings' labels keep clear of "000" too.
+TEST(Compass, WaypointArrowAndRingLabelsLeaveTheBearingLabelsClear) {
+    for (double zoom : {laptopZoom(), 1.0}) {
+        ZoomedRose rose(zoom);
+        std::vector<QPainterPath> labels;
+        for (int b = 0; b < 360; b += 30) {
+            QPainterPath label;
+            label.addPolygon(rose.widget.bearingLabelOutline(b));
+            label.closeSubpath();
+            labels.push_back(label);
+        }
+        const QPointF centre(rose.model.CentreXY.x, rose.model.CentreXY.y);
+        BoatState s;
+        s.trueWindSpeed = 12;
+        s.waypointBearingKnown = true;
+        for (int bearing = 0; bearing < 360; bearing += 3) {
+            s.bearingToWaypoint = float(bearing);
+            UpdateCompass(rose.model, s);
+            const TArrow shown = rose.widget.shownWaypointArrow();
+            EXPECT_GT(shown.Len, 0.75 * kCompassRadius) << bearing;
+            const QPainterPath arrow = CompassWidget::ArrowOutline(shown, centre);
+            ASSERT_FALSE(arrow.isEmpty());
+            for (std::size_t k = 0; k < labels.size(); ++k)
+                EXPECT_FALSE(arrow.intersects(labels[k]))
+                    << "waypoint at " << bearing << " covers the label " << 30 * k << " at zoom " << zoom;
+        }
+        // The arrow the model holds does reach the labels: the rose shortens it.
+        s.bearingToWaypoint = 0;
+        UpdateCompass(rose.model, s);
+        EXPECT_TRUE(CompassWidget::ArrowOutline(rose.model.ArrowDirWP, centre).intersects(labels[0]));
+        for (float wind : {3.0f, 8.0f, 14.0f, 28.0f, 45.0f}) {
+            s.trueWindSpeed = wind;
+            UpdateCompass(rose.model, s);
+            for (int v = 1; v <= 40; ++v) {
+                const double r = std::round(v * rose.model.FactConvers);
+                if (r > kCompassRadius) break;
+                const QRectF rect = rose.widget.ringLabelBox(r, QString("%1 nds").arg(v));
+                if (rect.isEmpty()) continue; // no label on this ring
+                QPainterPath box;
+                box.addRect(rect);
+                EXPECT_FALSE(box.intersects(labels[0])) << v << " kn ring at " << wind << " kn, zoom " << zoom;
+            }
+        }
+    }
 }

@@ -3,9 +3,12 @@
 #include "ui/main_window.hpp"
 
 #include <QAction>
+#include <QDir>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +126,71 @@ TEST_F(Extras, HelpPages) {
         ASSERT_TRUE(w->help->isOpen()) << page;
         QString html = w->help->browser()->toHtml();
         EXPECT_FALSE(w->help->browser()->toPlainText().isEmpty()) << page;
+        w->help->BtCloseHelpClick();
+    }
+}
+
+// Every link of every help page, the index first, leads to a page that the
+// program carries, and an anchor to a place on that page; the index reaches
+// every page; each page opens in the help viewer, from the Aide menu too.
+TEST_F(Extras, HelpLinksLeadToPagesOfTheProgram) {
+    open();
+    const QDir folder(QString::fromStdString(dirs.folders.appDirectory + "/Help"));
+    const QStringList pages = folder.entryList({"*.html"}, QDir::Files);
+    ASSERT_GE(pages.size(), 7);
+    auto text = [&](const QString& page) {
+        QFile f(folder.filePath(page));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << page.toStdString();
+        return QString::fromUtf8(f.readAll());
+    };
+    static const QRegularExpression href(R"re(href="([^"]*)")re");
+    std::map<QString, std::set<QString>> linked; // page -> pages it links to
+    for (const QString& page : pages) {
+        for (auto it = href.globalMatch(text(page)); it.hasNext();) {
+            const QUrl url(it.next().captured(1));
+            if (!url.scheme().isEmpty()) continue; // none leaves the program, but a web page may come
+            const QString target = url.path().isEmpty() ? page : url.path();
+            ASSERT_TRUE(pages.contains(target)) << page.toStdString() << " links to a missing " << target.toStdString();
+            linked[page].insert(target);
+            if (url.hasFragment()) {
+                const QString a = url.fragment();
+                EXPECT_TRUE(text(target).contains("name=\"" + a + "\"") || text(target).contains("id=\"" + a + "\""))
+                    << page.toStdString() << " links to a missing place " << target.toStdString() << "#"
+                    << a.toStdString();
+            }
+        }
+    }
+    const QString index = "VTN_Aide par rubrique.html";
+    for (const QString& page : pages)
+        if (page != index) {
+            EXPECT_TRUE(linked[index].count(page)) << "the index does not reach " << page.toStdString();
+        }
+    // In the viewer each page shows its text, and a link followed there
+    // shows the page it names.
+    for (const QString& page : pages) {
+        w->openHelp(page);
+        ASSERT_TRUE(w->help->isOpen()) << page.toStdString();
+        QTextBrowser* b = w->help->browser();
+        EXPECT_GT(b->toPlainText().size(), 200) << page.toStdString();
+        EXPECT_EQ(b->documentTitle().left(13), "VeltrimNMEA -") << page.toStdString();
+        w->help->BtCloseHelpClick();
+    }
+    w->openHelp(index);
+    w->help->browser()->setSource(QUrl("VTN_NAV.html#attente"));
+    EXPECT_TRUE(w->help->browser()->toPlainText().contains("NAV : en attente du traceur, cap tenu"));
+    w->help->BtCloseHelpClick();
+    // The Aide menu opens the pages on routes, NAV and AIS traffic.
+    std::map<QString, QString> menuPages = {{"Routes et mode ROUTE", "VTN_Routes.html"},
+                                            {"NAV : pilotage par un traceur", "VTN_NAV.html"},
+                                            {"Trafic AIS", "VTN_Trafic.html"}};
+    for (const auto& [title, page] : menuPages) {
+        QAction* entry = nullptr;
+        for (QAction* act : w->findChildren<QAction*>())
+            if (act->text() == title) entry = act;
+        ASSERT_NE(entry, nullptr) << title.toStdString();
+        entry->trigger();
+        ASSERT_TRUE(w->help->isOpen());
+        EXPECT_TRUE(w->help->browser()->source().toString().endsWith(page)) << title.toStdString();
         w->help->BtCloseHelpClick();
     }
 }
