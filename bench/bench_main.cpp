@@ -51,17 +51,22 @@ static void sailRouteForAMinute(VirtualScheduler& scheduler, Run& sim, double of
     scheduler.advance(60000);
 }
 
-// The skipper's order, worked out once a simulated second in route mode.
+// The skipper's order, worked out once a simulated second in route mode,
+// beating (the dearest case: the two boards are worked out again as the
+// wind moves); the heading moves a hundredth of a degree between two.
 static void BM_SkipperSecond(benchmark::State& state) {
     VirtualScheduler scheduler;
     Run sim(scheduler);
-    sailRouteForAMinute(scheduler, sim, state.range(0) == 0 ? 0 : 70);
+    sailRouteForAMinute(scheduler, sim, 0);
+    float nudge = 0.01f;
     for (auto _ : state) {
+        sim.st.headingTrue += nudge;
+        nudge = -nudge;
         sim.sailRoute();
         benchmark::DoNotOptimize(sim.st.headingTrue);
     }
 }
-BENCHMARK(BM_SkipperSecond)->Arg(0)->Arg(1);
+BENCHMARK(BM_SkipperSecond);
 
 // The whole tick of a run in route mode, as the tick driver runs it: physics,
 // read-outs, the rose, and once a second the skipper; her tacks and turns

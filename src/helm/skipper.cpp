@@ -26,14 +26,19 @@ int Skipper::side(const SailingConditions& c, double heading) { return norm180(h
 
 double Skipper::offTheWind(const SailingConditions& c, double heading) { return std::fabs(norm180(heading - c.windFrom)); }
 
-Velocity Skipper::groundTrack(const SailingConditions& c, double heading) {
+// The velocity over the ground of a heading, knots east and north.
+Skipper::Vector Skipper::groundVector(const SailingConditions& c, double heading) {
     const double off = offTheWind(c, heading);
     const double speed = c.speed(off);
     const double offTrue = norm180(heading - c.trueWindFrom);
     const double throughWater = heading + (offTrue >= 0 ? 1 : -1) * c.leeway(std::fabs(offTrue));
-    const double x = speed * std::sin(throughWater * kRad) + c.current.speed * std::sin(c.current.direction * kRad);
-    const double y = speed * std::cos(throughWater * kRad) + c.current.speed * std::cos(c.current.direction * kRad);
-    return {static_cast<float>(std::hypot(x, y)), static_cast<float>(norm360(std::atan2(x, y) / kRad))};
+    return {speed * std::sin(throughWater * kRad) + c.current.speed * std::sin(c.current.direction * kRad),
+            speed * std::cos(throughWater * kRad) + c.current.speed * std::cos(c.current.direction * kRad)};
+}
+
+Velocity Skipper::groundTrack(const SailingConditions& c, double heading) {
+    const Vector v = groundVector(c, heading);
+    return {static_cast<float>(std::hypot(v.x, v.y)), static_cast<float>(norm360(std::atan2(v.x, v.y) / kRad))};
 }
 
 double Skipper::headingFor(const SailingConditions& c, double bearing) {
@@ -60,9 +65,8 @@ Skipper::Boards Skipper::bestBoards(const SailingConditions& c, double bearing, 
     for (double a = first; a <= last + 1e-9; a += 1) {
         for (int s : {1, -1}) {
             const double h = norm360(c.windFrom + s * a);
-            const Velocity g = groundTrack(c, h);
-            (s > 0 ? plus : minus)
-                .push_back({h, g.speed * std::sin(g.direction * kRad), g.speed * std::cos(g.direction * kRad)});
+            const Vector g = groundVector(c, h);
+            (s > 0 ? plus : minus).push_back({h, g.x, g.y});
         }
     }
     Boards best{plus.front().heading, minus.front().heading};
@@ -118,11 +122,15 @@ SkipperOrder Skipper::next(const SailingConditions& c, const LegSituation& leg) 
     }
     // Beating or running: on one side or the other at the best angle.
     const Board board = std::fabs(norm180(leg.bearing - c.windFrom)) < 90 ? Board::Beat : Board::Run;
-    // The boards are worked out again on a new board, and every ten orders
-    // (the wind and the bearing move slowly).
-    if (board_ != board || ++ordersSinceBoards_ >= 10) {
+    // The boards are worked out again on a new board, as soon as the wind
+    // or the bearing has moved two degrees, and every thirty orders.
+    const bool moved = std::fabs(norm180(c.windFrom - boardsWindFrom_)) > 2 ||
+                       std::fabs(norm180(leg.bearing - boardsBearing_)) > 2;
+    if (board_ != board || moved || ++ordersSinceBoards_ >= 30) {
         boards_ = bestBoards(c, leg.bearing, board);
         ordersSinceBoards_ = 0;
+        boardsWindFrom_ = c.windFrom;
+        boardsBearing_ = leg.bearing;
     }
     const Boards best = boards_;
     auto headingOn = [&](int s) { return s > 0 ? best.plus : best.minus; };

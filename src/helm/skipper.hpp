@@ -66,6 +66,10 @@ public:
     static double offTheWind(const SailingConditions& c, double heading);
 
 private:
+    struct Vector {
+        double x, y; // knots east, north
+    };
+    static Vector groundVector(const SailingConditions& c, double heading);
     struct Boards {
         double plus, minus; // headings with the wind over port, over starboard
     };
@@ -75,6 +79,7 @@ private:
     Board board_ = Board::Reach;
     Boards boards_{0, 0};
     int ordersSinceBoards_ = 0;
+    double boardsWindFrom_ = 0, boardsBearing_ = 0; // the wind and bearing they were worked out for
 };
 
 } // namespace veltrim

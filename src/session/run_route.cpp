@@ -69,7 +69,11 @@ void Run::sailRoute() {
     c.speed = [this, windSpeed](double off) { return double(polar.BoatSpeed(off, windSpeed)); };
     c.leeway = [this](double off) { return boat.leeway(param.boatCategory, st.trueWindSpeed, off); };
     c.closeHauled = st.bestCloseHauledAngle;
-    c.running = BestRunningAngle(polar, windSpeed);
+    // The running angle matters only where the mark lies well off the wind
+    // (the current may turn the heading 30° from the bearing): a beat is
+    // spared the polar's 91 angles.
+    const double markOffTheWind = std::fabs(std::remainder(double(st.rhumbBearing) - c.windFrom, 360.0));
+    c.running = markOffTheWind > 50 ? BestRunningAngle(polar, windSpeed) : 180;
     LegSituation leg;
     leg.bearing = st.rhumbBearing;
     leg.legBearing = st.legOriginSet ? RhumbTo(st.originWaypoint.lat, st.originWaypoint.lon, st.waypoint.lat,
