@@ -813,6 +813,7 @@ void MainWindow::buildTransmission() {
         if (com->currentIndex() != serial.CBCom && !com->lineEdit()->hasFocus()) {
             const QSignalBlocker block(com);
             com->setCurrentIndex(serial.CBCom);
+            com->lineEdit()->setCursorPosition(0); // "COM2 (…": the number first
         }
     });
     b_.button(transmiss_, "RAZ", QRect(292, 26, 50, 24), [&serial] { serial.reset(); })->setObjectName("RAZCom");
