@@ -7,7 +7,10 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 out=build-fuzz
 mkdir -p "$out/obj"
-flags=(-std=c++20 -O1 -g -fsanitize=address,undefined -fno-sanitize-recover=undefined -Isrc)
+# The version comes from the project's line of CMakeLists.txt, as in the main build.
+version=$(sed -n 's/^project(VeltrimNMEA VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+flags=(-std=c++20 -O1 -g -fsanitize=address,undefined -fno-sanitize-recover=undefined -Isrc
+       "-DVELTRIM_VERSION=\"$version\"")
 shopt -s nullglob
 sources=(src/engine/*.cpp src/helm/*.cpp src/nmea/*.cpp src/config/*.cpp src/session/*.cpp
          build/src/engine/default_polar.cpp)

@@ -32,14 +32,19 @@ inline quint16 freePort() {
 struct ScriptedPrompts : veltrim::UserPrompts {
     std::vector<std::string> messages;
     std::string answer = "N", savePath, openPath, folder;
+    std::string askedFolder; // where the last file dialog was asked to open
     void showMessage(const std::string& t) override { messages.push_back(t); }
     std::string GetConfirmation(const std::string& q) override {
         messages.push_back(q);
         return answer;
     }
-    std::string chooseSaveFile(const std::string&, const std::string&, const std::string&, const std::string&) override {
+    std::string chooseSaveFile(const std::string&, const std::string&, const std::string&, const std::string& in) override {
+        askedFolder = in;
         return savePath;
     }
-    std::string chooseOpenFile(const std::string&, const std::string&, const std::string&) override { return openPath; }
+    std::string chooseOpenFile(const std::string&, const std::string&, const std::string& in) override {
+        askedFolder = in;
+        return openPath;
+    }
     std::string chooseFolder(const std::string&, const std::string&) override { return folder; }
 };

@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
     veltrim::QtPrompts prompts;
     veltrim::Application app(scheduler, clock, prompts, veltrim::Folders::FromSystem());
     app.Create();
+    app.openLastConfiguration();
     veltrim::MainWindow window(app, app.serialPanel, app.networkPanel, prompts);
     scheduler.afterFire = [&window] { window.timersFired(); };
     prompts.setParent(&window);

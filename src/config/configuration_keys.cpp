@@ -1,6 +1,7 @@
 #include "config/configuration_keys.hpp"
 
 #include "config/route_section.hpp"
+#include "config/settings.hpp"
 #include "config/setup_file.hpp"
 #include "config/text_file.hpp"
 #include "config/traffic_section.hpp"
@@ -15,7 +16,8 @@ std::vector<std::string> UnreadConfigurationKeys(const IniDocument& ini, std::si
     ReadTrafficSection(ini, &ignored);
     // Written for other programs and read by none of ours: known all the same.
     for (const auto& [section, key] : {std::pair{"Version", "Name"}, {"Version", "Version"}, {"NMEA", "iInst"},
-                                       {"NMEA", "iPilot"}, {"NMEA", "iCompas"}})
+                                       {"NMEA", "iPilot"}, {"NMEA", "iCompas"},
+                                       {kLastConfigurationSection, kLastConfigurationKey}})
         ini.lineOf(section, key);
     std::vector<std::string> out;
     const std::vector<IniDocument::Unread> unread = ini.unread();

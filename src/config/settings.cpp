@@ -111,6 +111,23 @@ void ChooseStartupPolar(Polar& polar, const std::string& appDirectory, const std
     polar.polarName = NomPolaire(polar.polarFilePath);
 }
 
+std::string UserFolder(const std::string& documentsDir) {
+    std::error_code ec;
+    if (!documentsDir.empty() && fs::is_directory(documentsDir, ec)) return documentsDir;
+    return home();
+}
+
+std::string SaveLastConfiguration(const std::string& localAppDataDir, const std::string& path) {
+    const std::string settings = SettingsFilePath(localAppDataDir);
+    std::error_code ec;
+    fs::create_directories(fs::path(settings).parent_path(), ec);
+    std::string error;
+    IniDocument ini = IniDocument::Load(settings, &error);
+    if (!error.empty()) return error;
+    ini.set(kLastConfigurationSection, kLastConfigurationKey, fs::absolute(path, ec).lexically_normal().string());
+    return ini.Save(settings);
+}
+
 std::string SaveDataWifi(const std::string& localAppDataDir, const std::string& address, const std::string& port) {
     std::string path = SettingsFilePath(localAppDataDir);
     std::error_code ec;

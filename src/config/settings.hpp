@@ -31,6 +31,18 @@ inline const char* const kSiblingQuestion =
 void ChooseStartupPolar(Polar& polar, const std::string& appDirectory, const std::string& localAppDataDir,
                         const std::string& documentsDir, UserPrompts& prompts);
 
+// Where a file dialog opens when the program has no folder of its own to
+// offer: the documents folder when it exists, else the home folder; never
+// the hidden settings folder.
+std::string UserFolder(const std::string& documentsDir);
+
+// The configuration last saved or opened by the user ([REPERTOIRES]
+// DerniereConfiguration of the settings file): the next start opens it.
+// Written alone into the settings file, the other keys kept; "" or the reason.
+inline const char* const kLastConfigurationSection = "REPERTOIRES";
+inline const char* const kLastConfigurationKey = "DerniereConfiguration";
+std::string SaveLastConfiguration(const std::string& localAppDataDir, const std::string& path);
+
 // Writes WIFI/iAdIP and WIFI/iPort into the settings file; "" or the reason.
 std::string SaveDataWifi(const std::string& localAppDataDir, const std::string& address, const std::string& port);
 

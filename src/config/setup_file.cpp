@@ -1,5 +1,7 @@
 #include "config/setup_file.hpp"
 
+#include "engine/version.hpp"
+
 #include "engine/number_format.hpp"
 #include "engine/number_reader.hpp"
 
@@ -143,7 +145,7 @@ SetupFile ReadSetupFile(const IniDocument& ini) {
 
 void WriteSetupFile(const SetupFile& f, IniDocument& ini) {
     ini.set("Version", "Name", "VeltrimNMEA");
-    ini.set("Version", "Version", "4.6");
+    ini.set("Version", "Version", kVersion);
     ini.set("REPERTOIRES", "Polars", f.polarFolder.value_or(""));
     ini.set("Parametres", "PolaireAct", f.polarFile.value_or(""));
     const SetupFile::Parameters p = f.parameters.value_or(SetupFile::Parameters{});

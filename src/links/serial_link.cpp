@@ -3,24 +3,63 @@
 #include <QSerialPortInfo>
 
 #include <algorithm>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace veltrim {
 
-std::vector<std::string> SystemSerialDevices() {
-    std::vector<std::string> usb, others;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        std::string path = info.systemLocation().toStdString();
-        if (path.find("ttyUSB") != std::string::npos || path.find("ttyACM") != std::string::npos)
-            usb.push_back(path);
-        else
-            others.push_back(path);
+std::vector<std::string> ListSerialDevices(const std::string& dev,
+                                           const std::function<bool(const std::string&)>& answers) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto named = [&](const std::string& folder, const std::string& prefix) {
+        std::vector<std::string> found;
+        for (const auto& e : fs::directory_iterator(folder, ec)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind(prefix, 0) == 0 && name.size() > prefix.size()) found.push_back(e.path().string());
+        }
+        // ttyUSB2 before ttyUSB10
+        std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        });
+        return found;
+    };
+    std::vector<std::string> out, reached;
+    for (const std::string& link : named(dev + "/serial/by-id", "")) {
+        const fs::path target = fs::canonical(link, ec);
+        if (ec) continue; // a link left by a device gone
+        out.push_back(link);
+        reached.push_back(target.string());
     }
-    std::sort(usb.begin(), usb.end());
-    std::sort(others.begin(), others.end());
-    usb.insert(usb.end(), others.begin(), others.end());
-    return usb;
+    auto isReached = [&](const std::string& path) {
+        const fs::path canonical = fs::canonical(path, ec);
+        return !ec && std::find(reached.begin(), reached.end(), canonical.string()) != reached.end();
+    };
+    for (const char* prefix : {"ttyUSB", "ttyACM"})
+        for (const std::string& d : named(dev, prefix))
+            if (!isReached(d)) out.push_back(d);
+    for (const std::string& d : named(dev, "ttyS"))
+        if (answers && answers(d)) out.push_back(d);
+    return out;
 }
+
+bool UartAnswers(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    termios t{};
+    bool uart = ::tcgetattr(fd, &t) == 0; // a tty at all
+    serial_struct info{};
+    if (uart && ::ioctl(fd, TIOCGSERIAL, &info) == 0) uart = info.type != PORT_UNKNOWN;
+    ::close(fd);
+    return uart;
+}
+
+std::vector<std::string> SystemSerialDevices() { return ListSerialDevices("/dev", UartAnswers); }
 
 SerialLink::SerialLink(UserPrompts& prompts, QObject* parent) : QObject(parent), prompts_(prompts) {}
 
@@ -57,6 +96,19 @@ std::string SerialLink::comLabel(int comNumber) const {
     std::string name = "COM" + std::to_string(comNumber);
     std::string dev = devicePath(comNumber);
     return dev.empty() ? name : name + " (" + dev + ")";
+}
+
+int SerialLink::comForDevice(const std::string& path) {
+    if (path.empty()) return 0;
+    for (int n = 1; n <= kComPorts; ++n)
+        if (devicePath(n) == path) return n;
+    for (int n = 1; n <= kComPorts; ++n)
+        if (devicePath(n).empty()) {
+            comMap[n] = path;
+            refreshDevices(); // a listed device keeps its own number
+            return n;
+        }
+    return 0;
 }
 
 bool SerialLink::open(int comNumber, int rate) {

@@ -24,7 +24,15 @@
 
 namespace veltrim {
 
-// The serial devices of the system, USB adapters first.
+// The serial devices under `dev`: the stable names of /dev/serial/by-id
+// (each in place of the ttyUSB or ttyACM it points to), the other ttyUSB*
+// and ttyACM*, then the ttyS* that `answers` (a real UART behind the node:
+// the kernel makes 32 of them whatever the machine has).
+std::vector<std::string> ListSerialDevices(const std::string& dev,
+                                           const std::function<bool(const std::string&)>& answers);
+// Whether a ttyS node has a UART behind it.
+bool UartAnswers(const std::string& path);
+// The serial devices of the system: ListSerialDevices("/dev", UartAnswers).
 std::vector<std::string> SystemSerialDevices();
 
 class SerialLink : public QObject, public SerialSink, public SerialControl {
@@ -44,6 +52,9 @@ public:
     void refreshDevices() override;
     std::function<std::vector<std::string>()> listDevices = SystemSerialDevices;
 
+    // A device typed by the user: the number that goes by it, or the first
+    // free one, now mapped to it; 0 when all twelve are taken.
+    int comForDevice(const std::string& path) override;
     bool open(int comNumber, int baudRate) override;
     bool isOpen() const override { return open_; }
     std::string lastOpenFailure() const override { return openFailure_; }

@@ -50,13 +50,22 @@ void NmeaModule::EmitSentence(const std::string& sentence) {
     if (serial && serial->serialEmissionOn()) {
         serialBytes_[currentPhase_] += int(sentence.size()) + 2;
         if (!serial->WriteComText("\r\n" + sentence)) {
-            if (keepMonitor) {
+            if (keepMonitor && !serialRefusing_) {
                 MemoNMEA.append(kIncompleteWriteLine);
                 MemoNMEAbrut.append(kIncompleteWriteLine);
             }
+            serialRefusing_ = true;
+            serialAccepted_ = 0;
             context.serialWriteFailed();
             ++serialRefused;
             if (onSerialRefused) onSerialRefused();
+        } else if (serialRefusing_ && ++serialAccepted_ >= kResumedAfter) {
+            serialRefusing_ = false;
+            if (keepMonitor) {
+                MemoNMEA.append(kWriteResumedLine);
+                MemoNMEAbrut.append(kWriteResumedLine);
+            }
+            context.serialWriteResumed();
         }
     }
     if (keepMonitor) MemoNMEAHMS.append(TimeStampedLine(clock.now(), sentence));

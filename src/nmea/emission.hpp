@@ -43,7 +43,9 @@ std::string SerialBudgetMessage(int averagePerSecond, int largestSecond, int cap
 // The visible monitor keeps its last lines only.
 class MonitorModel {
 public:
-    static constexpr std::size_t kMaxLines = 2000;
+    // The monitor on screen keeps its last 500 lines: some twenty seconds of
+    // the whole selection, more than its page shows even spread out.
+    static constexpr std::size_t kMaxLines = 500;
     void append(const std::string& line) {
         lines.push_back(line);
         if (lines.size() > kMaxLines) lines.pop_front();
@@ -78,12 +80,17 @@ public:
     virtual double utcOffsetHours() const = 0;
     virtual bool running() const = 0;
     virtual void serialWriteFailed() = 0;
+    // A sentence went through after refused ones.
+    virtual void serialWriteResumed() {}
     // The generator registers itself so that the run can reach it.
     virtual void attachEmitter(EmissionHooks* hooks) = 0;
 };
 
+// Said once when the port starts refusing sentences (its reader stopped, the
+// queue is full), and once when they go through again.
 inline const char* const kIncompleteWriteLine =
     " *** erreur de transmission  sur le COM : écriture incomplète ***";
+inline const char* const kWriteResumedLine = " *** COM : les phrases passent de nouveau ***";
 
 class NmeaModule : public EmissionHooks {
 public:
@@ -96,8 +103,13 @@ public:
     SentenceSelection sel;
     int emissionPhase = 1;
     MonitorModel MemoNMEA;
-    LineStore MemoNMEAbrut;  // every sentence (and serial error line) since the last "RAZ"
-    LineStore MemoNMEAHMS;   // "NMEA183:" time-stamped lines since start-up
+    // What "Enregistrer NMEA brut / horodaté" write: the last 20,000 lines
+    // each (about ten minutes of the whole selection, under 3 MB together),
+    // so that a window left running for days holds its memory. Longer
+    // records are the business of --record.
+    static constexpr std::size_t kKeptLines = 20'000;
+    LineStore MemoNMEAbrut{kKeptLines}; // sentences (and serial error lines) since the last "RAZ"
+    LineStore MemoNMEAHMS{kKeptLines};  // "NMEA183:" time-stamped lines since start-up
     NetworkSink* network = nullptr;
     SerialSink* serial = nullptr;
     // A run without a window records or streams what it sends: it keeps no
@@ -114,8 +126,14 @@ public:
     std::function<void()> onSerialRefused;
 
     void emitSentences();
+    // Refusals are said when they begin; they are over once kResumedAfter
+    // sentences in a row went through (about a second of the whole
+    // selection), so that a queue hovering at its brim is not said twice a second.
+    static constexpr int kResumedAfter = 30;
 
 private:
+    bool serialRefusing_ = false;
+    int serialAccepted_ = 0; // sentences accepted in a row while refusing
     int serialBytes_[3] = {0, 0, 0}; // characters of each phase of the last rotation
     int serialPhases_ = 0;
     int currentPhase_ = 0;

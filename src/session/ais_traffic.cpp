@@ -66,7 +66,8 @@ AisTarget AisTraffic::OwnShip() const {
     own.toStern = 2;
     own.toPort = 2;
     own.toStarboard = 2;
-    own.position = st.currentPosition;
+    // Before the first SIMULER the boat is where the entries set her.
+    own.position = sim_.phase == RunPhase::NotStarted ? sim_.win.enteredPosition() : st.currentPosition;
     const bool current = st.currentSpeed != 0;
     own.course = current ? st.courseOverGround : st.courseThroughWater;
     own.speed = current ? st.speedOverGround : st.boatSpeed;
@@ -76,15 +77,12 @@ AisTarget AisTraffic::OwnShip() const {
 
 namespace {
 
+// Minutes to the closest approach, to the tenth; "--" once it is past.
 std::string tcpaText(double minutes) {
     if (minutes < 0) return "--";
-    const long long s = std::llround(minutes * 60);
-    if (s >= 100 * 3600) return ">99h";
+    if (minutes >= 6000) return "> 6000 min";
     char buf[32];
-    if (s >= 3600)
-        std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
-    else
-        std::snprintf(buf, sizeof buf, "%02lld:%02lld", s / 60, s % 60);
+    std::snprintf(buf, sizeof buf, "%.1f min", minutes);
     return buf;
 }
 
@@ -192,7 +190,9 @@ std::optional<AisTarget> TargetFromEntries(const TrafficEntries& e, const AisTar
     t.callSign = e.callSign;
     if (e.aisClass != "A" && e.aisClass != "B") return fail("Classe : A ou B");
     t.aisClass = e.aisClass == "B" ? AisClass::B : AisClass::A;
-    auto type = number(e.shipType, 0, 99);
+    // An empty type or rate of turn is 0: type not given, going straight.
+    auto orZero = [](const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos ? "0" : text; };
+    auto type = number(orZero(e.shipType), 0, 99);
     if (!type || *type != std::floor(*type)) return fail("Type : un nombre entier de 0 à 99");
     t.shipType = int(*type);
     auto lat = coordinate(e.latitude, true);
@@ -205,7 +205,7 @@ std::optional<AisTarget> TargetFromEntries(const TrafficEntries& e, const AisTar
     if (!course) return fail("Route : de 0 à 360 degrés");
     auto speed = number(e.speed, 0, 100);
     if (!speed) return fail("Vitesse : de 0 à 100 nœuds");
-    auto rot = number(e.rateOfTurn, -720, 720);
+    auto rot = number(orZero(e.rateOfTurn), -720, 720);
     if (!rot) return fail("Giration : de -720 à 720 degrés par minute");
     t.course = float(*course);
     t.speed = float(*speed);

@@ -50,7 +50,7 @@ TrafficEntries EntriesOf(const AisTarget& target);
 std::optional<AisTarget> TargetFromEntries(const TrafficEntries& entries, const AisTarget& base, std::string& error);
 
 // Column titles of the list.
-inline const char* const kTrafficColumns[] = {"Nom", "Distance (NM)", "Relèvement", "CPA (NM)", "TCPA"};
+inline const char* const kTrafficColumns[] = {"Nom", "Distance (MN)", "Relèvement", "CPA (MN)", "TCPA"};
 
 class AisTraffic {
 public:

@@ -38,7 +38,7 @@ void showPacked(double v, TextField& deg, TextField& min, CheckBox& plus, CheckB
         d += 1;
     }
     deg.setText(FormatGeneral(d));
-    min.setText(FormatGeneral(m));
+    min.setText(MinutesText(m));
 }
 
 // The number an entry shows; `fallback` when it shows none.
@@ -95,16 +95,17 @@ void Configuration::applyNavigation(const SetupFile::Navigation& n) {
     st.trueWindSpeed = st.trueWindSpeedSet = float(n.trueWindSpeed);
     w.EdTWS.setText(FormatFixed(st.trueWindSpeed, 3, 1));
     st.trueWindDirection = st.trueWindDirectionSet = float(n.trueWindDirection);
-    w.EdTWD.setText(FormatFixed(st.trueWindDirection, 4, 1));
+    w.EdTWD.setText(EntryDirectionText(st.trueWindDirection));
     w.EdBFT.setText(std::to_string(Beaufort(st.trueWindSpeed)));
     st.headingTrue = float(n.heading);
-    w.EdHDG.setText(FormatFixed(st.headingTrue, 3, 1));
-    w.EdCAP.setText(w.EdHDG.text);
+    // Shown as the run shows them: the entry to the tenth, the read-out in whole degrees.
+    w.EdHDG.setText(EntryDirectionText(st.headingTrue));
+    w.EdCAP.setText(EntryDirectionText(RoundHalfEven(st.headingTrue), 0));
     w.Ed2HDGT.setText(w.EdHDG.text);
     st.currentSpeed = float(n.currentSpeed);
     w.EdFCourant.setText(FormatFixed(st.currentSpeed, 3, 1));
     st.currentDirection = float(n.currentDirection);
-    w.EdDirCourant.setText(FormatFixed(st.currentDirection, 4, 1));
+    w.EdDirCourant.setText(EntryDirectionText(st.currentDirection));
     showPacked(n.latitude, w.EdLATDeg, w.EdLATMin, w.RadioButtonN, w.RadioButtonS);
     showPacked(n.longitude, w.EdLGDEG, w.EdLGMin, w.RadioButtonE, w.RadioButtonW);
     if (n.waypointName) w.EdNwpt.setText(Utf8Prefix(*n.waypointName, 255));
@@ -275,12 +276,49 @@ void Configuration::WriteConfig(IniDocument& ini) const {
     if (traffic) WriteTrafficSection(traffic->Setup(), ini);
 }
 
+std::string Configuration::DialogFolder() const {
+    std::error_code ec;
+    if (!lastConfiguration.empty()) {
+        const fs::path folder = fs::path(lastConfiguration).parent_path();
+        if (fs::is_directory(folder, ec)) return folder.string();
+    }
+    return UserFolder(documentsDir);
+}
+
+namespace {
+
+// The file the settings remember, written to them at once: a session saved
+// under any name comes back at the next start.
+void remember(Configuration& c, const std::string& file) {
+    std::error_code ec;
+    c.lastConfiguration = fs::absolute(file, ec).lexically_normal().string();
+    if (std::string err = SaveLastConfiguration(c.localAppDataDir, c.lastConfiguration); !err.empty())
+        c.prompts.showMessage("Le nom de la configuration n'a pas pu être retenu pour le prochain démarrage : " + err);
+}
+
+} // namespace
+
 void Configuration::openConfiguration() {
     SetAutomatique(false);
-    std::string file = prompts.chooseOpenFile("Ouvrir une configuration", "Fichier ini|*.ini", ConfigFolder());
+    std::string file = prompts.chooseOpenFile("Ouvrir une configuration", "Fichier ini|*.ini", DialogFolder());
     if (file.empty()) return;
     std::string error = OpenFile(file);
-    if (!error.empty()) prompts.showMessage(error);
+    if (!error.empty()) {
+        prompts.showMessage(error);
+        return;
+    }
+    remember(*this, file);
+}
+
+std::string Configuration::OpenLastConfiguration(const IniDocument& settings) {
+    const std::optional<std::string> last = settings.get(kLastConfigurationSection, kLastConfigurationKey);
+    if (!last || last->empty()) return {};
+    std::error_code ec;
+    // The settings file itself was read already.
+    if (fs::equivalent(*last, SettingsFilePath(localAppDataDir), ec)) return {};
+    lastConfiguration = *last;
+    const std::string error = OpenFile(*last);
+    return error.empty() ? error : error + " (dernière configuration utilisée)";
 }
 
 std::string Configuration::OpenFile(const std::string& file) {
@@ -295,7 +333,7 @@ std::string Configuration::OpenFile(const std::string& file) {
     for (const std::string& note : UnreadConfigurationKeys(ini))
         notes += (notes.empty() ? "" : "\n") + ShownText(file) + ", " + note;
     if (!notes.empty()) prompts.showMessage(notes);
-    sim.win.caption += "      Configuration : " + fs::path(file).filename().string();
+    sim.win.showCaption(fs::path(file).filename().string());
     cfgFileAge = FileAge(file);
     lastOpenedFile = file;
     return {};
@@ -306,7 +344,7 @@ void Configuration::saveConfiguration() {
     std::error_code ec;
     fs::create_directories(ConfigFolder(), ec);
     std::string file = prompts.chooseSaveFile("Sauvegarder la configuration", "Fichier INI|*.ini", "ini",
-                                              ConfigFolder());
+                                              DialogFolder());
     if (file.empty()) return;
     if (fs::path(file).extension().empty()) file += ".ini";
     std::string error;
@@ -317,8 +355,12 @@ void Configuration::saveConfiguration() {
     }
     WriteConfig(ini);
     std::string err = ini.Save(file);
-    if (!err.empty())
+    if (!err.empty()) {
         prompts.showMessage("La configuration n'a pas pu être enregistrée dans " + file + " : " + err);
+        return;
+    }
+    sim.win.showCaption(fs::path(file).filename().string());
+    remember(*this, file);
 }
 
 void Configuration::SetAutomatique(bool on) {

@@ -42,6 +42,10 @@ public:
     LinkSettings* links = nullptr;
     AisTraffic* traffic = nullptr; // [TRAFIC] goes to it and comes from it
     std::string localAppDataDir;
+    std::string documentsDir;
+    // The configuration the user last saved or opened (a path, "" for none):
+    // the settings file remembers it and the window's start opens it again.
+    std::string lastConfiguration;
 
     std::string categoryCode;
     std::string cfgIpAddress, cfgPort; // WIFI keys read, for the network dialog
@@ -77,6 +81,12 @@ public:
     void reloadConfiguration();
 
     std::string ConfigFolder() const { return localAppDataDir + "/VeltrimNMEA"; }
+    // Where "Ouvrir" and "Enregistrer" open: the folder of the configuration
+    // last saved or opened, else the documents folder, else home.
+    std::string DialogFolder() const;
+    // The window's start: the configuration last saved or opened, named in
+    // the caption; "" or why it could not be read.
+    std::string OpenLastConfiguration(const IniDocument& settings);
 };
 
 double FileAge(const std::string& path); // modification time, 0 when absent

@@ -3,6 +3,7 @@
 #include "engine/angles.hpp"
 #include "engine/number_format.hpp"
 #include "engine/number_reader.hpp"
+#include "engine/version.hpp"
 #include "nmea/nmea_text.hpp"
 
 #include <algorithm>
@@ -25,6 +26,23 @@ void select(CheckBox& on, CheckBox& off) {
 // rounding, as the sentences carry them: never 360.0, 361.0 or -1.0.
 void SetDirection(TextField& f, double degrees, int p, int d) { f.setNumber(degrees, p, d, AngleField); }
 
+namespace {
+
+std::string threeFigures(double degrees, int p, int d) {
+    std::string t = AngleField(degrees, p, d);
+    const std::size_t whole = std::min(t.find('.'), t.size());
+    if (!t.empty() && whole < 3) t.insert(0, 3 - whole, '0');
+    return t;
+}
+
+} // namespace
+
+std::string EntryDirectionText(double degrees, int decimals) { return threeFigures(degrees, 3 + decimals, decimals); }
+void SetEntryDirection(TextField& f, double degrees, int decimals) {
+    f.setNumber(degrees, 3 + decimals, decimals, threeFigures);
+}
+std::string MinutesText(double minutes) { return FormatFixed(minutes, 7, 4); }
+
 double MainPanel::readField(TextField& f, double lo, double hi, const char* name, bool direction) {
     bool valid = true;
     double v = ReadValidFloat(f.text, &valid);
@@ -43,6 +61,26 @@ double MainPanel::readField(TextField& f, double lo, double hi, const char* name
     corrections_.push_back(std::string(name) + " : " + typed + " hors de " + FormatGeneral(direction ? 0 : lo) + " à " +
                            FormatGeneral(direction ? 360 : hi) + " ; " + f.text + " retenu");
     return v;
+}
+
+void MainPanel::showCaption(const std::string& configurationName) {
+    caption = std::string("Simulateur de Navigation et Générateur de phrases NMEA 0183   Version : ") + kVersion;
+    if (!configurationName.empty()) caption += "      Configuration : " + configurationName;
+}
+
+Position MainPanel::enteredPosition() const {
+    auto part = [](const TextField& f, double hi) {
+        const double v = ReadValidFloat(f.text);
+        return std::isfinite(v) ? std::clamp(v, 0.0, hi) : 0.0;
+    };
+    double lat = std::min(part(EdLATDeg, 90) + part(EdLATMin, 60) / 60, 90.0);
+    double lon = std::min(part(EdLGDEG, 180) + part(EdLGMin, 60) / 60, 180.0);
+    if (RadioButtonS.checked) lat = -lat;
+    if (RadioButtonW.checked) lon = -lon;
+    Position p;
+    p.lat = lat;
+    p.lon = EastLong360(lon);
+    return p;
 }
 
 std::string MainPanel::takeCorrections() {

@@ -17,6 +17,9 @@ namespace veltrim {
 // flags, colours. The window mirrors it; nothing below the session knows it.
 struct MainPanel {
     std::string caption = "Simulateur de Navigation et Générateur de phrases NMEA 0183";
+    // The caption: the title, the version and the one configuration in use
+    // (its file name; none when empty).
+    void showCaption(const std::string& configurationName = {});
 
     // Conditions (entries; several are rewritten by the run).
     TextField EdHDG{"318"}, EdTWS{"6"}, EdTWD{"20"}, EdBFT{"20"};
@@ -74,6 +77,9 @@ struct MainPanel {
     double readField(TextField& f, double lo, double hi, const char* name, bool direction = false);
     // The corrections made since the last call, as one French message; empty when none.
     std::string takeCorrections();
+    // The boat's position as the entries set it (degrees, longitude east
+    // 0..360), read without marking or correcting them: what a start would take.
+    Position enteredPosition() const;
 
     void showPosition(const BoatState& s);
     void showTack(TackSide side); // EdAM text and colour
@@ -92,5 +98,13 @@ private:
 
 // A direction into a read-out, in 0 <= x < 360 after rounding.
 void SetDirection(TextField& field, double degrees, int precision, int decimals);
+// A direction as the heading, wind and current entries show it: three
+// figures of whole degrees, as a compass reads, and one decimal ("005.0",
+// "019.7", "318.0"; "005" for the heading read-out, without decimals). The
+// same text whether the run wrote it or a file set it.
+std::string EntryDirectionText(double degrees, int decimals = 1);
+void SetEntryDirection(TextField& field, double degrees, int decimals = 1);
+// Minutes of a position as the run shows them: four decimals ("4.1400").
+std::string MinutesText(double minutes);
 
 } // namespace veltrim

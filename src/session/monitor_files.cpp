@@ -1,6 +1,7 @@
 #include "session/monitor_files.hpp"
 
 #include "config/atomic_file.hpp"
+#include "config/settings.hpp"
 
 #include <filesystem>
 
@@ -21,11 +22,8 @@ std::string SaveLines(const LineStore& lines, const std::string& path) {
     return w.commit();
 }
 
-void SaveMonitorList(const LineStore& list, UserPrompts& prompts, const std::string& localAppDataDir) {
-    std::string folder = localAppDataDir + "/VeltrimNMEA";
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) folder.clear();
-    std::string path = prompts.chooseSaveFile("Sauvegarde NMEA", "Fichier texte NMEA|*.txt", "txt", folder);
+void SaveMonitorList(const LineStore& list, UserPrompts& prompts, const std::string& documentsDir) {
+    std::string path = prompts.chooseSaveFile("Sauvegarde NMEA", "Fichier texte NMEA|*.txt", "txt", UserFolder(documentsDir));
     if (path.empty()) return;
     if (std::filesystem::path(path).extension().empty()) path += ".txt";
     std::string err = SaveLines(list, path);

@@ -9,9 +9,9 @@
 
 namespace veltrim {
 
-// Asks for the file (in <localAppDataDir>/VeltrimNMEA when it exists) and
+// Asks for the file (in the documents folder when it exists, else home) and
 // writes the list there; a failure is told to the user.
-void SaveMonitorList(const LineStore& list, UserPrompts& prompts, const std::string& localAppDataDir);
+void SaveMonitorList(const LineStore& list, UserPrompts& prompts, const std::string& documentsDir);
 
 // Writes the lines to `path` atomically, each ended by CR LF; "" or the reason.
 std::string SaveLines(const LineStore& lines, const std::string& path);

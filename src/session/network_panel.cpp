@@ -111,11 +111,13 @@ void NetworkPanel::startServer() {
 
 void NetworkPanel::showClients() {
     const int count = link.clientCount();
-    if (count == 0)
-        EdConnex.setText("Client déconnecté : ");
-    else
-        EdConnex.setText("Client connecté : " + link.lastClientAddress() +
-                         (count > 1 ? " (" + std::to_string(count) + " clients)" : ""));
+    if (count == 0) {
+        // The client that left is named; none ever came: nothing to say of one.
+        EdConnex.setText(lastClient_.empty() ? "Pas de connexion" : "Client déconnecté : " + lastClient_);
+        return;
+    }
+    lastClient_ = link.lastClientAddress();
+    EdConnex.setText("Client connecté : " + lastClient_ + (count > 1 ? " (" + std::to_string(count) + " clients)" : ""));
 }
 
 } // namespace veltrim

@@ -83,6 +83,9 @@ public:
     bool showBroadcastAddress();
     // The link's clients came or went.
     void showClients();
+
+private:
+    std::string lastClient_; // address of the client last shown connected
 };
 
 } // namespace veltrim

@@ -89,7 +89,7 @@ void Run::create() {
     st.ticksPerSecond = 20;
     tickDriver.setInterval(static_cast<int>(RoundHalfEven(1000.0 / st.ticksPerSecond)));
     tillerDriver.setInterval(static_cast<int>(RoundHalfEven(1000.0 / st.ticksPerSecond)));
-    win.caption += "   Version : 4.6";
+    win.showCaption();
     phase = RunPhase::NotStarted;
     win.StxNomPol.setText(polar.polarName);
     engageAuto();
@@ -187,7 +187,9 @@ void Run::startSequence() {
     win.showMode(helm.mode);
     showControls();
     serialRefusals_ = 0;
-    if (nmea && nmea->serialLinkOpen()) win.EdMouch.setText("Com tjrs valide");
+    // A count of refusals belongs to the run before: the port is still open.
+    if (nmea && nmea->serialLinkOpen() && win.EdMouch.text.rfind("NON OK", 0) == 0)
+        win.EdMouch.setText("COM ouvert : phrases envoyées");
     if (helm.mode == HelmMode::Nav) {
         // Once heard, the plotter has ten seconds of silence at most.
         showNavControls();
@@ -256,14 +258,14 @@ void Run::showTick(const StepResult& r, bool tack) {
             win.EdTWS.onNewText = std::move(handler);
             refreshBestCloseHauled(r.surfaceWindSpeedBefore);
         }
-        SetDirection(win.EdTWD, st.trueWindDirection, 4, 1);
+        SetEntryDirection(win.EdTWD, st.trueWindDirection);
     }
     if (st.currentSpeed != 0) {
         setFixed(win.EdFCourant, st.currentSpeed, 3, 1);
-        setFixed(win.EdDirCourant, st.currentDirection, 4, 1);
+        SetEntryDirection(win.EdDirCourant, st.currentDirection);
     }
     if (S || tack) {
-        SetDirection(win.EdHDG, st.headingTrue, 4, 1);
+        SetEntryDirection(win.EdHDG, st.headingTrue);
         setFixed(win.EdBSP, st.boatSpeed, 4, 2);
     }
     showControls();
@@ -288,7 +290,7 @@ void Run::showReadOuts(bool S, bool tack) {
         if (st.waypointDefined) win.showWaypoint(st);
         win.EdBFT.setText(std::to_string(Beaufort(st.trueWindSpeed)));
     }
-    SetDirection(win.EdCAP, RoundHalfEven(st.headingTrue), 3, 0);
+    SetEntryDirection(win.EdCAP, RoundHalfEven(st.headingTrue), 0);
     if (S || tack) {
         win.Ed2HDGT.setText(win.EdHDG.text);
         SetDirection(win.EdHDM, st.headingMagnetic, 4, 1);
@@ -340,6 +342,11 @@ void Run::sounderPingOver() {
 
 // Last line of defence: nothing that is not a finite number stays in the state.
 void Run::sanitize() { boat.sanitize(); }
+
+void Run::serialWriteResumed() {
+    win.EdMouch.setText("COM ouvert : phrases envoyées de nouveau après " + std::to_string(serialRefusals_) +
+                        (serialRefusals_ == 1 ? " phrase refusée" : " phrases refusées"));
+}
 
 void Run::serialWriteFailed() {
     ++serialRefusals_;

@@ -171,6 +171,7 @@ public:
     // The serial status holds a count and the last error, never a growing
     // text: a peer that stops reading costs the same at the millionth refusal.
     void serialWriteFailed() override;
+    void serialWriteResumed() override;
     void attachEmitter(EmissionHooks* hooks) override { nmea = hooks; }
 
     // Called after the tick that ends each simulated second, with the

@@ -8,6 +8,7 @@ SerialPanel::SerialPanel(SerialControl& l, TextField& edMouch, UserPrompts& prom
     : link(l), EdMouch(edMouch), prompts_(prompts) {
     SwActivNMEA_com.enabled = false;
     SwActivNMEA_com.hint = "Sélectionner un COM au préalable";
+    EdMouch.setText(kClosedText);
 }
 
 void SerialPanel::selectCom(int index) {
@@ -15,11 +16,22 @@ void SerialPanel::selectCom(int index) {
     if (index < 0 || index >= kComPorts) return;
     const int rate = kBaudRates.at(std::size_t(std::clamp(CBbauds, 0, int(kBaudRates.size()) - 1)));
     if (link.open(index + 1, rate)) {
-        EdMouch.setText("COM VALIDE");
+        EdMouch.setText(link.comLabel(index + 1) + " ouvert à " + std::to_string(rate) + " bds");
         updateSwitchEnabled();
     } else {
+        EdMouch.setText("Erreur : " + link.lastOpenFailure());
+        updateSwitchEnabled();
         prompts_.showMessage("Ce COM n'est pas disponible : " + link.lastOpenFailure() + ".");
     }
+}
+
+void SerialPanel::selectDevice(const std::string& path) {
+    const int n = link.comForDevice(path);
+    if (n == 0) {
+        prompts_.showMessage("Aucun numéro de COM libre pour " + path + " : faire RAZ ou choisir un COM de la liste.");
+        return;
+    }
+    selectCom(n - 1);
 }
 
 void SerialPanel::updateSwitchEnabled() {
@@ -35,10 +47,11 @@ void SerialPanel::reset() {
     CBCom = -1;
     updateSwitchEnabled();
     CBbaudsEnabled = true;
+    EdMouch.setText(kClosedText);
 }
 
 void SerialPanel::portLost() {
-    EdMouch.setText("COM perdu");
+    EdMouch.setText("COM perdu : phrases non envoyées, sélectionner à nouveau un COM");
     updateSwitchEnabled();
 }
 

@@ -21,6 +21,9 @@ public:
     // sentences go to it from now on. False, with `lastOpenFailure`, when it
     // cannot; nothing is sent then.
     virtual bool open(int comNumber, int baudRate) = 0;
+    // A device path typed by the user: the COM number it now goes by, 0
+    // when there is none to give it.
+    virtual int comForDevice(const std::string&) { return 0; }
     virtual bool isOpen() const = 0;
     // Why the last port could not be opened, in French ("" when it could).
     virtual std::string lastOpenFailure() const = 0;
@@ -34,6 +37,7 @@ public:
 
 class SerialPanel {
 public:
+    static constexpr const char* kClosedText = "Port série fermé";
     SerialPanel(SerialControl& link, TextField& edMouch, UserPrompts& prompts);
     SerialControl& link;
 
@@ -47,7 +51,10 @@ public:
     std::function<void()> clearMonitor;
 
     // A COM chosen in the list (0 for COM1) is opened at the rate shown; -1 chooses none.
+    // The status says what became of it: open, or why not.
     void selectCom(int index);
+    // A device path typed in the list ("/dev/ttyUSB0", a pty): opened as a COM.
+    void selectDevice(const std::string& path);
     void setSwitch(bool on);
     void reset(); // "RAZ"
     // The port in use failed for good.

@@ -20,6 +20,7 @@ Session::Session(Scheduler& s, const Clock& c, UserPrompts& p, Folders f)
     config.traffic = &ais;
     sim.showMessage = [this](const std::string& m) { prompts.showMessage(m); };
     config.localAppDataDir = folders.localAppDataDir;
+    config.documentsDir = folders.documentsDir;
 }
 
 Session::~Session() = default;
@@ -61,6 +62,13 @@ void Session::Create() {
     createLinks(config.cfgIpAddress, config.cfgPort);
 }
 
+void Session::openLastConfiguration() {
+    std::string error;
+    const IniDocument settings = IniDocument::Load(SettingsFilePath(folders.localAppDataDir), &error);
+    if (!error.empty()) return; // said by Create
+    if (std::string why = config.OpenLastConfiguration(settings); !why.empty()) prompts.showMessage(why);
+}
+
 void Session::quit() {
     // Nothing sails, turns or is sent while the question waits.
     sim.stopEverything();
@@ -74,7 +82,7 @@ void Session::quit() {
 std::string Session::OpenConfiguration(const std::string& path) { return config.OpenFile(path); }
 
 void Session::chooseRouteFile() {
-    const std::string file = prompts.chooseOpenFile("Charger une route", "Route GPX|*.gpx", folders.documentsDir);
+    const std::string file = prompts.chooseOpenFile("Charger une route", "Route GPX|*.gpx", UserFolder(folders.documentsDir));
     if (file.empty()) return;
     std::string error;
     std::optional<Route> route = ReadGpxFile(file, error);

@@ -44,6 +44,10 @@ public:
     // main window, parameters, polar, sentence selection (which reads the
     // whole settings file), network. Nothing moves until "SIMULER".
     void Create();
+    // The window's start, after Create: the configuration last saved or
+    // opened (remembered by the settings file) is opened again and named in
+    // the caption. Headless runs take only what their options say.
+    void openLastConfiguration();
 
     // What a user can do, in plain verbs and typed values: the window, the
     // scenario player, the headless runner and the tests come through here.

@@ -1,5 +1,7 @@
 #include "ui/about_box.hpp"
 
+#include "engine/version.hpp"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,7 +19,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     title->setGeometry(0, 0, 349, 81);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet("color: aquamarine; font-size: 25pt; font-weight: bold; font-style: oblique;");
-    auto* version = new QLabel("VERSION : 4.5", this);
+    auto* version = new QLabel(QString("VERSION : ") + kVersion, this);
     version->setGeometry(0, 92, 349, 30);
     version->setAlignment(Qt::AlignCenter);
     version->setStyleSheet("font-size: 15pt; font-weight: bold;");

@@ -27,7 +27,11 @@ QLineEdit* Bindings::edit(QWidget* parent, TextField& f, QRect r, Qt::Alignment 
     auto shown = std::make_shared<std::string>(f.text);
     auto invalid = std::make_shared<bool>(false);
     add([e, &f, shown, invalid] {
-        if (f.text != *shown && !(e->hasFocus() && !e->isReadOnly() && e->isModified())) {
+        // An entry being typed in (focused and modified) keeps what the hand wrote.
+        const bool typing = e->hasFocus() && !e->isReadOnly() && e->isModified();
+        const bool resync = e->property("resync").toBool();
+        if ((f.text != *shown || resync) && !typing) {
+            if (resync) e->setProperty("resync", false);
             *shown = f.text;
             const QString t = QString::fromStdString(f.text);
             if (e->text() != t) e->setText(t);
@@ -42,6 +46,17 @@ QLineEdit* Bindings::edit(QWidget* parent, TextField& f, QRect r, Qt::Alignment 
     });
     QObject::connect(e, &QLineEdit::editingFinished, e, [e] { e->setModified(false); });
     return e;
+}
+
+void Bindings::onCommit(QLineEdit* e, std::function<void(const QString&)> commit) {
+    auto typed = std::make_shared<bool>(false);
+    QObject::connect(e, &QLineEdit::textEdited, e, [typed] { *typed = true; });
+    QObject::connect(e, &QLineEdit::editingFinished, e, [e, typed, commit] {
+        if (!*typed) return; // left without a change
+        *typed = false;
+        commit(e->text());
+        e->setProperty("resync", true);
+    });
 }
 
 QLabel* Bindings::label(QWidget* parent, TextField& f, QRect r, Qt::Alignment align) {

@@ -34,6 +34,9 @@ public:
     QCheckBox* check(QWidget* parent, CheckBox& c, QRect r, const QString& caption,
                      std::function<void()> onClick = {});
     void add(std::function<void()> refresher) { refreshers_.push_back(std::move(refresher)); }
+    // What the user typed in an entry of `edit` goes to `commit` when he
+    // presses Entrée or leaves it; the entry then shows its model again.
+    static void onCommit(QLineEdit* e, std::function<void(const QString& typed)> commit);
     void refresh();
     static void showState(QWidget* w, const Control& c);
 

@@ -1,6 +1,7 @@
 #include "ui/main_window.hpp"
 
 #include "config/settings.hpp"
+#include "engine/number_reader.hpp"
 #include "session/monitor_files.hpp"
 #include "ui/compass_arrows.hpp"
 #include "ui/contrast.hpp"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QMenuBar>
 #include <QPaintEvent>
@@ -21,7 +23,9 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include <cmath>
 #include <filesystem>
+#include <optional>
 
 namespace veltrim {
 
@@ -37,6 +41,8 @@ const QString kBold = "font-weight: bold;";
 // followed at once; this timer only catches what neither brings (a client
 // of the TCP server): at rest the window wakes twice a second.
 constexpr int kFallbackMs = 500;
+// The monitor begins under the serial status line of the transmission panel.
+constexpr int kMonitorTop = 112;
 
 // The surface paints the window's background picture.
 class Surface : public QWidget {
@@ -137,6 +143,7 @@ MainWindow::MainWindow(Session& a, SerialPanel& sl, NetworkPanel& nl, UserPrompt
     buildTransmission();
     buildRight();
     buildMenu();
+    commitTypedEntries();
     styleInputs();
     scaler_ = std::make_unique<LayoutScaler>(surface);
     resize(kSurface + chrome()); // the design's size; placeOnScreen fits it to a screen
@@ -259,6 +266,25 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    // Without a window manager a dialog shown never takes the keyboard:
+    // Escape reaches the window instead, and closes the dialog last shown.
+    if (e->type() == QEvent::Show && watched->isWidgetType()) {
+        if (auto* d = qobject_cast<QDialog*>(watched); d && d->isWindow()) {
+            shownDialogs_.removeAll(d);
+            shownDialogs_.append(d);
+            d->raise();
+            d->activateWindow();
+        }
+    }
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        while (!shownDialogs_.isEmpty() && (!shownDialogs_.last() || !shownDialogs_.last()->isVisible()))
+            shownDialogs_.removeLast();
+        if (!shownDialogs_.isEmpty()) {
+            shownDialogs_.takeLast()->reject();
+            return true;
+        }
+    }
     switch (e->type()) {
     case QEvent::MouseButtonRelease:
     case QEvent::KeyRelease:
@@ -302,6 +328,68 @@ void MainWindow::followOnScreen() {
     const bool shown = isVisible() && !isMinimized();
     if (slideshow) slideshow->setOnScreen(shown);
     if (shown) refresh();
+}
+
+// While the run goes, the heading, wind, current and position entries show
+// what the boat does; what a user types there is kept until Entrée (or
+// leaving the entry), then given to the run through the session's verbs,
+// as SIMULER would take it. Before the first run the entries are what
+// SIMULER reads: nothing to do then.
+void MainWindow::commitTypedEntries() {
+    MainPanel& w = app.sim.win;
+    // The number typed, or the one the entry shows; nothing when unreadable.
+    auto value = [](const QString& typed, std::optional<double>& out) {
+        bool valid = true;
+        const std::string text = typed.trimmed().toStdString();
+        const double v = ReadValidFloat(text, &valid);
+        if (valid && !text.empty() && std::isfinite(v)) out = v;
+    };
+    auto commit = [this](const char* name, std::function<void(const QString&)> apply) {
+        auto* e = surface->findChild<QLineEdit*>(name);
+        if (!e) return;
+        Bindings::onCommit(e, [this, apply](const QString& typed) {
+            if (app.sim.phase == RunPhase::NotStarted) return;
+            apply(typed);
+            refresh();
+        });
+    };
+    auto shown = [](const TextField& f) { return QString::fromStdString(f.text); };
+    commit("EdHDG", [this, value](const QString& t) {
+        std::optional<double> v;
+        value(t, v);
+        if (v) app.setHeading(*v);
+    });
+    auto wind = [this, value, shown, &w](const QString* speed, const QString* from) {
+        std::optional<double> knots, degrees;
+        value(speed ? *speed : shown(w.EdTWS), knots);
+        value(from ? *from : shown(w.EdTWD), degrees);
+        if (knots && degrees) app.setWind(*knots, *degrees);
+    };
+    commit("EdTWS", [wind](const QString& t) { wind(&t, nullptr); });
+    commit("EdTWD", [wind](const QString& t) { wind(nullptr, &t); });
+    auto current = [this, value, shown, &w](const QString* speed, const QString* towards) {
+        std::optional<double> knots, degrees;
+        value(speed ? *speed : shown(w.EdFCourant), knots);
+        value(towards ? *towards : shown(w.EdDirCourant), degrees);
+        if (knots && degrees) app.setCurrent(*knots, *degrees);
+    };
+    commit("EdFCourant", [current](const QString& t) { current(&t, nullptr); });
+    commit("EdDirCourant", [current](const QString& t) { current(nullptr, &t); });
+    // A position: the entry typed and the three others as they show.
+    struct Part {
+        const char* name;
+        TextField* field;
+    };
+    const Part parts[] = {{"EdLATDeg", &w.EdLATDeg}, {"EdLATMin", &w.EdLATMin}, {"EdLGDEG", &w.EdLGDEG},
+                          {"EdLGMin", &w.EdLGMin}};
+    for (int i = 0; i < 4; ++i)
+        commit(parts[i].name, [this, value, shown, &w, i](const QString& t) {
+            const TextField* fields[] = {&w.EdLATDeg, &w.EdLATMin, &w.EdLGDEG, &w.EdLGMin};
+            std::optional<double> v[4];
+            for (int k = 0; k < 4; ++k) value(k == i ? t : shown(*fields[k]), v[k]);
+            if (!v[0] || !v[1] || !v[2] || !v[3]) return;
+            app.setPosition({*v[0], *v[1], w.RadioButtonS.checked}, {*v[2], *v[3], w.RadioButtonW.checked});
+        });
 }
 
 void MainWindow::styleInputs() {
@@ -586,10 +674,6 @@ void MainWindow::buildCentre() {
     sounder->setObjectName("ImageProf");
     sounder->setGeometry(424, 776, 175, 129);
 
-    w.EdMouch.visible = false;
-    auto* mouch = b_.edit(surface, w.EdMouch, QRect(854, 10, 200, 32), Qt::AlignCenter, true);
-    mouch->setObjectName("EdMouch");
-    mouch->hide(); // a status kept for the serial link, not shown
 }
 
 void MainWindow::buildCompass() {
@@ -709,14 +793,33 @@ void MainWindow::buildTransmission() {
     auto* com = new ComList(transmiss_, serial);
     com->setObjectName("CBCom");
     com->setGeometry(136, 26, 150, 24);
-    com->setToolTip("Sélectionner un COM valide avant d'activer la liaison filaire");
+    com->setToolTip("Choisir un COM de la liste, ou taper le chemin du port (/dev/ttyUSB0, un pty) puis Entrée");
+    // A device the list does not show (a pty, an adapter named by the user)
+    // is typed in: Entrée opens it under a free COM number.
+    com->setEditable(true);
+    com->setInsertPolicy(QComboBox::NoInsert);
+    com->lineEdit()->setPlaceholderText("COM ou /dev/…");
     com->showItems();
     com->setCurrentIndex(-1);
     connect(com, qOverload<int>(&QComboBox::activated), this, [&serial](int i) { serial.selectCom(i); });
+    connect(com->lineEdit(), &QLineEdit::returnPressed, this, [this, com, &serial] {
+        const QString typed = com->currentText().trimmed();
+        if (const int i = com->findText(typed); i >= 0) {
+            serial.selectCom(i);
+        } else if (typed.startsWith('/')) {
+            serial.selectDevice(typed.toStdString());
+            com->showItems();
+        } else if (!typed.isEmpty()) {
+            prompts.showMessage("« " + typed.toStdString() + " » n'est ni un COM de la liste ni un chemin de "
+                                "périphérique (/dev/…).");
+        }
+        refresh();
+    });
     b_.add([com, &serial] {
-        if (com->currentIndex() != serial.CBCom) {
+        if (com->currentIndex() != serial.CBCom && !com->lineEdit()->hasFocus()) {
             const QSignalBlocker block(com);
             com->setCurrentIndex(serial.CBCom);
+            com->lineEdit()->setCursorPosition(0); // "COM2 (…": the number first
         }
     });
     b_.button(transmiss_, "RAZ", QRect(292, 26, 50, 24), [&serial] { serial.reset(); })->setObjectName("RAZCom");
@@ -744,10 +847,14 @@ void MainWindow::buildTransmission() {
     b_.add([wifi, this] { wifi->setEnabled(app.sim.win.SwWIFI.enabled); });
     auto* param = b_.button(transmiss_, "PARAMETRES WIFI", QRect(100, 56, 160, 26), [this] { BtParamWIFIClick(); });
     param->setObjectName("BtParamWIFI");
-    param->setToolTip("Mettre en pause avant d'accéder aux paramètres");
+    param->setToolTip("Adresse, port et protocole ; pris en compte par « LANCER LE SERVEUR »");
     b_.add([param, this] { param->setEnabled(wifiSwitch_); });
     b_.text(transmiss_, "Stat", QRect(266, 56, 30, 26), kBold);
     b_.edit(transmiss_, net.EdConnex, QRect(296, 56, 222, 26), Qt::AlignCenter, true)->setObjectName("EdConnex");
+    // The wired line's status under the two lines: open, closed, refused sentences, lost.
+    auto* mouch = b_.edit(transmiss_, app.sim.win.EdMouch, QRect(8, 86, 555, 22), Qt::AlignLeft | Qt::AlignVCenter, true);
+    mouch->setObjectName("EdMouch");
+    mouch->setStyleSheet("font-weight: bold; color: #000080;");
     auto* zoom = b_.button(transmiss_, "+", QRect(520, 26, 40, 40), [this] { toggleMonitorZoom(); });
     zoom->setObjectName("SpBtZoomNMEA");
     zoom->setToolTip("Dérouler la liste des messages sur la page");
@@ -757,9 +864,10 @@ void MainWindow::buildTransmission() {
     monitor->setObjectName("MemoNMEA");
     monitor->setReadOnly(true);
     monitor->setMaximumBlockCount(int(MonitorModel::kMaxLines));
-    monitor->setGeometry(8, 88, 555, 195);
+    monitor->setGeometry(8, kMonitorTop, 555, 283 - kMonitorTop);
     monitor->setStyleSheet("color: #00008B; font-weight: bold;");
-    monitor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Long lines (a GSV, a serial error) scroll sideways rather than being cut.
+    monitor->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     monitor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     monitor->setLineWrapMode(QPlainTextEdit::NoWrap);
 }
@@ -795,10 +903,10 @@ void MainWindow::buildMenu() {
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu("Fichier");
     file->addAction("Enregistrer NMEA brut", this, [this] {
-        SaveMonitorList(app.nmea.MemoNMEAbrut, prompts, app.folders.localAppDataDir);
+        SaveMonitorList(app.nmea.MemoNMEAbrut, prompts, app.folders.documentsDir);
     })->setObjectName("MenuSvraw");
     file->addAction("Enregistrer NMEA horodaté", this, [this] {
-        SaveMonitorList(app.nmea.MemoNMEAHMS, prompts, app.folders.localAppDataDir);
+        SaveMonitorList(app.nmea.MemoNMEAHMS, prompts, app.folders.documentsDir);
     })->setObjectName("MenuSvTimst");
     QMenu* cfg = bar->addMenu("Configuration");
     QAction* open = cfg->addAction("Ouvrir", this, [this] {
@@ -878,8 +986,9 @@ void MainWindow::buildMenu() {
     });
 }
 
+// The dialog opens at any time, before the first SIMULER too: what it
+// changes takes effect with "LANCER LE SERVEUR", never behind the user's back.
 void MainWindow::BtParamWIFIClick() {
-    if (app.sim.phase != RunPhase::Paused) return; // only during a pause
     wifiDialog->refresh();
     wifiDialog->show();
     wifiDialog->raise();
@@ -891,9 +1000,8 @@ void MainWindow::toggleMonitorZoom() {
     const QRect panel = big ? QRect(629, 10, 580, kSurface.height() - 10) : QRect(629, 630, 574, 273);
     scaler_->place(transmiss_, panel);
     if (big) transmiss_->raise();
-    scaler_->place(monitor, QRect(8, 88, big ? 580 - 16 : 555, panel.height() - 88));
+    scaler_->place(monitor, QRect(8, kMonitorTop, big ? 580 - 16 : 555, panel.height() - kMonitorTop));
     monitor->setVerticalScrollBarPolicy(big ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    monitor->setHorizontalScrollBarPolicy(big ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     for (const char* name : {"EdCAP", "SBtVire", "SBtEmp", "FMXCompass1"})
         if (auto* wdg = surface->findChild<QWidget*>(name)) wdg->setVisible(!big);
     if (!big) monitor->raise();

@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
@@ -93,6 +94,7 @@ private:
     void refreshMonitor();
     void refreshTraffic();
     void styleInputs();
+    void commitTypedEntries();
 
     QSize chrome() const;
     void setLayoutScale(double s);
@@ -103,6 +105,7 @@ private:
     bool monitorZoomed_ = false; // the monitor spread over the right of the window
     QImage boat_;
     bool wifiSwitch_ = false;
+    QList<QPointer<QDialog>> shownDialogs_; // the dialogs on screen, the last shown last
     bool quitting_ = false; // the save question has been asked: closing goes through
     void follow();
     void followRose();

@@ -17,7 +17,28 @@ void QtPrompts::showMessage(const std::string& text) {
     box.exec();
 }
 
+namespace {
+
+// The file dialog's "Type" column names folders and drives with words that
+// Qt's French catalogue (6.4) does not carry under their present context.
+class FileTypeNames : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* = nullptr, int = -1) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
+        static const std::pair<const char*, const char*> kNames[] = {
+            {"Folder", "Dossier"}, {"Drive", "Lecteur"}, {"File", "Fichier"}, {"Alias", "Raccourci"}};
+        for (const auto& [english, french] : kNames)
+            if (qstrcmp(source, english) == 0) return QString::fromUtf8(french);
+        return {};
+    }
+};
+
+} // namespace
+
 bool InstallQtFrench(QCoreApplication& app) {
+    QCoreApplication::installTranslator(new FileTypeNames(&app));
     auto* qt = new QTranslator(&app);
     for (const QString& dir : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
                                QStringLiteral("/usr/share/qt6/translations")})

@@ -13,11 +13,14 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+// A target under the limits: red, deep enough to read at 4.5:1 on the white list.
+const QColor kDanger(0xB0, 0x00, 0x00);
+
 QTableWidgetItem* cell(const QString& text, bool danger, Qt::Alignment align) {
     auto* item = new QTableWidgetItem(text);
     item->setTextAlignment(align | Qt::AlignVCenter);
     if (danger) {
-        item->setForeground(QColor(0xFF, 0, 0));
+        item->setForeground(kDanger);
         QFont f = item->font();
         f.setBold(true);
         item->setFont(f);
@@ -48,7 +51,7 @@ void TrafficList::showRows(const std::vector<TrafficRow>& rows) {
         const QString texts[] = {q(row.name), q(row.range), q(row.bearing), q(row.cpa), q(row.tcpa)};
         for (int c = 0; c < 5; ++c) {
             QTableWidgetItem* it = item(r, c);
-            const bool red = it && it->foreground().color() == QColor(0xFF, 0, 0);
+            const bool red = it && it->foreground().color() == kDanger;
             if (it && it->text() == texts[c] && red == row.danger) continue;
             setItem(r, c, cell(texts[c], row.danger, c == 0 ? Qt::AlignLeft : Qt::AlignRight));
         }
@@ -107,7 +110,7 @@ TrafficDialog::TrafficDialog(AisTraffic& traffic, QWidget* parent) : QDialog(par
 
     error_ = new QLabel(this);
     error_->setObjectName("LabErreurTrafic");
-    error_->setStyleSheet("color: red;");
+    error_->setStyleSheet("color: " + kDanger.name() + ";");
     top->addWidget(error_);
     auto* buttons = new QHBoxLayout;
     auto* add = new QPushButton("Ajouter / Modifier", this);

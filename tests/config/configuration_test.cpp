@@ -130,25 +130,30 @@ TEST_F(Config, WhatIsSavedIsWhatTheWindowShows) {
         a.app.config.openConfiguration();
     }
     EXPECT_EQ(IniDocument::Parse(readText(file())).get("NavDATA", "iHDG"), "45");
-    EXPECT_EQ(a.app.sim.win.EdHDG.text, "45.0");
+    EXPECT_EQ(a.app.sim.win.EdHDG.text, "045.0");
     EXPECT_TRUE(a.prompts.messages.empty());
 }
 
-TEST_F(Config, MinutesShowAsTypedAndNamesAreCutBetweenCharacters) {
+// Minutes show as the run shows them, to the ten-thousandth without the
+// binary noise of a saved position; headings in three figures.
+TEST_F(Config, MinutesShowAsTheRunShowsThemAndNamesAreCutBetweenCharacters) {
     AppInstance a(dirs.folders);
     a.app.Create();
     std::string name;
     for (int i = 0; i < 300; ++i) name += "é"; // two bytes each: byte 255 falls inside one
     writeText(file(), "[NavDATA]\niPOSLat=4706.18000000000052\niPOSLong=-245.4999999999998\n"
-                      "iWpLat=4559.99999\niWpID=" + name + "\n");
+                      "iWpLat=4559.99999\niWpID=" + name + "\niHDG=5\niTWD=19.7\n");
     a.prompts.openPath = file();
     a.app.config.openConfiguration();
     auto& w = a.app.sim.win;
-    EXPECT_EQ(w.EdLATMin.text, "6.18");
-    EXPECT_EQ(w.EdLGMin.text, "45.5");
+    EXPECT_EQ(w.EdLATMin.text, "6.1800");
+    EXPECT_EQ(w.EdLGMin.text, "45.5000");
     EXPECT_EQ(w.EdLGDEG.text, "2");
     EXPECT_EQ(w.EdLatWpDeg.text, "46"); // 45° 59.99999' is 46° 0' to a ten-thousandth
-    EXPECT_EQ(w.EDLatWpmin.text, "0");
+    EXPECT_EQ(w.EDLatWpmin.text, "0.0000");
+    EXPECT_EQ(w.EdHDG.text, "005.0");
+    EXPECT_EQ(w.EdCAP.text, "005");
+    EXPECT_EQ(w.EdTWD.text, "019.7");
     EXPECT_EQ(w.EdNwpt.text, name.substr(0, 510)); // 255 characters, none cut in two
     EXPECT_TRUE(IsValidUtf8(a.app.sim.st.waypoint.name));
     // Saved and read again, the accents stay accents.
@@ -292,9 +297,10 @@ TEST_F(Config, DefaultChains) {
     EXPECT_EQ(a.app.sim.param.boatCategory, 4);
     EXPECT_EQ(a.app.sim.win.LabCateg.text, "Course - croisière");
     EXPECT_TRUE(a.app.sim.param.RdCourCrois.checked);
-    // Two files opened: two suffixes, the first naming the first file.
+    // Files opened in turn: the caption names the one in use, once.
     const std::string& cap = a.app.sim.win.caption;
-    EXPECT_NE(cap.find("      Configuration : bateau.ini      Configuration : bateau.ini"), std::string::npos);
+    EXPECT_EQ(cap.find("Configuration :"), cap.rfind("Configuration :")) << cap;
+    EXPECT_TRUE(cap.ends_with("      Configuration : bateau.ini")) << cap;
     EXPECT_TRUE(a.prompts.messages.empty());
 }
 

@@ -95,7 +95,7 @@ TEST_F(Network, ClientsReceiveEverySentence) {
         return link.clientCount() == 0;
     }));
     link.TransmitSentence("$SDMTW,13.00,C*36");
-    EXPECT_EQ(panel.EdConnex.text, "Client déconnecté : ");
+    EXPECT_EQ(panel.EdConnex.text, "Client déconnecté : 127.0.0.1");
     EXPECT_EQ(link.lastClientAddress(), "");
     auto c = client();
     EXPECT_TRUE(receives(*c, "$SDMTW,13.00,C*36"));

@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -82,7 +85,7 @@ TEST_F(Serial, SelectingTheMappedComSendsEverySentence) {
     EXPECT_TRUE(link.isOpen());
     EXPECT_TRUE(link.serialEmissionOn());
     EXPECT_EQ(link.charactersPerSecond(), 480);
-    EXPECT_EQ(edMouch.text, "COM VALIDE");
+    EXPECT_EQ(edMouch.text, "COM1 (" + pty.ours + ") ouvert à 4800 bds");
     EXPECT_TRUE(panel.SwActivNMEA_com.enabled);
     EXPECT_TRUE(prompts.messages.empty());
     // The tty runs at 4800 baud, 8 data bits, no parity, one stop bit.
@@ -220,7 +223,7 @@ TEST_F(Serial, SocatDiesMidRunThenThePortIsChosenAgain) {
     }
     EXPECT_FALSE(link.isOpen());
     EXPECT_FALSE(link.serialEmissionOn());
-    EXPECT_EQ(edMouch.text, "COM perdu");
+    EXPECT_EQ(edMouch.text.rfind("COM perdu", 0), 0u) << edMouch.text;
     EXPECT_FALSE(panel.SwActivNMEA_com.enabled);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_NE(prompts.messages[0].find("Erreur sur la liaison série : " + pty.ours + " : "), std::string::npos)
@@ -233,7 +236,7 @@ TEST_F(Serial, SocatDiesMidRunThenThePortIsChosenAgain) {
     link.comMap[1] = again.ours;
     panel.selectCom(0);
     ASSERT_TRUE(link.isOpen());
-    EXPECT_EQ(edMouch.text, "COM VALIDE");
+    EXPECT_EQ(edMouch.text, "COM1 (" + again.ours + ") ouvert à 4800 bds");
     EXPECT_TRUE(link.WriteComText("\r\n$GPXXX,back*00"));
     EXPECT_TRUE(waitFor([&] { return again.read().find("$GPXXX,back*00") != std::string::npos; }));
 }
@@ -251,4 +254,42 @@ TEST_F(Serial, AFullQueueRefusesTheSentenceInsteadOfWaiting) {
     }
     EXPECT_GT(refused, 0);
     EXPECT_TRUE(link.isOpen()); // a slow port is not a dead one
+}
+
+// What the list offers: by-id names in place of the ttyUSB/ttyACM they
+// point to, the other adapters in number order, the ttyS nodes that have a
+// UART behind them; a by-id link whose device left is not offered.
+TEST(SerialDevices, TheListOffersWhatTheSystemHas) {
+    QTemporaryDir dev;
+    const std::string d = dev.path().toStdString();
+    namespace fs = std::filesystem;
+    for (const char* node : {"ttyUSB0", "ttyUSB2", "ttyUSB10", "ttyACM0", "ttyS0", "ttyS1", "ttyS12", "tty0", "ttyprintk"})
+        std::ofstream(d + "/" + node);
+    fs::create_directories(d + "/serial/by-id");
+    fs::create_symlink("../../ttyUSB2", d + "/serial/by-id/usb-FTDI_FT232R-if00-port0");
+    fs::create_symlink("../../ttyUSB7", d + "/serial/by-id/usb-gone-if00"); // unplugged
+    const auto answers = [&](const std::string& path) { return path == d + "/ttyS1"; };
+    const std::vector<std::string> want = {d + "/serial/by-id/usb-FTDI_FT232R-if00-port0", d + "/ttyUSB0",
+                                           d + "/ttyUSB10", d + "/ttyACM0", d + "/ttyS1"};
+    EXPECT_EQ(ListSerialDevices(d, answers), want);
+    EXPECT_TRUE(ListSerialDevices(d + "/absent", answers).empty());
+    // A pty has no UART to ask about, and a plain file is no tty.
+    EXPECT_FALSE(UartAnswers(d + "/ttyS0"));
+}
+
+// A device typed by the user takes the first free COM number, keeps it when
+// typed again, and is opened as any other.
+TEST_F(Serial, ATypedDeviceIsOpenedUnderAFreeNumber) {
+    link.listDevices = [] { return std::vector<std::string>{"/dev/ttyUSB0"}; };
+    link.comMap.clear();
+    link.refreshDevices();
+    ASSERT_EQ(link.devicePath(1), "/dev/ttyUSB0");
+    panel.selectDevice(pty.ours);
+    EXPECT_EQ(panel.CBCom, 1); // COM2: COM1 is the adapter's
+    EXPECT_EQ(link.comForDevice(pty.ours), 2);
+    EXPECT_EQ(panel.comLabel(1), "COM2 (" + pty.ours + ")");
+    ASSERT_TRUE(link.isOpen()) << (prompts.messages.empty() ? "" : prompts.messages[0]);
+    EXPECT_EQ(edMouch.text, "COM2 (" + pty.ours + ") ouvert à 4800 bds");
+    EXPECT_TRUE(link.WriteComText("\r\n$SDDPT,12.34,0.30*60"));
+    EXPECT_TRUE(waitFor([&] { return pty.read().find("$SDDPT,12.34,0.30*60") != std::string::npos; }));
 }

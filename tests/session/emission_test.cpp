@@ -1,9 +1,11 @@
 #include "nmea/emission.hpp"
+#include "config/settings.hpp"
 #include "session/monitor_files.hpp"
 #include "session/run.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -197,11 +199,31 @@ TEST_F(Emission, IncompleteSerialWriteIsReported) {
     ser.complete = false;
     nmea.EmitSentence("$SDMTW,13.00,C*36");
     nmea.EmitSentence("$SDMTW,14.00,C*37");
-    ASSERT_EQ(nmea.MemoNMEA.lines.size(), 4u);
+    // Said once when the refusals begin, not after every sentence.
+    ASSERT_EQ(nmea.MemoNMEA.lines.size(), 3u);
     EXPECT_EQ(nmea.MemoNMEA.lines[1], " *** erreur de transmission  sur le COM : écriture incomplète ***");
     EXPECT_EQ(nmea.MemoNMEA.lines[2], "$SDMTW,14.00,C*37");
     EXPECT_EQ(sim.win.EdMouch.text, "NON OK : 2 phrases refusées (écriture incomplète sur le port série)");
     EXPECT_EQ(nmea.MemoNMEAHMS.size(), 2u);
+    // A queue at its brim lets a sentence through now and then: nothing more is said.
+    auto said = [&](const char* line) { return std::count(nmea.MemoNMEA.lines.begin(), nmea.MemoNMEA.lines.end(), line); };
+    for (int i = 0; i < 200; ++i) {
+        ser.complete = i % 3 == 0;
+        nmea.EmitSentence("$SDMTW,15.00,C*34");
+    }
+    EXPECT_EQ(said(kIncompleteWriteLine), 1);
+    EXPECT_EQ(said(kWriteResumedLine), 0);
+    // The reader reads again: said once, after a second of sentences through;
+    // a new stall is said again.
+    ser.complete = true;
+    for (int i = 0; i < NmeaModule::kResumedAfter; ++i) nmea.EmitSentence("$SDMTW,16.00,C*37");
+    EXPECT_EQ(nmea.MemoNMEA.lines.back(), kWriteResumedLine);
+    EXPECT_EQ(sim.win.EdMouch.text.rfind("COM ouvert : phrases envoyées de nouveau après ", 0), 0u) << sim.win.EdMouch.text;
+    ser.complete = false;
+    nmea.EmitSentence("$SDMTW,17.00,C*36");
+    EXPECT_EQ(nmea.MemoNMEA.lines.back(), kIncompleteWriteLine);
+    EXPECT_EQ(said(kIncompleteWriteLine), 2);
+    EXPECT_EQ(said(kWriteResumedLine), 1);
 }
 
 // A serial peer that stops reading: the status is a count, its text keeps
@@ -214,12 +236,26 @@ TEST_F(Emission, RefusalsAreCountedNotAppended) {
     EXPECT_EQ(nmea.serialRefused, 100000u);
 }
 
+// The three lists of the monitor keep their last lines: 500 on screen,
+// 20,000 in each saved list; the newest are always there.
 TEST_F(Emission, ListsAreBounded) {
+    EXPECT_EQ(MonitorModel::kMaxLines, 500u);
+    EXPECT_EQ(NmeaModule::kKeptLines, 20000u);
     for (int i = 0; i < 2500; ++i) nmea.EmitSentence("$GPXXX," + std::to_string(i) + "*00");
     EXPECT_EQ(nmea.MemoNMEA.lines.size(), MonitorModel::kMaxLines);
-    EXPECT_EQ(nmea.MemoNMEA.lines.front(), "$GPXXX,500*00");
+    EXPECT_EQ(nmea.MemoNMEA.lines.front(), "$GPXXX,2000*00");
     EXPECT_EQ(nmea.MemoNMEA.appended, 2500u);
     EXPECT_EQ(nmea.MemoNMEAbrut.size(), 2500u);
+    for (int i = 2500; i < 30000; ++i) nmea.EmitSentence("$GPXXX," + std::to_string(i) + "*00");
+    EXPECT_EQ(nmea.MemoNMEA.lines.size(), 500u);
+    EXPECT_EQ(nmea.MemoNMEAbrut.size(), 20000u);
+    EXPECT_EQ(nmea.MemoNMEAHMS.size(), 20000u);
+    EXPECT_EQ(nmea.MemoNMEAbrut.back(), "$GPXXX,29999*00");
+    std::string oldest;
+    nmea.MemoNMEAbrut.forEach([&](std::string_view l) {
+        if (oldest.empty()) oldest = l;
+    });
+    EXPECT_EQ(oldest, "$GPXXX,10000*00");
 
     LineStore small(1000);
     for (int i = 0; i < 50000; ++i) small.append("line " + std::to_string(i) + std::string(40, 'x'));
@@ -241,17 +277,20 @@ TEST_F(Emission, Recording) {
     ScriptedPrompts prompts;
     const std::string raw = (dir / "brut").string(), stamped = (dir / "horodate.txt").string();
     prompts.savePath = raw;
-    SaveMonitorList(nmea.MemoNMEAbrut, prompts, dir.string());
+    // The dialog opens in the user's documents, never in the hidden settings
+    // folder; without a documents folder, in home.
+    SaveMonitorList(nmea.MemoNMEAbrut, prompts, (dir / "Documents").string());
     EXPECT_EQ(prompts.askedTitle, "Sauvegarde NMEA");
     EXPECT_EQ(prompts.askedFilter, "Fichier texte NMEA|*.txt");
-    EXPECT_EQ(prompts.askedFolder, ""); // no VeltrimNMEA folder there yet
+    EXPECT_EQ(prompts.askedFolder, UserFolder(""));
+    EXPECT_EQ(prompts.askedFolder.find("/."), std::string::npos) << prompts.askedFolder;
     std::string want;
     for (const auto& s : net.got) want += s + "\r\n";
     EXPECT_EQ(readFile(raw + ".txt"), want); // the default extension is added
     prompts.savePath = stamped;
-    std::filesystem::create_directories(dir / "VeltrimNMEA");
-    SaveMonitorList(nmea.MemoNMEAHMS, prompts, dir.string());
-    EXPECT_EQ(prompts.askedFolder, (dir / "VeltrimNMEA").string());
+    std::filesystem::create_directories(dir / "Documents");
+    SaveMonitorList(nmea.MemoNMEAHMS, prompts, (dir / "Documents").string());
+    EXPECT_EQ(prompts.askedFolder, (dir / "Documents").string());
     std::string text = readFile(stamped);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), long(net.got.size()));
     EXPECT_EQ(text.substr(0, 32), "NMEA183:2026-03-07Z14:05:09.042:");

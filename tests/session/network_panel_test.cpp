@@ -176,9 +176,10 @@ TEST_F(NetworkPanel_, ClientsShownOnTheMainWindow) {
         int clients;
         const char* last;
         const char* shown;
-    } cases[] = {{0, "", "Client déconnecté : "},
+    } cases[] = {{0, "", "Pas de connexion"}, // none came yet: no client to name
                  {1, "192.168.4.20", "Client connecté : 192.168.4.20"},
-                 {3, "10.0.0.2", "Client connecté : 10.0.0.2 (3 clients)"}};
+                 {3, "10.0.0.2", "Client connecté : 10.0.0.2 (3 clients)"},
+                 {0, "", "Client déconnecté : 10.0.0.2"}}; // the one last shown is named
     for (const Case& c : cases) {
         link.clients = c.clients;
         link.lastClient = c.last;

@@ -95,7 +95,7 @@ TEST_F(SimRun, StartSequenceFromTheInitialTexts) {
 TEST_F(SimRun, SixHundredSeconds) {
     sim.start();
     const std::regex twoDecimals(R"(-?\d+\.\d\d)"), oneDecimal(R"(-?\d+\.\d)"),
-        minutes(R"(\d+\.\d{4})");
+        minutes(R"(\d+\.\d{4})"), heading(R"(\d{3}\.\d)");
     int steps = 0;
     for (int i = 0; i < 600 * 20; ++i) {
         const Position before = sim.st.currentPosition;
@@ -114,7 +114,8 @@ TEST_F(SimRun, SixHundredSeconds) {
             ASSERT_NEAR(sim.st.currentPosition.lat, want.lat, 1e-6);
             ASSERT_NEAR(sim.st.currentPosition.lon, want.lon, 1e-6);
             // Read-outs in their formats, matching the state.
-            ASSERT_EQ(sim.win.EdHDG.text, FormatFixed(sim.st.headingTrue, 4, 1));
+            ASSERT_TRUE(std::regex_match(sim.win.EdHDG.text, heading)) << sim.win.EdHDG.text;
+            ASSERT_NEAR(ReadValidFloat(sim.win.EdHDG.text), sim.st.headingTrue, 0.05);
             ASSERT_EQ(sim.win.Ed2HDGT.text, sim.win.EdHDG.text);
             ASSERT_TRUE(std::regex_match(sim.win.EdBSP.text, twoDecimals)) << sim.win.EdBSP.text;
             ASSERT_TRUE(std::regex_match(sim.win.EdCOG.text, oneDecimal)) << sim.win.EdCOG.text;
@@ -125,7 +126,8 @@ TEST_F(SimRun, SixHundredSeconds) {
             ASSERT_NEAR(lat, sim.st.currentPosition.lat, 1e-5);
             ASSERT_TRUE(sim.win.RadioButtonN.checked && sim.win.RadioButtonE.checked);
         }
-        ASSERT_EQ(sim.win.EdCAP.text, FormatFixed(std::nearbyint(sim.st.headingTrue), 3, 0));
+        ASSERT_EQ(sim.win.EdCAP.text, EntryDirectionText(std::nearbyint(sim.st.headingTrue), 0));
+        ASSERT_EQ(sim.win.EdCAP.text.size(), 3u) << sim.win.EdCAP.text;
         // Wind speed variation on: within 0.5 and 1.4 times the set value.
         ASSERT_GE(sim.st.trueWindSpeed, 0.5f * 6);
         ASSERT_LE(sim.st.trueWindSpeed, 1.4f * 6);

@@ -47,7 +47,7 @@ TEST_F(SerialPanelFixture, ChoosingAComOpensItAtTheRateShown) {
     panel.selectCom(2);
     EXPECT_EQ(link.calls, std::vector<std::string>{"open COM3 38400"});
     EXPECT_EQ(panel.CBCom, 2);
-    EXPECT_EQ(edMouch.text, "COM VALIDE");
+    EXPECT_EQ(edMouch.text, "COM3 ouvert à 38400 bds"); // on screen beside the list
     EXPECT_TRUE(panel.SwActivNMEA_com.enabled);
     EXPECT_TRUE(prompts.messages.empty());
     // No item chosen: nothing is opened.
@@ -65,7 +65,8 @@ TEST_F(SerialPanelFixture, AComThatDoesNotOpenIsSaidInFrench) {
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0], "Ce COM n'est pas disponible : /dev/ttyUSB3 : périphérique introuvable.");
     EXPECT_FALSE(panel.SwActivNMEA_com.enabled);
-    EXPECT_EQ(edMouch.text, "");
+    // The status beside the list says it too.
+    EXPECT_EQ(edMouch.text, "Erreur : /dev/ttyUSB3 : périphérique introuvable");
 }
 
 TEST_F(SerialPanelFixture, ResetClosesClearsAndUnchooses) {
@@ -81,6 +82,7 @@ TEST_F(SerialPanelFixture, ResetClosesClearsAndUnchooses) {
     EXPECT_EQ(panel.CBCom, -1);
     EXPECT_FALSE(panel.SwActivNMEA_com.enabled);
     EXPECT_TRUE(panel.CBbaudsEnabled);
+    EXPECT_EQ(edMouch.text, "Port série fermé");
 }
 
 TEST_F(SerialPanelFixture, ALostPortIsShownAndTheSwitchLocked) {
@@ -88,6 +90,6 @@ TEST_F(SerialPanelFixture, ALostPortIsShownAndTheSwitchLocked) {
     ASSERT_TRUE(panel.SwActivNMEA_com.enabled);
     link.openNow = false; // as the link leaves it when the device vanished
     panel.portLost();
-    EXPECT_EQ(edMouch.text, "COM perdu");
+    EXPECT_EQ(edMouch.text, "COM perdu : phrases non envoyées, sélectionner à nouveau un COM");
     EXPECT_FALSE(panel.SwActivNMEA_com.enabled);
 }

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QFileIconProvider>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -157,5 +158,8 @@ TEST(Prompts, StandardDialogsInFrench) {
     EXPECT_TRUE(texts.contains("Annuler")) << texts.join(" | ").toStdString();
     EXPECT_FALSE(texts.contains("Cancel"));
     EXPECT_FALSE(texts.contains("Look in:"));
+    // The type column names a folder in French.
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"), "Dossier");
+    EXPECT_EQ(QFileIconProvider().type(QFileInfo(QDir::tempPath())), "Dossier");
     for (QTranslator* t : qApp->findChildren<QTranslator*>()) QCoreApplication::removeTranslator(t);
 }

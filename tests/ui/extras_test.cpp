@@ -220,7 +220,7 @@ TEST_F(Extras, AboutBox) {
     QStringList texts;
     for (QLabel* l : w->about->findChildren<QLabel*>()) texts << l->text();
     EXPECT_TRUE(texts.contains("VeltrimNMEA"));
-    EXPECT_TRUE(texts.contains("VERSION : 4.5"));
+    EXPECT_TRUE(texts.contains("VERSION : 4.6")); // as the caption says
     auto* memo = w->about->findChild<QPlainTextEdit*>("MemoAbout");
     EXPECT_TRUE(memo->toPlainText().contains("* diffusant les mêmes phrases en WIFI - TCP ou UDP"));
     QTest::mouseClick(w->about->findChild<QPushButton*>("BtAboutOK"), Qt::LeftButton);

@@ -1,6 +1,7 @@
 // The main window and its dialogs, clicked as a user would, timers driven.
 #include "app_fixture.hpp"
 #include "qt_test_support.hpp"
+#include "ui/contrast.hpp"
 #include "ui/main_window.hpp"
 
 #include <QGroupBox>
@@ -267,7 +268,7 @@ TEST_F(Window, MonitorZoom) {
     click("SpBtZoomNMEA");
     EXPECT_EQ(find<QPushButton>("SpBtZoomNMEA")->text(), "+");
     EXPECT_TRUE(find<QWidget>("FMXCompass1")->isVisible());
-    EXPECT_EQ(find<QPlainTextEdit>("MemoNMEA")->height(), 273 - 88);
+    EXPECT_EQ(find<QPlainTextEdit>("MemoNMEA")->height(), 273 - 112); // under the serial status
 }
 
 TEST(WindowSerialList, TheSettingsComMapIsShownAndOpened) {
@@ -332,7 +333,9 @@ TEST_F(Window, TrafficDialogListAndRose) {
     ASSERT_EQ(w->trafficList->rowCount(), 1);
     EXPECT_EQ(w->trafficList->item(0, 0)->text(), "CARGO ATLANTIC");
     EXPECT_EQ(w->trafficList->item(0, 3)->text(), "0.00");
-    EXPECT_EQ(w->trafficList->item(0, 0)->foreground().color(), QColor(0xFF, 0, 0));
+    const QColor danger = w->trafficList->item(0, 0)->foreground().color();
+    EXPECT_GT(danger.red(), 4 * std::max(danger.green(), danger.blue())) << danger.name().toStdString();
+    EXPECT_GE(ContrastRatio(danger, Qt::white), kTextContrast) << danger.name().toStdString();
 
     // On the rose: red where the target lies, pointing back at us.
     QImage img(w->compass->size(), QImage::Format_ARGB32_Premultiplied);
