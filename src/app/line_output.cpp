@@ -33,6 +33,10 @@ bool LineOutput::add(std::string_view line) {
 
 bool LineOutput::flushIfDue() {
     if (error_ || buffer_.empty()) return !error_;
+    // The clock is read every 64th line: a day at full speed sends ten
+    // million of them. The run's one-second timer flushes in any case.
+    if (++sinceClock_ < 64) return true;
+    sinceClock_ = 0;
     if (std::chrono::steady_clock::now() - lastWrite_ < std::chrono::seconds(1)) return true;
     return flush();
 }

@@ -52,6 +52,7 @@ private:
     int error_ = 0;
     bool abandoned_ = false; // stopping, and the reader took nothing for a second
     std::chrono::steady_clock::time_point lastWrite_ = std::chrono::steady_clock::now();
+    unsigned sinceClock_ = 0; // lines since the clock was last read
 };
 
 // How much of `lines` from `from` one write to a regular file takes, the

@@ -17,6 +17,12 @@ std::int64_t FieldWriter::signedMax(int bits) {
 }
 
 void FieldWriter::put(std::uint64_t raw, int bits) {
+    // Most fields start and end on a byte: little-endian bytes at once.
+    if (bits_ % 8 == 0 && bits % 8 == 0) {
+        for (int done = 0; done < bits; done += 8) out_.push_back(std::uint8_t(raw >> done));
+        bits_ += bits;
+        return;
+    }
     for (int done = 0; done < bits;) {
         const int bit = bits_ % 8;
         if (bit == 0) out_.push_back(0);
