@@ -70,6 +70,7 @@ struct Checker {
     std::set<std::string> ids, passTypes;
     double rmbRange = NAN, rmbBearing = NAN;
     double rmbLat = NAN, rmbLon = NAN; // the waypoint sailed to
+    double lastHeading = NAN, headingAtFix = NAN, turnSinceFix = 0; // HDT since the last RMC
     // The route of the last RTE: WPL goes through its waypoints one by one.
     std::set<std::string> routeIds, rteIds;
 
@@ -129,6 +130,13 @@ struct Checker {
         const std::vector<std::string> f = fieldsOf(line);
         const std::string type = f[0].size() == 5 ? f[0].substr(2) : "";
         if (type == "HDT" || type == "HDM") angle(f[1], "cap", line);
+        if (type == "HDT") {
+            const double h = number(f[1]);
+            if (std::isfinite(h) && std::isfinite(headingAtFix))
+                turnSinceFix = std::max(turnSinceFix, std::fabs(std::remainder(h - headingAtFix, 360.0)));
+            if (std::isfinite(h) && !std::isfinite(headingAtFix)) headingAtFix = h;
+            lastHeading = h;
+        }
         if (type == "HDG") angle(f[1], "cap", line);
         if (type == "VTG") {
             angle(f[1], "route vraie", line);
@@ -205,7 +213,10 @@ struct Checker {
             // The distance run since the last report agrees with the speeds then and now.
             const double run = veltrim::OrthoDistance(lastLat, lastLon, lat, lon);
             const double expected = (lastSog + sog) / 2 * dt / 3600;
-            if (dt > 0 && dt < 60 && std::fabs(run - expected) > 0.3 * expected + 0.003)
+            // Through a tack or a gybe the speed changes within the second
+            // and a gybe runs a fifth as far: the distance is not held to it.
+            const bool turning = turnSinceFix > 30;
+            if (dt > 0 && dt < 60 && !turning && std::fabs(run - expected) > 0.3 * expected + 0.003)
                 problem("position : " + std::to_string(run) + " NM parcourus pour " + std::to_string(expected) +
                             " attendus",
                         line);
@@ -217,6 +228,8 @@ struct Checker {
             }
         }
         havePosition = true;
+        headingAtFix = lastHeading;
+        turnSinceFix = 0;
         lastLat = lat;
         lastLon = lon;
         lastTime = time;

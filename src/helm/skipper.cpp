@@ -107,14 +107,28 @@ double Skipper::distanceToChange(const SailingConditions& c, const LegSituation&
 }
 
 SkipperOrder Skipper::next(const SailingConditions& c, const LegSituation& leg) {
+    SkipperOrder order = choose(c, leg);
+    if (order.changeSide)
+        sinceChange_ = 0;
+    else if (sinceChange_ < kSettleOrders)
+        ++sinceChange_;
+    return order;
+}
+
+SkipperOrder Skipper::choose(const SailingConditions& c, const LegSituation& leg) {
     const int present = side(c, leg.heading);
+    // Fresh from a tack or a gybe she holds the new board a while: in a wind
+    // that swings about the lay line she would otherwise tack or gybe to and
+    // fro on every swing. Only the corridor's edge ends the board sooner.
+    const bool settled = sinceChange_ >= kSettleOrders;
     // The mark straight on, if the boat can sail it: neither inside the
     // close-hauled angle nor deeper than the running angle, and made good.
     const double direct = headingFor(c, leg.bearing);
     const double off = offTheWind(c, direct);
     const Velocity made = groundTrack(c, direct);
     const bool madeGood = made.speed > 0.05 && std::fabs(norm180(made.direction - leg.bearing)) < 2;
-    if (madeGood && off >= c.closeHauled - 0.5 && off <= c.running + 0.5) {
+    const bool sailable = madeGood && off >= c.closeHauled - 0.5 && off <= c.running + 0.5;
+    if (sailable && (settled || board_ == Board::Reach || side(c, direct) == present)) {
         board_ = Board::Reach;
         SkipperOrder reach{direct, side(c, direct) != present, Board::Reach};
         reach.side = side(c, direct);
@@ -135,7 +149,7 @@ SkipperOrder Skipper::next(const SailingConditions& c, const LegSituation& leg) 
     const Boards best = boards_;
     auto headingOn = [&](int s) { return s > 0 ? best.plus : best.minus; };
     int s = present;
-    if (board_ != board) {
+    if (board_ != board && settled) {
         // Entering the beat or the run: the side whose track points nearer the mark.
         const double plus = std::fabs(norm180(groundTrack(c, headingOn(1)).direction - leg.bearing));
         const double minus = std::fabs(norm180(groundTrack(c, headingOn(-1)).direction - leg.bearing));
@@ -147,8 +161,9 @@ SkipperOrder Skipper::next(const SailingConditions& c, const LegSituation& leg) 
     }
     board_ = board;
     SkipperOrder order{headingOn(s), s != present, board};
+    if (sailable) order.toChange = 0; // on the lay line: the change waits for the board to settle
     order.side = s;
-    order.toChange = distanceToChange(c, leg, headingOn(s), headingOn(-s));
+    if (!sailable) order.toChange = distanceToChange(c, leg, headingOn(s), headingOn(-s));
     return order;
 }
 

@@ -55,7 +55,12 @@ class Skipper {
 public:
     SkipperOrder next(const SailingConditions& c, const LegSituation& leg);
     // A new leg: the side for a beat or run is chosen afresh.
-    void newLeg() { board_ = Board::Reach; }
+    void newLeg() {
+        board_ = Board::Reach;
+        sinceChange_ = kSettleOrders;
+    }
+    // Orders (seconds) a new board is held before a wind shift may end it.
+    static constexpr int kSettleOrders = 90;
 
     // The ground track (direction, speed) of a heading.
     static Velocity groundTrack(const SailingConditions& c, double heading);
@@ -73,12 +78,14 @@ private:
     struct Boards {
         double plus, minus; // headings with the wind over port, over starboard
     };
+    SkipperOrder choose(const SailingConditions& c, const LegSituation& leg);
     static Boards bestBoards(const SailingConditions& c, double bearing, Board board);
     static double distanceToChange(const SailingConditions& c, const LegSituation& leg, double heading,
                                    double other);
     Board board_ = Board::Reach;
     Boards boards_{0, 0};
     int ordersSinceBoards_ = 0;
+    int sinceChange_ = kSettleOrders; // orders since the last tack or gybe
     double boardsWindFrom_ = 0, boardsBearing_ = 0; // the wind and bearing they were worked out for
 };
 

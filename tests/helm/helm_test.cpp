@@ -250,3 +250,44 @@ TEST(Skipper, SaysHowFarTheNextTackLies) {
         EXPECT_NEAR(o.toChange, k.want, 1e-3) << k.corridor << " " << k.crossTrack;
     }
 }
+
+// Fresh from a gybe she holds the new board: a wind that swings the mark onto
+// the lay line of the board she left does not gybe her back at once, but
+// once the board has settled (kSettleOrders) it does.
+TEST(Skipper, HoldsANewBoardThroughAWindSwing) {
+    SailingConditions c;
+    c.windFrom = c.trueWindFrom = 0;
+    c.speed = [](double) { return 6.0; };
+    c.leeway = [](double) { return 0.0; };
+    c.closeHauled = 45;
+    c.running = 150;
+    Skipper skipper;
+    LegSituation leg;
+    leg.bearing = leg.legBearing = 160; // deeper than the running angle
+    leg.distance = 5;
+    leg.corridor = 0.5;
+    leg.heading = 150;
+    SkipperOrder o = skipper.next(c, leg); // into the run, on the gybe she is on
+    ASSERT_FALSE(o.changeSide);
+    // Off the leg's left edge on the board that takes her further left: gybe.
+    leg.heading = o.heading;
+    leg.crossTrack = -0.6;
+    o = skipper.next(c, leg);
+    ASSERT_TRUE(o.changeSide);
+    EXPECT_EQ(o.board, Board::Run);
+    // On the new gybe, back inside the corridor, the wind swings 10° right:
+    // the mark now lies at the running angle on the other gybe.
+    leg.heading = o.heading;
+    leg.crossTrack = -0.4;
+    c.windFrom = c.trueWindFrom = 10;
+    int orders = 1;
+    for (o = skipper.next(c, leg); !o.changeSide && orders < 200; o = skipper.next(c, leg)) {
+        EXPECT_EQ(o.side, -1) << orders;
+        leg.heading = o.heading;
+        ++orders;
+    }
+    EXPECT_TRUE(o.changeSide);
+    EXPECT_EQ(orders, Skipper::kSettleOrders + 1); // the first order after the board has settled
+    EXPECT_EQ(o.board, Board::Reach);
+    EXPECT_NEAR(o.heading, 160, 0.5);
+}
