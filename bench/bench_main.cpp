@@ -39,7 +39,7 @@ BENCHMARK(BM_Tick);
 // mark 70° off the wind.
 static void sailRouteForAMinute(VirtualScheduler& scheduler, Run& sim, double offTheWind) {
     sim.create();
-    sim.param.ChkB_HDG.setChecked(false); // the wind varies; the heading is the skipper's
+    sim.param.ChkB_HDG.setChecked(true); // the wind and the heading vary, as in BM_Tick
     sim.start();
     const double b = (sim.st.trueWindDirection + offTheWind) * 3.14159265358979323846 / 180;
     const Position here = sim.st.currentPosition;
@@ -67,6 +67,30 @@ static void BM_SkipperSecond(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SkipperSecond);
+
+// One tick with route mode engaged, beating, as the drivers run it but
+// without the read-outs a window would show: the autopilot's turn step while
+// she turns to the skipper's heading, the physics, and once a second the
+// skipper. Her tacks (one every twenty minutes or so) take the whole path.
+static void BM_TickRouteMode(benchmark::State& state) {
+    VirtualScheduler scheduler;
+    Run sim(scheduler);
+    sailRouteForAMinute(scheduler, sim, 0);
+    for (auto _ : state) {
+        if (sim.manoeuvring()) {
+            scheduler.advance(50);
+            continue;
+        }
+        if (sim.headingChangeDriver.enabled()) sim.headingChangeStep();
+        const StepResult r = sim.boat.step(sim.stepInputs());
+        if (r.newSecond) {
+            sim.followRoute();
+            sim.sailRoute();
+        }
+        benchmark::DoNotOptimize(sim.st.headingTrue);
+    }
+}
+BENCHMARK(BM_TickRouteMode);
 
 // The whole tick of a run in route mode, as the tick driver runs it: physics,
 // read-outs, the rose, and once a second the skipper; her tacks and turns
