@@ -52,6 +52,12 @@ struct ParametersModel {
         ChkB_TWD.setChecked(false);
         variationsFrozen = true;
     }
+    // Holds the heading steady for a turn, the wind going on as it varies.
+    void freezeHeadingVariation() {
+        rememberVariations();
+        ChkB_HDG.setChecked(false);
+        variationsFrozen = true;
+    }
     void restoreVariations() {
         ChkB_HDG.setChecked(frozenHeadingVariation);
         ChkB_TWS.setChecked(frozenWindSpeedVariation);

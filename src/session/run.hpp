@@ -211,7 +211,10 @@ private:
     void endAutopilotTurn();
     void showNavControls();
     void connectPlotter();
-    void steerTo(double headingTrue);
+    // The autopilot turns to a heading; `holdWind` holds the wind steady
+    // through the turn as it does for the user's own heading changes (the
+    // plotter's too), while the skipper's small corrections let it blow on.
+    void steerTo(double headingTrue, bool holdWind = true);
     bool ticking_ = false;
     std::uint64_t serialRefusals_ = 0; // sentences the serial queue refused since the start
 };

@@ -43,7 +43,7 @@ void Run::navWatchdogOver() {
                     std::to_string(int(std::lround(st.headingTrue)) % 360) + "°.");
 }
 
-void Run::steerTo(double headingTrue) {
+void Run::steerTo(double headingTrue, bool holdWind) {
     if (manoeuvring()) return;
     const bool turning = headingChangeDriver.enabled();
     if (!helm.autopilot.steerTo(*this, helm.turn, headingTrue)) {
@@ -55,7 +55,10 @@ void Run::steerTo(double headingTrue) {
     }
     if (turning) return; // the running turn heads for the new target
     settleFrozenOptions();
-    param.freezeVariations();
+    if (holdWind)
+        param.freezeVariations();
+    else
+        param.freezeHeadingVariation();
     headingChangeDriver.setEnabled(true);
 }
 

@@ -92,7 +92,7 @@ void Run::sailRoute() {
         return;
     }
     double turn = std::remainder(order.heading - st.headingTrue, 360.0);
-    if (std::fabs(turn) >= 1) steerTo(order.heading);
+    if (std::fabs(turn) >= 1) steerTo(order.heading, false);
 }
 
 } // namespace veltrim

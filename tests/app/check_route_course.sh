@@ -29,12 +29,12 @@ PY
   echo "0:00 COURANT 1 90 ALTERNE"
   echo "0:00 ROUTE course.gpx"
   echo "0:00 SIMULER"
-  # A shift every ninety-five minutes, light to strong, and at 9:00 the wind
+  # A shift every ninety minutes, light to strong, and at 9:00 the wind
   # comes from the other side of the sky at once.
   i=0
   for wind in "10 215" "14 230" "8 190" "18 170" "12 20" "16 45" "6 80" "20 60" "11 300" "15 270" \
               "9 250" "13 220" "17 200" "12 180"; do
-    i=$((i + 1)); m=$((i * 95))
+    i=$((i + 1)); m=$((i * 90))
     [ $m -lt 1440 ] && printf '%d:%02d:00 VENT %s\n' $((m / 60)) $((m % 60)) "$wind"
   done
   echo "12:00:00 COULOIR 0.3"

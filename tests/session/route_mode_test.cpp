@@ -185,3 +185,33 @@ TEST(Skipper, BoardTextAsASailorSaysIt) {
     reach.side = -1;
     EXPECT_EQ(RouteBoardText(reach), "ROUTE : droit sur la marque, tribord amures");
 }
+
+// The skipper's small corrections let the wind blow on as it varies: only
+// her tacks and gybes (and the user's own heading changes) hold it steady.
+TEST(RouteMode, HerCorrectionsLeaveTheWindVarying) {
+    VirtualScheduler clock;
+    veltrim::Run run{clock};
+    run.create();
+    run.param.ChkB_TWS.setChecked(true);
+    run.param.ChkB_TWD.setChecked(true);
+    run.win.EdLATDeg.setText("50");
+    run.win.EdLATMin.setText("0");
+    run.win.EdLGDEG.setText("1");
+    run.win.EdLGMin.setText("0");
+    run.start();
+    // A mark 20 NM on a beam reach.
+    const double b = (run.st.trueWindDirectionSet + 90) * kRad;
+    Position mark;
+    mark.set("Travers", 50 + 20 * std::cos(b) / 60, 1 + 20 * std::sin(b) / 60 / std::cos(50 * kRad));
+    run.setRoute(Route{"travers", {mark}});
+    ASSERT_TRUE(run.engageRoute());
+    int correcting = 0, held = 0;
+    for (int s = 0; s < 1800; ++s) {
+        clock.advance(1000);
+        if (run.manoeuvring() || run.frozenOptionsTimer.enabled()) continue;
+        if (run.headingChangeDriver.enabled()) ++correcting;
+        if (!run.param.ChkB_TWD.checked || !run.param.ChkB_TWS.checked) ++held;
+    }
+    EXPECT_GT(correcting, 0); // she does correct
+    EXPECT_EQ(held, 0);
+}
