@@ -43,9 +43,9 @@ std::string SerialBudgetMessage(int averagePerSecond, int largestSecond, int cap
 // The visible monitor keeps its last lines only.
 class MonitorModel {
 public:
-    // The monitor on screen keeps its last 500 lines: some twenty seconds of
-    // the whole selection, more than its page shows even spread out.
-    static constexpr std::size_t kMaxLines = 500;
+    // The monitor on screen keeps its last 2000 lines: about a minute of
+    // the whole selection.
+    static constexpr std::size_t kMaxLines = 2000;
     void append(const std::string& line) {
         lines.push_back(line);
         if (lines.size() > kMaxLines) lines.pop_front();
@@ -103,11 +103,11 @@ public:
     SentenceSelection sel;
     int emissionPhase = 1;
     MonitorModel MemoNMEA;
-    // What "Enregistrer NMEA brut / horodaté" write: the last 20,000 lines
-    // each (about ten minutes of the whole selection, under 3 MB together),
-    // so that a window left running for days holds its memory. Longer
-    // records are the business of --record.
-    static constexpr std::size_t kKeptLines = 20'000;
+    // What "Enregistrer NMEA brut / horodaté" write: the last 200,000 lines
+    // each (about two hours of the whole selection, some 20 MB together), so
+    // that a window left running for days holds its memory. Longer records
+    // are the business of --record.
+    static constexpr std::size_t kKeptLines = 200'000;
     LineStore MemoNMEAbrut{kKeptLines}; // sentences (and serial error lines) since the last "RAZ"
     LineStore MemoNMEAHMS{kKeptLines};  // "NMEA183:" time-stamped lines since start-up
     NetworkSink* network = nullptr;

@@ -236,21 +236,21 @@ TEST_F(Emission, RefusalsAreCountedNotAppended) {
     EXPECT_EQ(nmea.serialRefused, 100000u);
 }
 
-// The three lists of the monitor keep their last lines: 500 on screen,
-// 20,000 in each saved list; the newest are always there.
+// The three lists of the monitor keep their last lines: 2000 on screen,
+// 200,000 in each saved list; the newest are always there.
 TEST_F(Emission, ListsAreBounded) {
-    EXPECT_EQ(MonitorModel::kMaxLines, 500u);
-    EXPECT_EQ(NmeaModule::kKeptLines, 20000u);
+    EXPECT_EQ(MonitorModel::kMaxLines, 2000u);
+    EXPECT_EQ(NmeaModule::kKeptLines, 200000u);
     for (int i = 0; i < 2500; ++i) nmea.EmitSentence("$GPXXX," + std::to_string(i) + "*00");
     EXPECT_EQ(nmea.MemoNMEA.lines.size(), MonitorModel::kMaxLines);
-    EXPECT_EQ(nmea.MemoNMEA.lines.front(), "$GPXXX,2000*00");
+    EXPECT_EQ(nmea.MemoNMEA.lines.front(), "$GPXXX,500*00");
     EXPECT_EQ(nmea.MemoNMEA.appended, 2500u);
     EXPECT_EQ(nmea.MemoNMEAbrut.size(), 2500u);
-    for (int i = 2500; i < 30000; ++i) nmea.EmitSentence("$GPXXX," + std::to_string(i) + "*00");
-    EXPECT_EQ(nmea.MemoNMEA.lines.size(), 500u);
-    EXPECT_EQ(nmea.MemoNMEAbrut.size(), 20000u);
-    EXPECT_EQ(nmea.MemoNMEAHMS.size(), 20000u);
-    EXPECT_EQ(nmea.MemoNMEAbrut.back(), "$GPXXX,29999*00");
+    for (int i = 2500; i < 210000; ++i) nmea.EmitSentence("$GPXXX," + std::to_string(i) + "*00");
+    EXPECT_EQ(nmea.MemoNMEA.lines.size(), 2000u);
+    EXPECT_EQ(nmea.MemoNMEAbrut.size(), 200000u);
+    EXPECT_EQ(nmea.MemoNMEAHMS.size(), 200000u);
+    EXPECT_EQ(nmea.MemoNMEAbrut.back(), "$GPXXX,209999*00");
     std::string oldest;
     nmea.MemoNMEAbrut.forEach([&](std::string_view l) {
         if (oldest.empty()) oldest = l;

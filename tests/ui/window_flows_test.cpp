@@ -185,14 +185,14 @@ TEST_F(Flows, EscapeClosesEveryDialog) {
     EXPECT_TRUE(w->isVisible());
 }
 
-// The monitor keeps 500 lines and scrolls sideways for a long one.
+// The monitor keeps its last lines and scrolls sideways for a long one.
 TEST_F(Flows, TheMonitorIsBoundedAndScrollsSideways) {
     auto* monitor = find<QPlainTextEdit>("MemoNMEA");
     EXPECT_NE(monitor->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    for (int i = 0; i < 1200; ++i) a.app.nmea.MemoNMEA.append("$GPXXX," + std::to_string(i) + "*00");
+    for (int i = 0; i < 2700; ++i) a.app.nmea.MemoNMEA.append("$GPXXX," + std::to_string(i) + "*00");
     a.app.nmea.MemoNMEA.append("$GPGSV,3,1,12," + std::string(150, '9') + "*00");
     w->refresh();
-    EXPECT_EQ(monitor->document()->blockCount(), 500);
+    EXPECT_EQ(monitor->document()->blockCount(), int(MonitorModel::kMaxLines));
     EXPECT_EQ(monitor->toPlainText().split('\n').front(), "$GPXXX,701*00");
     EXPECT_GT(monitor->horizontalScrollBar()->maximum(), 0) << "the long line can be scrolled to";
 }
