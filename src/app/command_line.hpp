@@ -47,6 +47,7 @@ struct HeadlessOptions {
     n2k::GatewayFormat n2kFormat = n2k::GatewayFormat::YachtDevicesRaw;
     bool n2kFormatGiven = false; // else the configuration's [N2K] Format, if any
     std::string n2kRecord;       // the gateway lines into a file
+    std::string can;             // the SocketCAN interface of the bus (can0, vcan0)
     std::string serialDevice;
     int serialBaud = 4800;
     std::string scenario;

@@ -138,6 +138,7 @@ SetupFile ReadSetupFile(const IniDocument& ini) {
         read("TcpPort", n.tcpPort);
         read("Udp", n.udp);
         read("Record", n.record);
+        read("Can", n.can);
         f.nmea2000 = n;
     }
     return f;
@@ -190,6 +191,7 @@ void WriteSetupFile(const SetupFile& f, IniDocument& ini) {
         ini.set("N2K", "TcpPort", n->tcpPort.value_or(""));
         ini.set("N2K", "Udp", n->udp.value_or(""));
         ini.set("N2K", "Record", n->record.value_or(""));
+        ini.set("N2K", "Can", n->can.value_or(""));
     }
 }
 

@@ -63,10 +63,10 @@ struct SetupFile {
 
     // [N2K]: the NMEA 2000 outputs of headless runs, as written (checked
     // where they are used): Format=ydraw|n2kascii, TcpPort=PORT,
-    // Udp=ADDRESS:PORT, Record=FILE. Unset when the file has no such section
+    // Udp=ADDRESS:PORT, Record=FILE, Can=INTERFACE (SocketCAN). Unset when the file has no such section
     // (older versions neither write nor read it); an empty key is unset.
     struct Nmea2000 {
-        std::optional<std::string> format, tcpPort, udp, record;
+        std::optional<std::string> format, tcpPort, udp, record, can;
         bool operator==(const Nmea2000&) const = default;
     };
     std::optional<Nmea2000> nmea2000;

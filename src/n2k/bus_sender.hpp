@@ -27,9 +27,20 @@ public:
     // The NMEA 2000 messages of an AIS report (the receiver hands each
     // message it hears to the bus), at the instant `utc`.
     void sendAis(const AisReport& report, const LocalTime& utc);
+    // A message heard on the bus. An ISO request for our address claim or
+    // product information is answered at once, to the requester or to all
+    // when asked of all; a request to us for anything else is refused (ISO
+    // NAK). A request to all for what we do not answer, or to another
+    // device, goes without reply.
+    enum class Heard { Answered, Refused, NotForUs, NotARequest, TooShort };
+    Heard hear(const Message& m, const LocalTime& utc);
+
     // Everything starts again at the next advance: the address claim first,
     // the log's trip at zero.
     void restart();
+
+    // Who steers now, for the autopilot's PGN: set before each advance.
+    AutopilotState autopilot;
 
     // Hears each message with its table row and its instant.
     std::function<void(const Message&, const PgnRow&, const LocalTime&)> onMessage;
@@ -49,7 +60,18 @@ private:
     Message message_; // reused: its buffer keeps its room
     NavigationSnapshot noNavigation_;
 
-    void send(const PgnRow& row, const Inputs& in, const LocalTime& utc);
+    void send(const PgnRow& row, const Inputs& in, const LocalTime& utc, std::uint8_t destination = kBroadcast);
+};
+
+// Turns messages into CAN frames: one, or a fast packet's several with the
+// sequence number that each PGN counts for itself.
+class BusFrames {
+public:
+    void write(const Message& m, bool fastPacket, const std::function<void(const CanFrame&)>& frame);
+
+private:
+    std::vector<std::pair<std::uint32_t, int>> sequences_; // PGN, next sequence number
+    std::vector<CanFrame> frames_;
 };
 
 // Turns messages into the lines of a gateway: one per CAN frame (Yacht
@@ -63,8 +85,7 @@ public:
 
 private:
     GatewayFormat format_;
-    std::vector<std::pair<std::uint32_t, int>> sequences_; // PGN, next sequence number
-    std::vector<CanFrame> frames_;
+    BusFrames frames_;
 };
 
 } // namespace veltrim::n2k
