@@ -365,6 +365,8 @@ std::string ApplyNmea2000Setup(const SetupFile::Nmea2000& n, const std::string& 
         return where + "Udp=" + ShownText(*n.udp) +
                " invalide (forme ADRESSE:PORT, adresse IPv4, ou IPv6 entre crochets : [::1]:2000)";
     if (n.can && o.can.empty()) o.can = *n.can;
+    for (const auto& [pgn, on] : n.pgns)
+        if (!on) o.n2kSilenced.insert(pgn);
     // A file named without a folder lies beside the configuration.
     if (n.record && o.n2kRecord.empty())
         o.n2kRecord = n.record->front() == '/' || configFolder.empty() ? *n.record : configFolder + "/" + *n.record;

@@ -419,7 +419,7 @@ public:
     HeadlessRun(const HeadlessOptions& o, QCoreApplication& qapp)
         : o_(o), qapp_(qapp), clock_(o.start ? *o.start : SystemClock().now(), scheduler_),
           app_(scheduler_, clock_, prompts_, Folders::FromSystem()), session_(app_), udpLink_(prompts_),
-          bus_(nmea2000Device()), gatewayLines_(o.n2kFormat), n2kTcp_(prompts_), n2kUdp_(prompts_),
+          bus_(nmea2000Device(), o.n2kSilenced), gatewayLines_(o.n2kFormat), n2kTcp_(prompts_), n2kUdp_(prompts_),
           n2kTimer_(scheduler_, "NMEA 2000", 100) {
         app_.Create();
         session_.quietForConsole();

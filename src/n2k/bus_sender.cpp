@@ -47,7 +47,7 @@ void BusSender::advance(std::int64_t nowMs, const NavigationSnapshot& nav, const
         // the interval; after a long gap, from now.
         due_[i] += row.intervalMs;
         if (due_[i] <= nowMs) due_[i] = nowMs + row.intervalMs;
-        if (row.occasion == Occasion::WhileRouteSet && !route) continue;
+        if ((row.occasion == Occasion::WhileRouteSet && !route) || silenced.count(row.pgn)) continue;
         send(row, in, utc);
     }
 }
@@ -56,7 +56,7 @@ void BusSender::sendAis(const AisReport& report, const LocalTime& utc) {
     Inputs in{noNavigation_, utc, sky_, device_, sid_};
     in.ais = &report;
     for (const PgnRow& row : kPgnTable)
-        if (row.occasion == Occasion::AisReport && row.answers(report)) send(row, in, utc);
+        if (row.occasion == Occasion::AisReport && row.answers(report) && !silenced.count(row.pgn)) send(row, in, utc);
 }
 
 BusSender::Heard BusSender::hear(const Message& m, const LocalTime& utc) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ namespace veltrim::n2k {
 
 class BusSender {
 public:
-    explicit BusSender(Device device = {}) : device_(std::move(device)) {}
+    explicit BusSender(Device device = {}, std::set<std::uint32_t> quiet = {})
+        : silenced(std::move(quiet)), device_(std::move(device)) {}
 
     // Sends every PGN due at `nowMs` (milliseconds of simulated time, never
     // going back), with `utc` the same instant as a date and time.
@@ -38,6 +40,10 @@ public:
     // Everything starts again at the next advance: the address claim first,
     // the log's trip at zero.
     void restart();
+
+    // The PGNs the user keeps quiet: neither sent at their interval nor for
+    // an AIS report. A request for one is still answered.
+    std::set<std::uint32_t> silenced;
 
     // Who steers now, for the autopilot's PGN: set before each advance.
     AutopilotState autopilot;

@@ -504,6 +504,37 @@ const std::array<PgnRow, kPgnCount> kPgnTable = {{
     {129810, "aisClassBStaticDataMsg24PartB", 6, 0, aisClassBStaticDataPartB, true, kAis, staticBPartB},
 }};
 
+const std::vector<PgnChoice>& PgnChoices() {
+    static const std::vector<PgnChoice> choices = {
+        {60928, "Revendication d'adresse (NAME ISO)"},
+        {126996, "Informations sur le produit"},
+        {129025, "Position, mise à jour rapide"},
+        {129026, "Route et vitesse fond (COG, SOG)"},
+        {127250, "Cap du navire"},
+        {128259, "Vitesse surface (loch)"},
+        {128267, "Profondeur"},
+        {130306, "Vent apparent et vent vrai"},
+        {129029, "Position GNSS complète"},
+        {126992, "Heure système"},
+        {127258, "Déclinaison magnétique"},
+        {129283, "Écart de route (XTE)"},
+        {129284, "Données de navigation vers le waypoint"},
+        {130312, "Température de l'eau"},
+        {127251, "Vitesse de giration"},
+        {127237, "Pilote : contrôle du cap et de la route"},
+        {128275, "Loch totalisateur et journalier"},
+        {129539, "Dilutions GNSS (DOP)"},
+        {129540, "Satellites GNSS en vue"},
+        {129285, "Route et waypoints"},
+        {129038, "AIS classe A : position"},
+        {129039, "AIS classe B : position"},
+        {129794, "AIS classe A : données statiques et voyage"},
+        {129809, "AIS classe B : données statiques, partie A"},
+        {129810, "AIS classe B : données statiques, partie B"},
+    };
+    return choices;
+}
+
 const PgnRow kIsoAcknowledgementRow{59392, "isoAcknowledgement", 6, 0, isoAcknowledgement, false};
 
 } // namespace veltrim::n2k

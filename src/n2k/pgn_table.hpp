@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace veltrim::n2k {
 
@@ -87,6 +88,14 @@ bool RouteSet(const NavigationSnapshot& nav);
 
 inline constexpr int kPgnCount = 26;
 extern const std::array<PgnRow, kPgnCount> kPgnTable;
+
+// The PGNs of the table once each (the two winds share one), in its order,
+// with what each says in French for the window's list.
+struct PgnChoice {
+    std::uint32_t pgn;
+    const char* description;
+};
+const std::vector<PgnChoice>& PgnChoices();
 
 // The ISO acknowledgement: NAK to a request addressed to us for a PGN we do
 // not answer. Sent when asked, so not in the table.

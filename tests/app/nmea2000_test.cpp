@@ -320,6 +320,27 @@ TEST(Nmea2000, IsoRequestsFromATcpClientAnswered) {
     }
 }
 
+// The PGNs that [N2K] keeps quiet (PgnN=0) stay off the bus in a headless
+// run, AIS included; the others, and those set to 1, go out as before.
+TEST(Nmea2000, SelectionOfTheConfigurationHonoured) {
+    const auto dir = std::filesystem::temp_directory_path() / ("veltrim-n2k-pgns-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string config = readFile(std::filesystem::path(VELTRIM_EXAMPLES) / "trafic_manche.ini");
+    ASSERT_FALSE(config.empty());
+    config += "\r\n[N2K]\r\nRecord=bus.txt\r\nPgn127250=0\r\nPgn129038=0\r\nPgn60928=0\r\nPgn130306=1\r\n";
+    std::ofstream(dir / "trafic.ini", std::ios::binary) << config;
+    QProcess p;
+    p.start(VELTRIM_BINARY, {"--headless", "--config", QString::fromStdString((dir / "trafic.ini").string()), "--speed",
+                             "max", "--duration", "60"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    std::set<std::uint32_t> sent;
+    for (const std::string& line : splitText(readFile(dir / "bus.txt"), '\n')) sent.insert(pgnOf(line, false));
+    for (std::uint32_t quiet : {127250u, 129038u, 60928u}) EXPECT_EQ(sent.count(quiet), 0u) << quiet;
+    for (std::uint32_t on : {130306u, 129025u, 127237u, 126996u, 129039u}) EXPECT_EQ(sent.count(on), 1u) << on;
+    std::filesystem::remove_all(dir);
+}
+
 // The options refused, each with its French reason.
 TEST(Nmea2000, OptionsRefused) {
     struct Case {
