@@ -10,7 +10,7 @@
 
 namespace veltrim {
 
-CanLink::CanLink(QObject* parent) : QObject(parent) {}
+CanLink::CanLink() = default;
 
 CanLink::~CanLink() { close(); }
 
@@ -50,8 +50,8 @@ bool CanLink::open(const std::string& interfaceName) {
         device_.reset();
         return false;
     }
-    connect(device_.get(), &QCanBusDevice::framesReceived, this, [this] { readFrames(); });
-    connect(device_.get(), &QCanBusDevice::errorOccurred, this, [this](QCanBusDevice::CanBusError e) {
+    QObject::connect(device_.get(), &QCanBusDevice::framesReceived, device_.get(), [this] { readFrames(); });
+    QObject::connect(device_.get(), &QCanBusDevice::errorOccurred, device_.get(), [this](QCanBusDevice::CanBusError e) {
         if (e == QCanBusDevice::NoError) return;
         tell("bus CAN " + interface_ + " : " + device_->errorString().toStdString() +
              (e == QCanBusDevice::WriteError ? " (trames perdues, comptées)" : ""));
@@ -61,7 +61,7 @@ bool CanLink::open(const std::string& interfaceName) {
 
 void CanLink::close() {
     if (!device_) return;
-    device_->disconnect(this);
+    QObject::disconnect(device_.get(), nullptr, nullptr, nullptr);
     device_->disconnectDevice();
     device_.reset();
 }

@@ -9,8 +9,6 @@
 
 #include "n2k/can_frame.hpp"
 
-#include <QObject>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,11 +18,12 @@ class QCanBusDevice;
 
 namespace veltrim {
 
-// A QObject for its connections only: no signals of its own.
-class CanLink : public QObject {
+class CanLink {
 public:
-    explicit CanLink(QObject* parent = nullptr);
-    ~CanLink() override;
+    CanLink();
+    ~CanLink();
+    CanLink(const CanLink&) = delete;
+    CanLink& operator=(const CanLink&) = delete;
 
     // Connects to the interface; false when it cannot, the reason told.
     bool open(const std::string& interfaceName);
