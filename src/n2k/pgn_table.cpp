@@ -528,9 +528,9 @@ const std::vector<PgnChoice>& PgnChoices() {
         {129285, "Route et waypoints"},
         {129038, "AIS classe A : position"},
         {129039, "AIS classe B : position"},
-        {129794, "AIS classe A : données statiques et voyage"},
-        {129809, "AIS classe B : données statiques, partie A"},
-        {129810, "AIS classe B : données statiques, partie B"},
+        {129794, "AIS classe A : statique et voyage"},
+        {129809, "AIS classe B : statique, partie A"},
+        {129810, "AIS classe B : statique, partie B"},
     };
     return choices;
 }

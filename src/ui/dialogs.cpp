@@ -361,9 +361,9 @@ void WifiDialog::addNmea2000(Nmea2000Panel& p) {
         const char* name;
         const char* hint;
     } entries[] = {
-        {"Port TCP", &p.EdPort, "EdN2KPort", "vide : pas de serveur"},
-        {"UDP adresse:port", &p.EdUdp, "EdN2KUdp", "192.168.1.255:2000, vide : pas d'UDP"},
-        {"Interface CAN", &p.EdCan, "EdN2KCan", "can0, vcan0 ; vide : pas de bus CAN"},
+        {"Port TCP", &p.EdPort, "EdN2KPort", "vide : aucun"},
+        {"UDP adresse:port", &p.EdUdp, "EdN2KUdp", "192.168.1.255:2000"},
+        {"Interface CAN", &p.EdCan, "EdN2KCan", "can0, vcan0"},
     };
     int top = 74;
     for (const Entry& e : entries) {
