@@ -3,6 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-serialport-dev
+          qt6-serialbus-dev  # SocketCAN for NMEA 2000 (its plugins come with libqt6serialbus6)
           libpugixml-dev     # GPX routes
           qt6-translations-l10n # Qt's own French: file dialogs and standard buttons
           libgeographiclib-dev) # GeographicLib checks the engine's geodesy in the tests

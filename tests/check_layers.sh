@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The rooms of the code and what each may include: a folder includes only the
-# folders below it (engine <- helm <- nmea <- n2k, config <- session <- links, app, ui),
+# folders below it (engine <- helm <- nmea <- n2k, config <- session <- links, app, ui; ui reads n2k's PGN list),
 # and ui never includes app. Prints every include that goes the wrong way.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/../src" && pwd)
@@ -12,7 +12,7 @@ declare -A allowed=(
   [config]="engine helm config"
   [session]="engine helm nmea config session"
   [links]="engine helm nmea n2k config session links"
-  [ui]="engine helm nmea config session links ui"
+  [ui]="engine helm nmea n2k config session links ui"
   [app]="engine helm nmea n2k config session links app ui"
 )
 bad=0

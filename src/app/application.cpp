@@ -6,7 +6,19 @@ namespace veltrim {
 
 Application::Application(Scheduler& s, const Clock& c, UserPrompts& p, Folders f)
     : Session(s, c, p, std::move(f)), serial(p), network(p), serialPanel(serial, sim.win.EdMouch, p),
-      networkPanel(network) {
+      networkPanel(network), nmea2000(*this, p), nmea2000Panel(nmea2000) {
+    networkPanel.nmea2000 = &nmea2000Panel;
+    nmea2000.onProblem = [this](const std::string& text) { nmea2000Panel.EdStatus.setText(text); };
+    // The settings that started go into the configuration's [N2K], saved with it.
+    nmea2000Panel.onStarted = [this](const Nmea2000Settings& s) {
+        auto& n = config.nmea2000;
+        if (!n) n.emplace();
+        n->format = s.actisense ? "n2kascii" : "ydraw";
+        auto orUnset = [](const std::string& v) { return v.empty() ? std::nullopt : std::optional<std::string>(v); };
+        n->tcpPort = orUnset(s.tcpPort);
+        n->udp = orUnset(s.udp);
+        n->can = orUnset(s.can);
+    };
     nmea.serial = &serial;
     nmea.network = &network;
     config.links = this;

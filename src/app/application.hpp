@@ -3,6 +3,7 @@
 // desktop window and the headless runner wrap it.
 #pragma once
 
+#include "app/nmea2000_station.hpp"
 #include "links/network_link.hpp"
 #include "links/serial_link.hpp"
 #include "session/network_panel.hpp"
@@ -20,6 +21,8 @@ public:
     NetworkLink network;
     SerialPanel serialPanel;   // the wired line of the transmission panel
     NetworkPanel networkPanel; // the WIFI dialog and the connection status
+    Nmea2000Station nmea2000;  // NMEA 2000 from the window
+    Nmea2000Panel nmea2000Panel;
     // The serial port's number among the sources of incoming sentences
     // (TCP clients are 1, 2 …).
     static constexpr int kSerialSource = 0;

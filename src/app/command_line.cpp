@@ -54,6 +54,8 @@ const OptionSpec kOptions[] = {
      true},
     {"n2k-record", "FICHIER", "enregistre les lignes NMEA 2000 (forme de --n2k-format, CR LF), lignes entières, "
                               "écrites au moins chaque seconde", true},
+    {"can", "INTERFACE", "met les PGN NMEA 2000 sur un bus CAN du système (SocketCAN : can0, vcan0) et répond "
+                         "aux demandes ISO des autres appareils", true},
     {"serial", "PÉRIPHÉRIQUE[:BAUDS]", "écrit sur un port série (4800 bauds par défaut)", true},
     {"variations", "none|wind|all", "ce qui varie de lui-même : rien (none, le vent reste tel que donné), le vent "
                                     "(wind : force et direction) ou le vent et le cap (all) ; sans elle, les réglages "
@@ -163,6 +165,8 @@ std::string readHeadlessValues(const QCommandLineParser& p, HeadlessOptions& o) 
         *field = value(name);
         if (field->empty()) return std::string("l'option --") + name + " attend un nom de fichier, pas un texte vide";
     }
+    if (p.isSet("can") && (o.can = value("can")).empty())
+        return "l'option --can attend le nom d'une interface CAN (can0, vcan0), pas un texte vide";
     std::string v;
     if (p.isSet("duration") && (!readNumber(v = value("duration"), o.duration) || o.duration <= 0 || o.duration > 1e9))
         return "durée invalide : " + ShownText(v) + " (un nombre de secondes positif est attendu)";
@@ -203,7 +207,7 @@ std::string readHeadlessValues(const QCommandLineParser& p, HeadlessOptions& o) 
                    " (ydraw : Yacht Devices RAW, n2kascii : Actisense N2K ASCII)";
         o.n2kFormatGiven = true;
         // The configuration's [N2K] section may name the outputs.
-        if (!o.n2kTcpPort && o.n2kUdpHost.empty() && o.n2kRecord.empty() && o.config.empty())
+        if (!o.n2kTcpPort && o.n2kUdpHost.empty() && o.n2kRecord.empty() && o.can.empty() && o.config.empty())
             return "--n2k-format choisit la forme des lignes NMEA 2000 : il faut aussi --n2k-tcp PORT, "
                    "--n2k-udp ADRESSE:PORT, --n2k-record FICHIER ou une configuration (--config) qui les donne";
     }
@@ -360,6 +364,9 @@ std::string ApplyNmea2000Setup(const SetupFile::Nmea2000& n, const std::string& 
     if (n.udp && o.n2kUdpHost.empty() && !parseUdp(*n.udp, o.n2kUdpHost, o.n2kUdpPort))
         return where + "Udp=" + ShownText(*n.udp) +
                " invalide (forme ADRESSE:PORT, adresse IPv4, ou IPv6 entre crochets : [::1]:2000)";
+    if (n.can && o.can.empty()) o.can = *n.can;
+    for (const auto& [pgn, on] : n.pgns)
+        if (!on) o.n2kSilenced.insert(pgn);
     // A file named without a folder lies beside the configuration.
     if (n.record && o.n2kRecord.empty())
         o.n2kRecord = n.record->front() == '/' || configFolder.empty() ? *n.record : configFolder + "/" + *n.record;

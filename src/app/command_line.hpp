@@ -13,6 +13,7 @@
 #include "session/variations.hpp"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ struct HeadlessOptions {
     n2k::GatewayFormat n2kFormat = n2k::GatewayFormat::YachtDevicesRaw;
     bool n2kFormatGiven = false; // else the configuration's [N2K] Format, if any
     std::string n2kRecord;       // the gateway lines into a file
+    std::string can;             // the SocketCAN interface of the bus (can0, vcan0)
+    std::set<std::uint32_t> n2kSilenced; // the PGNs [N2K] keeps quiet (PgnN=0)
     std::string serialDevice;
     int serialBaud = 4800;
     std::string scenario;

@@ -1,6 +1,7 @@
 #include "app/headless.hpp"
 
 #include "app/application.hpp"
+#include "app/autopilot_state.hpp"
 #include "app/line_output.hpp"
 #include "app/stop_signals.hpp"
 #include "config/configuration_keys.hpp"
@@ -9,7 +10,9 @@
 #include "config/setup_file.hpp"
 #include "config/settings.hpp"
 #include "config/text_file.hpp"
+#include "links/can_link.hpp"
 #include "n2k/bus_sender.hpp"
+#include "n2k/gateway_input.hpp"
 #include "session/scenario_player.hpp"
 
 #include <QCoreApplication>
@@ -133,6 +136,7 @@ public:
     // What the instruments measure now, and the UTC offset of the sentences.
     bool running() const { return app_.sim.running(); }
     NavigationSnapshot navigation() const { return app_.sim.navigation(); }
+    n2k::AutopilotState autopilot() const { return AutopilotStateOf(app_.sim); }
     double utcOffsetHours() const { return app_.sim.utcOffsetHours(); }
     // Drivers off, so that nothing moves while the run reports.
     void stopDrivers() {
@@ -415,7 +419,7 @@ public:
     HeadlessRun(const HeadlessOptions& o, QCoreApplication& qapp)
         : o_(o), qapp_(qapp), clock_(o.start ? *o.start : SystemClock().now(), scheduler_),
           app_(scheduler_, clock_, prompts_, Folders::FromSystem()), session_(app_), udpLink_(prompts_),
-          bus_(nmea2000Device()), gatewayLines_(o.n2kFormat), n2kTcp_(prompts_), n2kUdp_(prompts_),
+          bus_(nmea2000Device(), o.n2kSilenced), gatewayLines_(o.n2kFormat), n2kTcp_(prompts_), n2kUdp_(prompts_),
           n2kTimer_(scheduler_, "NMEA 2000", 100) {
         app_.Create();
         session_.quietForConsole();
@@ -430,9 +434,11 @@ private:
     bool openSerial();
     bool openNmea2000();
     void sendNmea2000();
+    void hearNmea2000(const n2k::Message& m);
     LocalTime nmea2000Time() const; // UTC
     bool othersServing() const {
         return o_.toStdout || o_.tcpPort || !o_.udpHost.empty() || o_.n2kTcpPort || !o_.n2kUdpHost.empty() ||
+               !o_.can.empty() ||
                (record_ && !record_->failed()) || (n2kRecord_ && !n2kRecord_->failed());
     }
     void runAtFullSpeed(std::int64_t durationMs);
@@ -453,8 +459,12 @@ private:
     // NMEA 2000: the instruments on the bus, their lines, the links that carry them.
     n2k::BusSender bus_;
     n2k::GatewayLines gatewayLines_;
+    n2k::GatewayReader gatewayReader_; // what the TCP clients write: ISO requests
+    std::uint64_t requestsAnswered_ = 0, requestsRefused_ = 0;
     NetworkLink n2kTcp_, n2kUdp_;
     FanOut n2kOut_;
+    CanLink can_;
+    n2k::BusFrames canFrames_;
     Timer n2kTimer_;
     std::unique_ptr<ScenarioPlayer> player_;
     bool serialLost_ = false;
@@ -521,7 +531,13 @@ bool HeadlessRun::openNetwork() {
 // boat sails, and the AIS receiver as each station reports; their gateway
 // lines go to the TCP clients, the UDP address and the recording.
 bool HeadlessRun::openNmea2000() {
-    if (!o_.n2kTcpPort && o_.n2kUdpHost.empty() && o_.n2kRecord.empty()) return true;
+    if (!o_.n2kTcpPort && o_.n2kUdpHost.empty() && o_.n2kRecord.empty() && o_.can.empty()) return true;
+    if (!o_.can.empty()) {
+        // The bus itself: said once when it fails, the frames it could not take counted at the end.
+        can_.onProblem = [](const std::string& text) { say("NMEA 2000 : " + text); };
+        can_.onFrame = [this](const n2k::CanFrame& f) { hearNmea2000(n2k::MessageOfFrame(f)); };
+        if (!can_.open(o_.can)) return false;
+    }
     if (o_.n2kTcpPort) {
         n2kTcp_.onClientDropped = [](const std::string& notice) { say("NMEA 2000 : " + notice); };
         if (n2kTcp_.startTcpServer(std::uint16_t(o_.n2kTcpPort)) != ServerStart::Listening) {
@@ -529,6 +545,11 @@ bool HeadlessRun::openNmea2000() {
             return false;
         }
         n2kOut_.sinks.push_back(&n2kTcp_);
+        // A client may ask, as a device on the bus would, who we are.
+        n2kTcp_.onReceived = [this](int client, std::string_view bytes) {
+            gatewayReader_.feed(client, bytes, [this](const n2k::Message& m) { hearNmea2000(m); });
+        };
+        n2kTcp_.onClientGone = [this](int client) { gatewayReader_.forget(client); };
     }
     if (!o_.n2kUdpHost.empty()) {
         n2kUdp_.startUdp(o_.n2kUdpHost, std::uint16_t(o_.n2kUdpPort));
@@ -539,6 +560,7 @@ bool HeadlessRun::openNmea2000() {
             n2kOut_.TransmitSentence(line);
             if (n2kRecord_) n2kRecord_->add(line);
         });
+        if (!o_.can.empty()) canFrames_.write(m, row.fastPacket, [this](const n2k::CanFrame& f) { can_.send(f); });
     };
     // The own ship's !AIVDO stays on NMEA 0183: on the bus the instruments
     // already say where the boat is.
@@ -550,11 +572,20 @@ bool HeadlessRun::openNmea2000() {
     return true;
 }
 
+void HeadlessRun::hearNmea2000(const n2k::Message& m) {
+    switch (bus_.hear(m, nmea2000Time())) {
+    case n2k::BusSender::Heard::Answered: ++requestsAnswered_; break;
+    case n2k::BusSender::Heard::Refused: ++requestsRefused_; break;
+    default: break;
+    }
+}
+
 void HeadlessRun::sendNmea2000() {
     if (!session_.running()) {
         bus_.restart();
         return;
     }
+    bus_.autopilot = session_.autopilot();
     bus_.advance(scheduler_.now(), session_.navigation(), nmea2000Time());
 }
 
@@ -626,7 +657,7 @@ void HeadlessRun::sayVariations(const Scenario* scenario) {
 void HeadlessRun::runAtFullSpeed(std::int64_t durationMs) {
     clearUpperVectorState();
     const bool links = o_.tcpPort || !o_.udpHost.empty() || o_.n2kTcpPort || !o_.n2kUdpHost.empty() ||
-                       !o_.serialDevice.empty();
+                       !o_.serialDevice.empty() || !o_.can.empty();
     while (!StopSignals::requested() && !(player_ && player_->ended()) &&
            (durationMs < 0 || scheduler_.now() < durationMs)) {
         std::int64_t step = 1000;
@@ -674,6 +705,17 @@ int HeadlessRun::report() {
             recording->close();
             lost = lost || recording->failed();
         }
+    if (!o_.can.empty()) {
+        say("bilan du bus CAN " + ShownText(o_.can) + " : " + std::to_string(can_.framesSent()) + " trame(s) envoyée(s), " +
+            std::to_string(can_.framesLost()) + " perdue(s)");
+        lost = lost || can_.framesLost() > 0;
+        can_.close();
+    }
+    if (gatewayReader_.linesRead() || gatewayReader_.linesRefused())
+        say("bilan NMEA 2000 reçu : " + std::to_string(gatewayReader_.linesRead()) + " ligne(s) lue(s), " +
+            std::to_string(gatewayReader_.linesRefused()) + " illisible(s) ignorée(s), " +
+            std::to_string(requestsAnswered_) + " demande(s) ISO servie(s), " + std::to_string(requestsRefused_) +
+            " refusée(s) (NAK)");
     if (const std::uint64_t refused = session_.serialRefused())
         say("bilan : " + std::to_string(refused) + (refused == 1 ? " phrase perdue" : " phrases perdues") +
             " sur le port série " + ShownText(o_.serialDevice) + " (file pleine)");
@@ -702,10 +744,10 @@ int RunHeadless(const HeadlessOptions& given) {
     }
     // A run that sends nothing anywhere would sail in silence.
     if (!o.toStdout && o.record.empty() && !o.tcpPort && o.udpHost.empty() && o.serialDevice.empty() &&
-        !o.n2kTcpPort && o.n2kUdpHost.empty() && o.n2kRecord.empty()) {
+        !o.n2kTcpPort && o.n2kUdpHost.empty() && o.n2kRecord.empty() && o.can.empty()) {
         say("aucune sortie : la simulation n'enverrait ses phrases nulle part ; ajoutez --stdout, "
             "--record FICHIER, --tcp PORT, --udp ADRESSE:PORT, --serial PÉRIPHÉRIQUE, --n2k-tcp PORT, "
-            "--n2k-udp ADRESSE:PORT ou --n2k-record FICHIER");
+            "--n2k-udp ADRESSE:PORT, --n2k-record FICHIER ou --can INTERFACE");
         return kExitBadInput;
     }
     if (StopSignals::requested()) return StopSignals::exitCode();

@@ -140,6 +140,13 @@ std::optional<std::size_t> IniDocument::lineOf(std::string_view section, std::st
     return it->second + 1;
 }
 
+std::vector<std::string> IniDocument::keys(std::string_view section) const {
+    std::vector<std::string> out;
+    if (const int s = findSection(section); s >= 0)
+        for (const auto& [key, line] : sections_[s].keys) out.push_back(key);
+    return out;
+}
+
 std::optional<std::string> IniDocument::get(std::string_view section, std::string_view key) const {
     int s = findSection(section);
     if (s < 0) return std::nullopt;

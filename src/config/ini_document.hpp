@@ -32,6 +32,8 @@ public:
     // 1-based line of the key in the text, for messages.
     std::optional<std::size_t> lineOf(std::string_view section, std::string_view key) const;
     bool hasSection(std::string_view section) const;
+    // The keys of a section in lower case, in no order; not marked as read.
+    std::vector<std::string> keys(std::string_view section) const;
     // Replaces the value of the key, or adds the key at the end of its
     // section, or adds the section at the end of the document.
     void set(std::string_view section, std::string_view key, std::string_view value);

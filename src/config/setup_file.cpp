@@ -138,6 +138,14 @@ SetupFile ReadSetupFile(const IniDocument& ini) {
         read("TcpPort", n.tcpPort);
         read("Udp", n.udp);
         read("Record", n.record);
+        read("Can", n.can);
+        for (const std::string& key : ini.keys("N2K")) {
+            if (key.size() < 4 || key.size() > 9 || key.compare(0, 3, "pgn") != 0 ||
+                key.find_first_not_of("0123456789", 3) != std::string::npos)
+                continue;
+            const auto v = readBool(ini, "N2K", key.c_str());
+            if (v) n.pgns[std::uint32_t(std::stoul(key.substr(3)))] = *v;
+        }
         f.nmea2000 = n;
     }
     return f;
@@ -190,6 +198,8 @@ void WriteSetupFile(const SetupFile& f, IniDocument& ini) {
         ini.set("N2K", "TcpPort", n->tcpPort.value_or(""));
         ini.set("N2K", "Udp", n->udp.value_or(""));
         ini.set("N2K", "Record", n->record.value_or(""));
+        ini.set("N2K", "Can", n->can.value_or(""));
+        for (const auto& [pgn, on] : n->pgns) ini.set("N2K", "Pgn" + std::to_string(pgn), on ? "1" : "0");
     }
 }
 

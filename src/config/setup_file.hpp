@@ -8,6 +8,7 @@
 #include "config/ini_document.hpp"
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -63,10 +64,13 @@ struct SetupFile {
 
     // [N2K]: the NMEA 2000 outputs of headless runs, as written (checked
     // where they are used): Format=ydraw|n2kascii, TcpPort=PORT,
-    // Udp=ADDRESS:PORT, Record=FILE. Unset when the file has no such section
+    // Udp=ADDRESS:PORT, Record=FILE, Can=INTERFACE (SocketCAN), PgnN=0|1. Unset when the file has no such section
     // (older versions neither write nor read it); an empty key is unset.
     struct Nmea2000 {
-        std::optional<std::string> format, tcpPort, udp, record;
+        std::optional<std::string> format, tcpPort, udp, record, can;
+        // PgnNNNNNN=0 or 1: the PGNs sent (1) or kept quiet (0); a PGN
+        // without its key is sent, as in files written before the choice.
+        std::map<std::uint32_t, bool> pgns;
         bool operator==(const Nmea2000&) const = default;
     };
     std::optional<Nmea2000> nmea2000;

@@ -37,7 +37,8 @@ void BusSender::advance(std::int64_t nowMs, const NavigationSnapshot& nav, const
         skySecond_ = utcSecond;
         sky_ = SkyAt(utc);
     }
-    const Inputs in{nav, utc, sky_, device_, sid_, rateOfTurn_, logMetres_, tripMetres_, nowMs / 1000};
+    Inputs in{nav, utc, sky_, device_, sid_, rateOfTurn_, logMetres_, tripMetres_, nowMs / 1000};
+    in.autopilot = autopilot;
     const bool route = RouteSet(nav);
     for (std::size_t i = 0; i < kPgnTable.size(); ++i) {
         const PgnRow& row = kPgnTable[i];
@@ -46,7 +47,7 @@ void BusSender::advance(std::int64_t nowMs, const NavigationSnapshot& nav, const
         // the interval; after a long gap, from now.
         due_[i] += row.intervalMs;
         if (due_[i] <= nowMs) due_[i] = nowMs + row.intervalMs;
-        if (row.occasion == Occasion::WhileRouteSet && !route) continue;
+        if ((row.occasion == Occasion::WhileRouteSet && !route) || silenced.count(row.pgn)) continue;
         send(row, in, utc);
     }
 }
@@ -55,27 +56,39 @@ void BusSender::sendAis(const AisReport& report, const LocalTime& utc) {
     Inputs in{noNavigation_, utc, sky_, device_, sid_};
     in.ais = &report;
     for (const PgnRow& row : kPgnTable)
-        if (row.occasion == Occasion::AisReport && row.answers(report)) send(row, in, utc);
+        if (row.occasion == Occasion::AisReport && row.answers(report) && !silenced.count(row.pgn)) send(row, in, utc);
 }
 
-void BusSender::send(const PgnRow& row, const Inputs& in, const LocalTime& utc) {
+BusSender::Heard BusSender::hear(const Message& m, const LocalTime& utc) {
+    if (m.pgn != kIsoRequest) return Heard::NotARequest;
+    if (m.destination != kSourceAddress && m.destination != kBroadcast) return Heard::NotForUs;
+    if (m.data.size() < 3) return Heard::TooShort;
+    Inputs in{noNavigation_, utc, sky_, device_, sid_};
+    in.requestedPgn = std::uint32_t(m.data[0]) | std::uint32_t(m.data[1]) << 8 | std::uint32_t(m.data[2]) << 16;
+    const std::uint8_t to = m.destination == kBroadcast ? kBroadcast : m.source;
+    for (const PgnRow& row : kPgnTable)
+        if (row.pgn == in.requestedPgn && (row.pgn == 60928 || row.pgn == 126996)) {
+            send(row, in, utc, to);
+            return Heard::Answered;
+        }
+    if (m.destination == kBroadcast) return Heard::NotForUs;
+    send(kIsoAcknowledgementRow, in, utc, m.source);
+    return Heard::Refused;
+}
+
+void BusSender::send(const PgnRow& row, const Inputs& in, const LocalTime& utc, std::uint8_t destination) {
     message_.pgn = row.pgn;
     message_.priority = row.priority;
     message_.source = kSourceAddress;
-    message_.destination = kBroadcast;
+    message_.destination = destination;
     FieldWriter w(message_.data);
     row.build(in, w);
     if (onMessage) onMessage(message_, row, utc);
 }
 
-void GatewayLines::write(const Message& m, bool fastPacket, const LocalTime& utc,
-                         const std::function<void(const std::string&)>& line) {
-    if (format_ == GatewayFormat::ActisenseAscii) {
-        line(ActisenseAsciiLine(utc, m));
-        return;
-    }
+void BusFrames::write(const Message& m, bool fastPacket, const std::function<void(const CanFrame&)>& frame) {
     if (!fastPacket) {
-        line(YachtDevicesRawLine(utc, SingleFrame(m)));
+        frame(SingleFrame(m));
         return;
     }
     int* sequence = nullptr;
@@ -85,7 +98,16 @@ void GatewayLines::write(const Message& m, bool fastPacket, const LocalTime& utc
     frames_.clear();
     FastPacketFrames(m, *sequence, frames_);
     *sequence = (*sequence + 1) % 8;
-    for (const CanFrame& f : frames_) line(YachtDevicesRawLine(utc, f));
+    for (const CanFrame& f : frames_) frame(f);
+}
+
+void GatewayLines::write(const Message& m, bool fastPacket, const LocalTime& utc,
+                         const std::function<void(const std::string&)>& line) {
+    if (format_ == GatewayFormat::ActisenseAscii) {
+        line(ActisenseAsciiLine(utc, m));
+        return;
+    }
+    frames_.write(m, fastPacket, [&](const CanFrame& f) { line(YachtDevicesRawLine(utc, f)); });
 }
 
 } // namespace veltrim::n2k

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ namespace veltrim::n2k {
 
 class BusSender {
 public:
-    explicit BusSender(Device device = {}) : device_(std::move(device)) {}
+    explicit BusSender(Device device = {}, std::set<std::uint32_t> quiet = {})
+        : silenced(std::move(quiet)), device_(std::move(device)) {}
 
     // Sends every PGN due at `nowMs` (milliseconds of simulated time, never
     // going back), with `utc` the same instant as a date and time.
@@ -27,9 +29,24 @@ public:
     // The NMEA 2000 messages of an AIS report (the receiver hands each
     // message it hears to the bus), at the instant `utc`.
     void sendAis(const AisReport& report, const LocalTime& utc);
+    // A message heard on the bus. An ISO request for our address claim or
+    // product information is answered at once, to the requester or to all
+    // when asked of all; a request to us for anything else is refused (ISO
+    // NAK). A request to all for what we do not answer, or to another
+    // device, goes without reply.
+    enum class Heard { Answered, Refused, NotForUs, NotARequest, TooShort };
+    Heard hear(const Message& m, const LocalTime& utc);
+
     // Everything starts again at the next advance: the address claim first,
     // the log's trip at zero.
     void restart();
+
+    // The PGNs the user keeps quiet: neither sent at their interval nor for
+    // an AIS report. A request for one is still answered.
+    std::set<std::uint32_t> silenced;
+
+    // Who steers now, for the autopilot's PGN: set before each advance.
+    AutopilotState autopilot;
 
     // Hears each message with its table row and its instant.
     std::function<void(const Message&, const PgnRow&, const LocalTime&)> onMessage;
@@ -49,7 +66,18 @@ private:
     Message message_; // reused: its buffer keeps its room
     NavigationSnapshot noNavigation_;
 
-    void send(const PgnRow& row, const Inputs& in, const LocalTime& utc);
+    void send(const PgnRow& row, const Inputs& in, const LocalTime& utc, std::uint8_t destination = kBroadcast);
+};
+
+// Turns messages into CAN frames: one, or a fast packet's several with the
+// sequence number that each PGN counts for itself.
+class BusFrames {
+public:
+    void write(const Message& m, bool fastPacket, const std::function<void(const CanFrame&)>& frame);
+
+private:
+    std::vector<std::pair<std::uint32_t, int>> sequences_; // PGN, next sequence number
+    std::vector<CanFrame> frames_;
 };
 
 // Turns messages into the lines of a gateway: one per CAN frame (Yacht
@@ -63,8 +91,7 @@ public:
 
 private:
     GatewayFormat format_;
-    std::vector<std::pair<std::uint32_t, int>> sequences_; // PGN, next sequence number
-    std::vector<CanFrame> frames_;
+    BusFrames frames_;
 };
 
 } // namespace veltrim::n2k

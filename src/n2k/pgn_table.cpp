@@ -181,6 +181,39 @@ void rateOfTurn(const Inputs& in, FieldWriter& w) {
     w.reserved("reserved", 24);
 }
 
+// Heading/track control, as the autopilot computer tells the plotter: the
+// alarms (off heading past its limit), who steers (main steering by hand,
+// heading control in AUTO, track control when it follows the waypoint), the
+// turn limited by the rudder, true headings; the heading it steers to, the
+// leg's bearing when it follows one, its limits and the vessel's heading.
+// It gives no rudder order, radius or rate of turn.
+void headingTrackControl(const Inputs& in, FieldWriter& w) {
+    const AutopilotState& a = in.autopilot;
+    const bool steers = a.mode != SteeringMode::Hand && std::isfinite(a.commandedHeading);
+    const double heading = in.headingTrue();
+    const int offHeading = steers ? (std::fabs(std::remainder(heading - a.commandedHeading, 360.0)) >
+                                     kOffHeadingLimitDegrees ? 1 : 0) : -1;
+    const bool track = a.mode == SteeringMode::Track && in.nav.firstBearingToWaypoint != 65535;
+    w.lookup("rudderLimitExceeded", -1, 2);
+    w.lookup("offHeadingLimitExceeded", offHeading, 2);
+    w.lookup("offTrackLimitExceeded", -1, 2);
+    w.lookup("override", 0, 2);
+    w.lookup("steeringMode", a.mode == SteeringMode::Hand ? 0 : a.mode == SteeringMode::Heading ? 4 : 5, 3);
+    w.lookup("turnMode", 0, 3); // rudder limit controlled
+    w.lookup("headingReference", 0, 2);
+    w.reserved("reserved", 5);
+    w.lookup("commandedRudderDirection", -1, 3);
+    w.signedNumber("commandedRudderAngle", kNotAvailable, 16, 1e-4);
+    w.unsignedNumber("headingToSteerCourse", steers ? direction(a.commandedHeading) : kNotAvailable, 16, 1e-4);
+    w.unsignedNumber("track", track ? direction(in.nav.firstBearingToWaypoint) : kNotAvailable, 16, 1e-4);
+    w.unsignedNumber("rudderLimit", radians(kRudderLimitDegrees), 16, 1e-4);
+    w.unsignedNumber("offHeadingLimit", radians(kOffHeadingLimitDegrees), 16, 1e-4);
+    w.signedNumber("radiusOfTurnOrder", kNotAvailable, 16, 1);
+    w.signedNumber("rateOfTurnOrder", kNotAvailable, 16, 3.125e-5);
+    w.signedNumber("offTrackLimit", kNotAvailable, 16, 1);
+    w.unsignedNumber("vesselHeading", direction(heading), 16, 1e-4);
+}
+
 // Date, time, total log and trip, whole metres.
 void distanceLog(const Inputs& in, FieldWriter& w) {
     w.unsignedNumber("date", double(daysSince1970(in.utc)), 16, 1);
@@ -231,6 +264,14 @@ void isoAddressClaim(const Inputs& in, FieldWriter& w) {
     w.unsignedNumber("systemInstance", 0, 4, 1);
     w.lookup("industryGroup", d.industryGroup, 3);
     w.lookup("arbitraryAddressCapable", 1, 1);
+}
+
+// Control 1 (NAK), group function 255 (none), the PGN asked for.
+void isoAcknowledgement(const Inputs& in, FieldWriter& w) {
+    w.lookup("control", 1, 8);
+    w.lookup("groupFunction", -1, 8); // 0xFF: the request had none
+    w.reserved("reserved", 24);
+    w.unsignedNumber("pgn", in.requestedPgn, 24, 1);
 }
 
 // NMEA 2000 version 2.100, product code, four texts of 32 bytes,
@@ -451,6 +492,7 @@ const std::array<PgnRow, kPgnCount> kPgnTable = {{
     {129284, "navigationData", 3, 1000, navigationData, true},
     {130312, "temperature", 5, 2000, temperature, false},
     {127251, "rateOfTurn", 2, 100, rateOfTurn, false},
+    {127237, "headingTrackControl", 2, 250, headingTrackControl, true},
     {128275, "distanceLog", 6, 1000, distanceLog, true},
     {129539, "gnssDops", 6, 1000, gnssDops, false},
     {129540, "gnssSatsInView", 6, 1000, gnssSatsInView, true},
@@ -461,5 +503,38 @@ const std::array<PgnRow, kPgnCount> kPgnTable = {{
     {129809, "aisClassBStaticDataMsg24PartA", 6, 0, aisClassBStaticDataPartA, true, kAis, staticBPartA},
     {129810, "aisClassBStaticDataMsg24PartB", 6, 0, aisClassBStaticDataPartB, true, kAis, staticBPartB},
 }};
+
+const std::vector<PgnChoice>& PgnChoices() {
+    static const std::vector<PgnChoice> choices = {
+        {60928, "Revendication d'adresse (NAME ISO)"},
+        {126996, "Informations sur le produit"},
+        {129025, "Position, mise à jour rapide"},
+        {129026, "Route et vitesse fond (COG, SOG)"},
+        {127250, "Cap du navire"},
+        {128259, "Vitesse surface (loch)"},
+        {128267, "Profondeur"},
+        {130306, "Vent apparent et vent vrai"},
+        {129029, "Position GNSS complète"},
+        {126992, "Heure système"},
+        {127258, "Déclinaison magnétique"},
+        {129283, "Écart de route (XTE)"},
+        {129284, "Données de navigation vers le waypoint"},
+        {130312, "Température de l'eau"},
+        {127251, "Vitesse de giration"},
+        {127237, "Pilote : contrôle du cap et de la route"},
+        {128275, "Loch totalisateur et journalier"},
+        {129539, "Dilutions GNSS (DOP)"},
+        {129540, "Satellites GNSS en vue"},
+        {129285, "Route et waypoints"},
+        {129038, "AIS classe A : position"},
+        {129039, "AIS classe B : position"},
+        {129794, "AIS classe A : statique et voyage"},
+        {129809, "AIS classe B : statique, partie A"},
+        {129810, "AIS classe B : statique, partie B"},
+    };
+    return choices;
+}
+
+const PgnRow kIsoAcknowledgementRow{59392, "isoAcknowledgement", 6, 0, isoAcknowledgement, false};
 
 } // namespace veltrim::n2k

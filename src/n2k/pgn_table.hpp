@@ -13,8 +13,10 @@
 #include "nmea/navigation_snapshot.hpp"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace veltrim::n2k {
 
@@ -30,6 +32,21 @@ struct Device {
     std::string model = "VeltrimNMEA", softwareVersion, modelVersion = "simulateur", serialCode = "0001";
 };
 
+// Who steers, as the autopilot tells the bus: by hand (the tiller, the
+// autopilot on standby), holding a heading (AUTO), or following the track to
+// the waypoint (NAV, and the route sailed).
+enum class SteeringMode { Hand, Heading, Track };
+
+struct AutopilotState {
+    SteeringMode mode = SteeringMode::Hand;
+    double commandedHeading = NAN; // degrees true; not a number by hand
+};
+
+// The autopilot's limits: the rudder's stop either side, and the difference
+// from the commanded heading past which its alarm sounds.
+inline constexpr double kRudderLimitDegrees = 35;
+inline constexpr double kOffHeadingLimitDegrees = 20;
+
 // What one PGN is written from: the state of the moment and what the sender
 // keeps between messages.
 struct Inputs {
@@ -43,6 +60,8 @@ struct Inputs {
     double tripMetres = 0;       // since the run started
     std::int64_t second = 0;     // seconds of the run: long lists go out a part each second
     const AisReport* ais = nullptr; // the AIS message being carried, for the AIS PGNs
+    AutopilotState autopilot;
+    std::uint32_t requestedPgn = 0; // the PGN an ISO request asked for, for its acknowledgement
 
     double headingTrue() const { return double(nav.courseThroughWater) - nav.leewayAngle; }
 };
@@ -67,8 +86,22 @@ struct PgnRow {
 // A route is being sailed and every point has its ID.
 bool RouteSet(const NavigationSnapshot& nav);
 
-inline constexpr int kPgnCount = 25;
+inline constexpr int kPgnCount = 26;
 extern const std::array<PgnRow, kPgnCount> kPgnTable;
+
+// The PGNs of the table once each (the two winds share one), in its order,
+// with what each says in French for the window's list.
+struct PgnChoice {
+    std::uint32_t pgn;
+    const char* description;
+};
+const std::vector<PgnChoice>& PgnChoices();
+
+// The ISO acknowledgement: NAK to a request addressed to us for a PGN we do
+// not answer. Sent when asked, so not in the table.
+extern const PgnRow kIsoAcknowledgementRow;
+// What a device asks of others: the PGN it wants, three bytes.
+inline constexpr std::uint32_t kIsoRequest = 59904;
 
 // The source address we claim on the bus.
 inline constexpr std::uint8_t kSourceAddress = 35;

@@ -120,4 +120,39 @@ void NetworkPanel::showClients() {
     EdConnex.setText("Client connecté : " + lastClient_ + (count > 1 ? " (" + std::to_string(count) + " clients)" : ""));
 }
 
+Nmea2000Settings Nmea2000Panel::settings() const {
+    return {CBFormat == 1, EdPort.text, EdUdp.text, EdCan.text};
+}
+
+void Nmea2000Panel::load(const Nmea2000Settings& s) {
+    if (running) return;
+    CBFormat = s.actisense ? 1 : 0;
+    EdPort.setText(s.tcpPort);
+    EdUdp.setText(s.udp);
+    EdCan.setText(s.can);
+}
+
+void Nmea2000Panel::toggle() {
+    if (running) {
+        link.stop();
+        running = false;
+        BtStart.caption = "LANCER NMEA 2000";
+        EdStatus.setText("NMEA 2000 arrêté");
+        return;
+    }
+    const Nmea2000Settings s = settings();
+    if (const std::string error = link.start(s); !error.empty()) {
+        EdStatus.setText(error);
+        return;
+    }
+    running = true;
+    BtStart.caption = "ARRÊTER NMEA 2000";
+    showStatus();
+    if (onStarted) onStarted(s);
+}
+
+void Nmea2000Panel::showStatus() {
+    if (running) EdStatus.setText(link.status());
+}
+
 } // namespace veltrim

@@ -46,6 +46,43 @@ public:
 // it is not four numbers 0..255.
 std::string BroadcastForm(const std::string& address, bool* ok = nullptr);
 
+// NMEA 2000 from the window: the gateway lines over TCP and UDP and the
+// SocketCAN bus (links/ and app/ do the work), as the dialog's part drives it.
+struct Nmea2000Settings {
+    bool actisense = false; // else Yacht Devices RAW
+    std::string tcpPort, udp, can; // each "" when not used
+};
+class Nmea2000Control {
+public:
+    virtual ~Nmea2000Control() = default;
+    // Starts what the settings name; "" or the French reason nothing started.
+    virtual std::string start(const Nmea2000Settings& settings) = 0;
+    virtual void stop() = 0;
+    // What runs, in French, for the status line.
+    virtual std::string status() const = 0;
+};
+
+class Nmea2000Panel {
+public:
+    explicit Nmea2000Panel(Nmea2000Control& link) : link(link) {}
+    Nmea2000Control& link;
+
+    int CBFormat = 0; // 0 ydraw, 1 n2kascii
+    TextField EdPort{"2000"}, EdUdp, EdCan;
+    Button BtStart{"LANCER NMEA 2000"};
+    TextField EdStatus{"NMEA 2000 arrêté"};
+    bool running = false;
+    // Hears the settings that started, to keep them in the configuration's [N2K].
+    std::function<void(const Nmea2000Settings&)> onStarted;
+
+    Nmea2000Settings settings() const;
+    // The entries from the configuration's [N2K] (format, TCP port, UDP, CAN), while stopped.
+    void load(const Nmea2000Settings& s);
+    // "LANCER NMEA 2000" starts, "ARRÊTER NMEA 2000" stops.
+    void toggle();
+    void showStatus();
+};
+
 class NetworkPanel {
 public:
     explicit NetworkPanel(NetworkControl& link);
@@ -63,6 +100,8 @@ public:
     std::string savedIpAddress = kDefaultIpAddressText;
     // Writes the address and port to the settings.
     std::function<void()> saveSettings;
+    // The NMEA 2000 part of the dialog, when the program has one.
+    Nmea2000Panel* nmea2000 = nullptr;
 
     bool udpChosen() const { return RadioButtonUDP && !RadioButtonTCP; }
 

@@ -1,10 +1,12 @@
 #include "ui/dialogs.hpp"
 
 #include "engine/number_format.hpp"
+#include "n2k/pgn_table.hpp"
 #include "nmea/selection.hpp"
 #include "ui/host_addresses.hpp"
 #include "ui/pictures.hpp"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QPainter>
 
@@ -149,7 +151,7 @@ void ParamDialog::refresh() {
 NmeaDialog::NmeaDialog(Session& app, QWidget* parent) : QDialog(parent), app_(app) {
     setObjectName("TFParNMEA");
     setWindowTitle("Sélection des phrases NMEA à générer");
-    setFixedSize(842, 640);
+    setFixedSize(1196, 640);
     SentenceSelection& sel = app.nmea.sel;
     list_ = new QListWidget(this);
     list_->setObjectName("ChkLBNMEA");
@@ -219,6 +221,21 @@ NmeaDialog::NmeaDialog(Session& app, QWidget* parent) : QDialog(parent), app_(ap
         sel.applySelection(app.nmea.gen);
         hide();
     })->setObjectName("BtParNMEA_VALIDE");
+    // NMEA 2000: a PGN checked is sent; the choice goes into [N2K] (PgnN=0|1).
+    b_.text(this, "PGN NMEA 2000 envoyés", QRect(846, 16, 334, 24), {}, Qt::AlignLeft | Qt::AlignVCenter);
+    pgnList_ = new QListWidget(this);
+    pgnList_->setObjectName("ChkLBPGN");
+    pgnList_->setGeometry(846, 44, 334, 560);
+    for (const n2k::PgnChoice& c : n2k::PgnChoices()) {
+        auto* item = new QListWidgetItem(QString::number(c.pgn) + "  " + QString::fromUtf8(c.description), pgnList_);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    connect(pgnList_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        auto& n2kSetup = app_.config.nmea2000;
+        if (!n2kSetup) n2kSetup.emplace();
+        n2kSetup->pgns[n2k::PgnChoices()[std::size_t(pgnList_->row(item))].pgn] = item->checkState() == Qt::Checked;
+    });
 }
 
 void NmeaDialog::refresh() {
@@ -227,6 +244,14 @@ void NmeaDialog::refresh() {
         const Qt::CheckState s = app_.nmea.sel.ChkLBNMEA[i] ? Qt::Checked : Qt::Unchecked;
         if (list_->item(i)->checkState() != s) list_->item(i)->setCheckState(s);
     }
+    const QSignalBlocker blockPgns(pgnList_);
+    const auto& n2kSetup = app_.config.nmea2000;
+    for (std::size_t i = 0; i < n2k::PgnChoices().size(); ++i) {
+        bool on = true;
+        if (n2kSetup)
+            if (auto it = n2kSetup->pgns.find(n2k::PgnChoices()[i].pgn); it != n2kSetup->pgns.end()) on = it->second;
+        pgnList_->item(int(i))->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
     b_.refresh();
 }
 
@@ -234,7 +259,7 @@ WifiDialog::WifiDialog(Session& app, NetworkPanel& network, QWidget* parent)
     : QDialog(parent), app_(app), network_(network) {
     setObjectName("TFParamWIFI");
     setWindowTitle("PARAMETRES WIFI  pour TRANSMISSION NMEA");
-    setFixedSize(560, 512);
+    setFixedSize(network.nmea2000 ? 1000 : 560, 512);
     NetworkPanel& n = network_;
     b_.text(this, "Protocole ", QRect(20, 16, 90, 24));
     auto* tcp = new QRadioButton("TCP", this);
@@ -307,9 +332,71 @@ WifiDialog::WifiDialog(Session& app, NetworkPanel& network, QWidget* parent)
     b_.button(this, "AIDE", QRect(420, 350 + y, 120, 40), [this] {
         if (help) help();
     })->setObjectName("BtUtilWIFI");
+    if (network.nmea2000) addNmea2000(*network.nmea2000);
+}
+
+// NMEA 2000 beside NMEA 0183: the gateway lines' form, where they go (TCP
+// port, UDP address, CAN interface; each empty when not used), started and
+// stopped on their own, and what runs.
+void WifiDialog::addNmea2000(Nmea2000Panel& p) {
+    auto* box = new QGroupBox("NMEA 2000", this);
+    box->setObjectName("GroupN2K");
+    box->setGeometry(576, 12, 408, 438);
+    b_.text(box, "Lignes de passerelle", QRect(16, 30, 170, 28));
+    auto* format = new QComboBox(box);
+    format->setObjectName("CBN2KFormat");
+    format->addItems({"Yacht Devices RAW (ydraw)", "Actisense N2K ASCII (n2kascii)"});
+    format->setGeometry(186, 30, 206, 28);
+    connect(format, &QComboBox::currentIndexChanged, this, [&p](int i) { p.CBFormat = i; });
+    b_.add([format, &p] {
+        format->setEnabled(!p.running);
+        if (format->currentIndex() != p.CBFormat) {
+            const QSignalBlocker block(format);
+            format->setCurrentIndex(p.CBFormat);
+        }
+    });
+    struct Entry {
+        const char* label;
+        TextField* field;
+        const char* name;
+        const char* hint;
+    } entries[] = {
+        {"Port TCP", &p.EdPort, "EdN2KPort", "vide : aucun"},
+        {"UDP adresse:port", &p.EdUdp, "EdN2KUdp", "192.168.1.255:2000"},
+        {"Interface CAN", &p.EdCan, "EdN2KCan", "can0, vcan0"},
+    };
+    int top = 74;
+    for (const Entry& e : entries) {
+        b_.text(box, e.label, QRect(16, top, 170, 28));
+        QLineEdit* edit = b_.edit(box, *e.field, QRect(186, top, 206, 28), Qt::AlignLeft);
+        edit->setObjectName(e.name);
+        edit->setPlaceholderText(e.hint);
+        b_.add([edit, &p] { edit->setReadOnly(p.running); });
+        top += 40;
+    }
+    b_.text(box,
+            "Signal K, OpenCPN et les traceurs lisent ces lignes comme celles d'une passerelle NMEA 2000 ; les PGN "
+            "envoyés se choisissent avec les phrases.",
+            QRect(16, top, 376, 64), {}, Qt::AlignLeft | Qt::AlignTop)->setWordWrap(true);
+    b_.button(box, p.BtStart, QRect(16, top + 76, 220, 40), [this, &p] {
+        p.toggle();
+        refresh();
+    })->setObjectName("BtN2KLance");
+    b_.add([&p] { p.showStatus(); }); // clients come and go
+    b_.text(box, "Statut", QRect(16, top + 132, 60, 28));
+    QLineEdit* status = b_.edit(box, p.EdStatus, QRect(76, top + 132, 316, 28), Qt::AlignLeft, true);
+    status->setObjectName("EdN2KStatus");
 }
 
 void WifiDialog::showEvent(QShowEvent* e) {
+    // The configuration's [N2K], while NMEA 2000 is stopped; the clients of the moment.
+    if (Nmea2000Panel* p = network_.nmea2000) {
+        if (const auto& n = app_.config.nmea2000)
+            p->load({n->format.value_or("") == "n2kascii", n->tcpPort.value_or(p->EdPort.text), n->udp.value_or(""),
+                     n->can.value_or("")});
+        p->showStatus();
+        refresh();
+    }
     // A card may have come up (or gone) since the dialog was last open.
     addresses_->setText(AddressLines(MachineAddresses()).join('\n'));
     QDialog::showEvent(e);

@@ -29,11 +29,13 @@ public:
     NmeaDialog(Session& app, QWidget* parent);
     void refresh();
     QListWidget* list() const { return list_; }
+    QListWidget* pgnList() const { return pgnList_; }
 
 private:
     Session& app_;
     Bindings b_;
     QListWidget* list_;
+    QListWidget* pgnList_;
 };
 
 class WifiDialog : public QDialog {
@@ -46,6 +48,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void addNmea2000(Nmea2000Panel& panel);
     Session& app_;
     NetworkPanel& network_;
     Bindings b_;

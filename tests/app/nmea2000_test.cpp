@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -73,6 +74,7 @@ Reading canboatReads(const std::vector<std::string>& lines) {
         } else if (f[1] == "!pgn") {
             auto& list = r.messages[std::uint32_t(std::stoul(f[2]))];
             current = &list.emplace_back();
+            if (f.size() > 4) (*current)["!dst"] = f[4];
         } else if (current) {
             (*current)[f[1]] = f[2];
         }
@@ -232,8 +234,111 @@ TEST(Nmea2000, TcpAndUdpInBothFormatsReadByCanboat) {
             }
             EXPECT_GT(trueWinds, 0);
             for (const auto& m : r.messages.at(60928)) EXPECT_EQ(m.at("manufacturerCode"), "2046");
+            // The autopilot holds its heading (AUTO from the start).
+            for (const auto& m : r.messages.at(127237)) {
+                EXPECT_EQ(m.at("steeringMode"), "Heading Control");
+                EXPECT_TRUE(m.count("headingToSteerCourse"));
+            }
         }
     }
+}
+
+// A client of the TCP gateway asks, as a device on the bus: our address claim
+// (to us from 01), our product information (to us from 02), a PGN we do not
+// answer (to us from 03: refused with a NAK) and the same to all (from 04: no
+// reply). Malformed lines among them are ignored and counted; the run goes on.
+TEST(Nmea2000, IsoRequestsFromATcpClientAnswered) {
+    for (const bool actisense : {false, true}) {
+        SCOPED_TRACE(actisense ? "n2kascii" : "ydraw");
+        const quint16 port = freePort();
+        QProcess p;
+        p.start(VELTRIM_BINARY, {"--headless", "--variations", "none", "--speed", "20", "--n2k-tcp",
+                                 QString::number(port), "--n2k-format", actisense ? "n2kascii" : "ydraw"});
+        ASSERT_TRUE(p.waitForStarted());
+        QTcpSocket client;
+        ASSERT_TRUE(waitFor([&] {
+            if (client.state() == QAbstractSocket::UnconnectedState) client.connectToHost(QHostAddress::LocalHost, port);
+            return client.waitForConnected(200);
+        }, 10000));
+        // Requests in both forms whatever the gateway writes, and what is not a line of either.
+        const std::string asked = "18EA2301 00 EE 00\r\n"                    // 60928, to us from 01
+                                  "12:00:00.000 T 18EA2302 14 F0 01\n"        // 126996, to us from 02
+                                  "A120000.000 03236 0EA00 01F801\r\n"        // 129025, to us from 03
+                                  "A120000.000 04FF6 0EA00 01F801\r\n"        // 129025, to all from 04
+                                  "bonjour\r\n"
+                                  "18EA23 ZZ\r\n"
+                                  "12:00:00.000 X 18EA2301 00 EE 00\r\n"
+                                  "18EA2301 00 EE 00 00 00 00 00 00 00\r\n"  // nine bytes
+                                  "3FFFFFFFF 00\r\n"                          // more than 29 bits
+                                  "A12:00 00000\r\n" +
+                                  std::string(300, 'F') + "\r\n" + std::string("\x00\xff\x80\r\n", 5);
+        client.write(asked.data(), qint64(asked.size()));
+        // Read by canboat a batch at a time: the answers come among the
+        // instruments' lines, after the requests.
+        std::string text;
+        std::vector<std::string> lines;
+        std::vector<std::map<std::string, std::string>> naks, claims, products;
+        auto to = [](const std::vector<std::map<std::string, std::string>>& list, const char* dst) {
+            return std::any_of(list.begin(), list.end(), [&](const auto& m) { return m.at("!dst") == dst; });
+        };
+        EXPECT_TRUE(waitFor([&] {
+            text += client.readAll().toStdString();
+            for (std::size_t eol; (eol = text.find("\r\n")) != std::string::npos; text.erase(0, eol + 2))
+                lines.push_back(text.substr(0, eol));
+            if (lines.size() < 300) return false;
+            // A batch ends before a frame that opens a message, so that no
+            // fast packet is cut in two.
+            std::size_t cut = lines.size();
+            if (!actisense)
+                while (cut > 0 && lines[cut - 1].size() > 27 && (std::stoul(lines[cut - 1].substr(24, 2), nullptr, 16) & 0x1F) != 0)
+                    --cut;
+            if (cut > 0 && !actisense) --cut;
+            std::vector<std::string> batch(lines.begin(), lines.begin() + long(cut));
+            lines.erase(lines.begin(), lines.begin() + long(cut));
+            const Reading r = canboatReads(batch);
+            EXPECT_TRUE(r.errors.empty()) << r.errors.front();
+            auto add = [&](std::uint32_t pgn, auto& list) {
+                if (r.messages.count(pgn)) list.insert(list.end(), r.messages.at(pgn).begin(), r.messages.at(pgn).end());
+            };
+            add(59392, naks);
+            add(60928, claims);
+            add(126996, products);
+            return to(claims, "1") && to(naks, "3") && (!actisense || to(products, "2"));
+        }, 60000)) << "no answer among the lines";
+        for (const auto& m : naks) {
+            EXPECT_EQ(m.at("!dst"), "3") << "a request to all is not refused";
+            EXPECT_EQ(m.at("control"), "NAK");
+            EXPECT_EQ(m.at("pgn"), "129025");
+        }
+        for (const auto& m : claims) EXPECT_EQ(m.at("manufacturerCode"), "2046");
+        for (const auto& m : products) EXPECT_EQ(m.at("modelId"), "VeltrimNMEA");
+        p.terminate();
+        ASSERT_TRUE(p.waitForFinished(10000));
+        const std::string err = p.readAllStandardError().toStdString();
+        EXPECT_NE(err.find("4 ligne(s) lue(s), 8 illisible(s) ignorée(s), 2 demande(s) ISO servie(s), 1 refusée(s)"),
+                  std::string::npos) << err;
+    }
+}
+
+// The PGNs that [N2K] keeps quiet (PgnN=0) stay off the bus in a headless
+// run, AIS included; the others, and those set to 1, go out as before.
+TEST(Nmea2000, SelectionOfTheConfigurationHonoured) {
+    const auto dir = std::filesystem::temp_directory_path() / ("veltrim-n2k-pgns-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string config = readFile(std::filesystem::path(VELTRIM_EXAMPLES) / "trafic_manche.ini");
+    ASSERT_FALSE(config.empty());
+    config += "\r\n[N2K]\r\nRecord=bus.txt\r\nPgn127250=0\r\nPgn129038=0\r\nPgn60928=0\r\nPgn130306=1\r\n";
+    std::ofstream(dir / "trafic.ini", std::ios::binary) << config;
+    QProcess p;
+    p.start(VELTRIM_BINARY, {"--headless", "--config", QString::fromStdString((dir / "trafic.ini").string()), "--speed",
+                             "max", "--duration", "60"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    std::set<std::uint32_t> sent;
+    for (const std::string& line : splitText(readFile(dir / "bus.txt"), '\n')) sent.insert(pgnOf(line, false));
+    for (std::uint32_t quiet : {127250u, 129038u, 60928u}) EXPECT_EQ(sent.count(quiet), 0u) << quiet;
+    for (std::uint32_t on : {130306u, 129025u, 127237u, 126996u, 129039u}) EXPECT_EQ(sent.count(on), 1u) << on;
+    std::filesystem::remove_all(dir);
 }
 
 // The options refused, each with its French reason.

@@ -225,7 +225,7 @@ TEST_F(Config, SavingOverAnotherProgramsFileKeepsItsLines) {
 // The [N2K] section a user wrote for headless runs survives "Ouvrir" then
 // "Enregistrer" in the window, which has no NMEA 2000 outputs of its own.
 TEST_F(Config, Nmea2000SectionKeptWhenSavedAgain) {
-    writeText(file(), "[NavDATA]\r\niTWS=8\r\n[N2K]\r\nFormat=ydraw\r\nUdp=127.0.0.1:2000\r\n");
+    writeText(file(), "[NavDATA]\r\niTWS=8\r\n[N2K]\r\nFormat=ydraw\r\nUdp=127.0.0.1:2000\r\nPgn129025=0\r\n");
     AppInstance a(dirs.folders);
     a.app.Create();
     EXPECT_EQ(a.app.config.OpenFile(file()), "");
@@ -238,6 +238,7 @@ TEST_F(Config, Nmea2000SectionKeptWhenSavedAgain) {
     EXPECT_EQ(saved.nmea2000->format, "ydraw");
     EXPECT_EQ(saved.nmea2000->udp, "127.0.0.1:2000");
     EXPECT_FALSE(saved.nmea2000->tcpPort);
+    EXPECT_EQ(saved.nmea2000->pgns, (std::map<std::uint32_t, bool>{{129025, false}}));
 }
 
 TEST_F(Config, DefaultChains) {

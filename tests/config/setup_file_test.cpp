@@ -153,12 +153,16 @@ TEST(SetupFile, ValuesOutsideTheirRangeAreBroughtBackAndNamed) {
 // and then not added; an empty key is unset, as if absent.
 TEST(SetupFile, Nmea2000Section) {
     const SetupFile f = ReadSetupFile(IniDocument::Parse(
-        "[NMEA]\r\niAPB=1\r\n[n2k]\r\nformat=n2kascii\r\nTcpPort=1457\r\nUdp=\r\nRecord=bus.txt\r\n"));
+        "[NMEA]\r\niAPB=1\r\n[n2k]\r\nformat=n2kascii\r\nTcpPort=1457\r\nUdp=\r\nRecord=bus.txt\r\nCan=vcan0\r\n"
+        "Pgn127250=0\r\npgn130306=1\r\nPgnX=0\r\nPgn=0\r\nPgn1234567890=0\r\n"));
     ASSERT_TRUE(f.nmea2000);
     EXPECT_EQ(f.nmea2000->format, "n2kascii");
     EXPECT_EQ(f.nmea2000->tcpPort, "1457");
     EXPECT_FALSE(f.nmea2000->udp);
     EXPECT_EQ(f.nmea2000->record, "bus.txt");
+    EXPECT_EQ(f.nmea2000->can, "vcan0");
+    // Only PgnN keys with a number of a PGN's size choose.
+    EXPECT_EQ(f.nmea2000->pgns, (std::map<std::uint32_t, bool>{{127250, false}, {130306, true}}));
 
     IniDocument written;
     WriteSetupFile(f, written);

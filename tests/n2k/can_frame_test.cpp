@@ -136,5 +136,30 @@ TEST(BusSender, EachPgnAtItsInterval) {
     }
 }
 
+// A PGN kept quiet is sent neither at its interval nor for an AIS report,
+// the others as before; asked for, it is still answered.
+TEST(BusSender, SilencedPgnsStayQuiet) {
+    BusSender s({}, {127250, 60928, 129038});
+    std::map<std::uint32_t, int> count;
+    s.onMessage = [&](const Message& m, const PgnRow&, const LocalTime&) { ++count[m.pgn]; };
+    for (std::int64_t ms = 0; ms < 3000; ms += 100) s.advance(ms, NavigationSnapshot{}, AddMilliseconds({}, ms));
+    const AisTarget ship;
+    s.sendAis(AisReport{ship, 1, 0, 'A', 0, false}, {});
+    s.sendAis(AisReport{ship, 18, 0, 'A', 0, false}, {});
+    EXPECT_EQ(count[127250], 0);
+    EXPECT_EQ(count[60928], 0);
+    EXPECT_EQ(count[129038], 0);
+    EXPECT_EQ(count[129039], 1);
+    EXPECT_EQ(count[129025], 30);
+    EXPECT_EQ(count[127237], 12);
+    Message ask;
+    ask.pgn = kIsoRequest;
+    ask.source = 9;
+    ask.destination = kSourceAddress;
+    ask.data = {0x00, 0xEE, 0x00};
+    EXPECT_EQ(s.hear(ask, {}), BusSender::Heard::Answered);
+    EXPECT_EQ(count[60928], 1);
+}
+
 } // namespace
 } // namespace veltrim::n2k

@@ -75,6 +75,17 @@ NavigationSnapshot stateAt(double t) {
     return n;
 }
 
+// Who steers t seconds into the stretch: the tiller for three seconds, then
+// the autopilot holding a heading 25 degrees off the bow (past its alarm
+// limit), then 10 degrees off while it follows the track to the waypoint.
+AutopilotState autopilotAt(double t) {
+    const NavigationSnapshot n = stateAt(t);
+    const double heading = n.courseThroughWater - n.leewayAngle;
+    if (t < 3) return {};
+    if (t < 6) return {SteeringMode::Heading, std::fmod(heading + 25, 360.0)};
+    return {SteeringMode::Track, std::fmod(heading + 10, 360.0)};
+}
+
 const LocalTime kStart{2026, 5, 31, 23, 59, 55, 0};
 
 struct Sent {
@@ -174,6 +185,7 @@ void checkStretch(GatewayFormat format) {
     };
     for (int tick = 0; tick <= 100; ++tick) {
         t = tick / 10.0;
+        sender.autopilot = autopilotAt(t);
         sender.advance(tick * 100, stateAt(t), AddMilliseconds(kStart, tick * 100));
     }
     std::vector<std::string> errors;
@@ -283,6 +295,32 @@ void checkStretch(GatewayFormat format) {
                 EXPECT_NEAR(*value("wpLongitude" + at), Fold180(p.lon), 1e-7);
             }
             routePoints.insert(routePoints.end(), {start, start + count});
+            ++checked[d.pgn];
+        }
+        // The autopilot: who steers, to what heading, and its alarm.
+        if (d.pgn == 127237) {
+            const AutopilotState a = autopilotAt(s.t);
+            const char* mode = a.mode == SteeringMode::Hand      ? "Main Steering"
+                               : a.mode == SteeringMode::Heading ? "Heading Control"
+                                                                 : "Track Control";
+            EXPECT_EQ(d.fields.at("steeringMode"), mode);
+            EXPECT_LE(std::fabs(std::remainder(*value("vesselHeading") - rad(nav.courseThroughWater - nav.leewayAngle),
+                                               kTwoPi)), 1e-4);
+            EXPECT_NEAR(*value("rudderLimit"), rad(kRudderLimitDegrees), 1e-4);
+            EXPECT_NEAR(*value("offHeadingLimit"), rad(kOffHeadingLimitDegrees), 1e-4);
+            if (a.mode == SteeringMode::Hand) {
+                EXPECT_EQ(d.fields.count("headingToSteerCourse"), 0u) << "by hand nothing is commanded";
+                EXPECT_EQ(d.fields.count("offHeadingLimitExceeded"), 0u);
+                EXPECT_EQ(d.fields.count("track"), 0u);
+            } else {
+                EXPECT_LE(std::fabs(std::remainder(*value("headingToSteerCourse") - rad(a.commandedHeading), kTwoPi)),
+                          1e-4);
+                EXPECT_EQ(d.fields.at("offHeadingLimitExceeded"), a.mode == SteeringMode::Heading ? "Yes" : "No");
+                if (a.mode == SteeringMode::Track)
+                    EXPECT_LE(std::fabs(std::remainder(*value("track") - rad(nav.firstBearingToWaypoint), kTwoPi)),
+                              1e-4);
+            }
+            EXPECT_EQ(d.fields.count("commandedRudderAngle"), 0u);
             ++checked[d.pgn];
         }
         if (d.pgn == 126996) {

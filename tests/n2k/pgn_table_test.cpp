@@ -183,6 +183,17 @@ TEST(PgnTable, EachRowMatchesCanboatsDatabase) {
 
 // Raw codes at the edges: "not available", the end of the range, the sign,
 // the packing of fields narrower than a byte.
+// The window's list names each PGN of the table once, and nothing else.
+TEST(PgnTable, EachPgnChosenOnceWithItsDescription) {
+    std::set<std::uint32_t> table, listed;
+    for (const PgnRow& row : kPgnTable) table.insert(row.pgn);
+    for (const PgnChoice& c : PgnChoices()) {
+        EXPECT_TRUE(listed.insert(c.pgn).second) << c.pgn << " twice";
+        EXPECT_GT(std::string(c.description).size(), 5u) << c.pgn;
+    }
+    EXPECT_EQ(listed, table);
+}
+
 TEST(FieldWriter, CodesAtTheEdges) {
     struct Case {
         const char* what;

@@ -1,11 +1,15 @@
 // The dialogs as a user meets them: a warning that keeps the dialog open, an
 // address that can be typed, this machine's own addresses, French messages.
 #include "app_fixture.hpp"
+#include "qt_test_support.hpp"
 #include "ui/host_addresses.hpp"
 #include "ui/main_window.hpp"
 #include "ui/qt_prompts.hpp"
 
 #include <QAction>
+#include <QComboBox>
+#include <QListWidget>
+#include <QTcpSocket>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -115,6 +119,81 @@ TEST_F(Dialogs, TheNetworkDialogListsThisMachine) {
     bool ours = false;
     for (const HostAddress& h : MachineAddresses()) ours |= h.address == offered;
     EXPECT_TRUE(ours) << offered.toStdString();
+}
+
+// NMEA 2000 from the window: the network dialog starts the gateway in the
+// form chosen on a TCP port; a client on 127.0.0.1 receives the PGNs, asks
+// for the address claim and gets it; a PGN unchecked in the sentence dialog
+// stops going out and the choice and the settings go into [N2K]; stopped,
+// the server closes.
+TEST_F(Dialogs, Nmea2000StartedFromTheNetworkDialog) {
+    openWifiDialog();
+    a.app.sim.pauseOrResume(); // sailing again
+    WifiDialog* d = w->wifiDialog;
+    in<QComboBox>(d, "CBN2KFormat")->setCurrentIndex(1);
+    const quint16 port = freePort();
+    QLineEdit* portEdit = in<QLineEdit>(d, "EdN2KPort");
+    portEdit->setFocus();
+    portEdit->selectAll();
+    QTest::keyClicks(portEdit, QString::number(port));
+    w->refresh();
+    click(d, "BtN2KLance");
+    const std::string status = in<QLineEdit>(d, "EdN2KStatus")->text().toStdString();
+    EXPECT_NE(status.find("N2K ASCII : TCP " + std::to_string(port)), std::string::npos) << status;
+    EXPECT_EQ(in<QPushButton>(d, "BtN2KLance")->text(), "ARRÊTER NMEA 2000");
+    EXPECT_TRUE(in<QComboBox>(d, "CBN2KFormat")->isEnabled() == false) << "the form is fixed while it runs";
+
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(waitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }));
+    std::string text;
+    // Sails a simulated second at a time until `line` comes (a part of one).
+    auto receives = [&](const std::string& part) {
+        return waitFor([&] {
+            a.scheduler.advance(1000);
+            QCoreApplication::processEvents();
+            text += client.readAll().toStdString();
+            const bool found = text.find(part) != std::string::npos;
+            if (found) text.erase(0, text.find(part) + part.size());
+            return found;
+        }, 10000);
+    };
+    EXPECT_TRUE(receives(" 23FF2 1F801 ")) << "position rapid update, Actisense form";
+    client.write("A000000.000 01236 0EA00 00EE00\r\n"); // to us (23) from 01: who are you?
+    EXPECT_TRUE(receives(" 23016 0EE00 ")) << "the address claim, to 01";
+
+    // Unchecked in the sentence dialog: no more position rapid update.
+    QListWidget* pgns = w->nmeaDialog->pgnList();
+    QListWidgetItem* rapid = nullptr;
+    for (int i = 0; i < pgns->count(); ++i)
+        if (pgns->item(i)->text().startsWith("129025 ")) rapid = pgns->item(i);
+    ASSERT_NE(rapid, nullptr);
+    rapid->setCheckState(Qt::Unchecked);
+    // What was on its way is read first; then three simulated seconds.
+    a.scheduler.advance(100);
+    waitFor([&] { return client.bytesAvailable() == 0 && !client.waitForReadyRead(100); }, 2000);
+    client.readAll();
+    text.clear();
+    for (int i = 0; i < 30; ++i) {
+        a.scheduler.advance(100);
+        QCoreApplication::processEvents();
+        client.waitForReadyRead(50);
+        text += client.readAll().toStdString();
+    }
+    EXPECT_NE(text.find(" 23FF2 1F112 "), std::string::npos) << "the heading still goes";
+    EXPECT_EQ(text.find(" 1F801 "), std::string::npos) << "the position rapid update is quiet";
+    const SetupFile saved = a.app.config.Current();
+    ASSERT_TRUE(saved.nmea2000);
+    EXPECT_EQ(saved.nmea2000->pgns, (std::map<std::uint32_t, bool>{{129025, false}}));
+    EXPECT_EQ(saved.nmea2000->format, "n2kascii");
+    EXPECT_EQ(saved.nmea2000->tcpPort, std::to_string(port));
+
+    click(d, "BtN2KLance");
+    EXPECT_EQ(in<QLineEdit>(d, "EdN2KStatus")->text(), "NMEA 2000 arrêté");
+    EXPECT_TRUE(waitFor([&] {
+        a.scheduler.advance(100);
+        return client.state() == QAbstractSocket::UnconnectedState;
+    })) << "the server let its client go";
 }
 
 TEST(HostAddresses, LoopbackFirstThenTheCardsInOrder) {
