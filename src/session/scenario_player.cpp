@@ -56,6 +56,10 @@ void ScenarioPlayer::apply(const ScenarioCommand& c) {
     case ScenarioAction::Variations:
         applyRun(c);
         break;
+    case ScenarioAction::Fault:
+    case ScenarioAction::Noise:
+        applyFault(c);
+        break;
     case ScenarioAction::Auto:
     case ScenarioAction::Standby:
     case ScenarioAction::Nav:
@@ -226,6 +230,32 @@ void ScenarioPlayer::applyRoute(const ScenarioCommand& c) {
     default:
         break;
     }
+}
+
+void ScenarioPlayer::applyFault(const ScenarioCommand& c) {
+    Session& s = session_;
+    if (c.action == ScenarioAction::Noise) {
+        const std::string& what = c.words[0];
+        if (what == "GRAINE") return s.setNoiseSeed(std::uint64_t(c.values[0]));
+        NoiseLevels levels = what == "AUCUN" ? NoiseLevels{} : s.sim.faults.noise();
+        if (double* level = NoiseLevelOf(levels, what)) *level = c.values[0];
+        return s.setNoise(levels);
+    }
+    const std::optional<Instrument> instrument = InstrumentFromWord(c.words[0]);
+    if (c.words[1] == "FIN") {
+        if (instrument) s.endFault(*instrument);
+        else s.endAllFaults();
+        return;
+    }
+    Fault f;
+    f.kind = *FaultFromWord(c.words[1]);
+    if (f.kind == FaultKind::Lost) f.seconds = c.values.size() > 1 ? c.values[1] : 0;
+    if (f.kind == FaultKind::Jump) {
+        f.value = c.values[0];
+        f.seconds = c.values[1];
+    }
+    if (f.kind == FaultKind::Drift) f.value = c.values[0];
+    s.setFault(*instrument, f);
 }
 
 void ScenarioPlayer::applyTarget(const ScenarioCommand& c) {

@@ -38,6 +38,7 @@ private:
     void applyConditions(const ScenarioCommand& c);
     void applyRoute(const ScenarioCommand& c);
     void applyTarget(const ScenarioCommand& c);
+    void applyFault(const ScenarioCommand& c);
     // A verb the helm refused: said, as a click on a greyed button is.
     void refused(const ScenarioCommand& c, bool acted, const std::string& name);
 

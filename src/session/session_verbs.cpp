@@ -162,6 +162,29 @@ void Session::setPolarPercent(int percent) {
 
 void Session::setVariations(Variations v) { sim.chooseVariations(ChoiceOf(v)); }
 
+void Session::setFault(Instrument instrument, const Fault& fault) {
+    if (fault.kind == FaultKind::None) return endFault(instrument);
+    sim.faults.set(instrument, fault, sim.runMs(), sim.trueNavigation());
+    if (onFaultsChanged) onFaultsChanged();
+}
+
+void Session::endFault(Instrument instrument) {
+    sim.faults.clear(instrument);
+    if (onFaultsChanged) onFaultsChanged();
+}
+
+void Session::endAllFaults() {
+    sim.faults.clearAll();
+    if (onFaultsChanged) onFaultsChanged();
+}
+
+void Session::setNoise(const NoiseLevels& levels) {
+    sim.faults.setNoise(levels);
+    if (onFaultsChanged) onFaultsChanged();
+}
+
+void Session::setNoiseSeed(std::uint64_t seed) { sim.faults.seed(seed); }
+
 void Session::setSelection(const std::vector<std::string>& changes) {
     SentenceSelection& sel = nmea.sel;
     sel.showSelectionOf(nmea.gen); // the dialog opens on the sentences in use
