@@ -154,12 +154,11 @@ bool InstrumentFaults::any() const {
 
 void InstrumentFaults::seed(std::uint64_t s) {
     seed_ = s;
-    state_ = s;
-    spareNormal_.reset();
+    random_.seed(s);
 }
 
 // splitmix64: small, fast, and the same sequence on every machine.
-double InstrumentFaults::uniform() {
+double SeededRandom::uniform() {
     std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
@@ -168,17 +167,17 @@ double InstrumentFaults::uniform() {
 }
 
 // Box and Muller's pair of normal draws, the second kept for the next call.
-double InstrumentFaults::normal() {
-    if (spareNormal_) {
-        const double v = *spareNormal_;
-        spareNormal_.reset();
+double SeededRandom::normal() {
+    if (spare_) {
+        const double v = *spare_;
+        spare_.reset();
         return v;
     }
     const double u1 = 1 - uniform(); // in (0, 1]: its logarithm is finite
     const double u2 = uniform();
     const double r = std::sqrt(-2 * std::log(u1));
     constexpr double kTwoPi = 6.283185307179586;
-    spareNormal_ = r * std::sin(kTwoPi * u2);
+    spare_ = r * std::sin(kTwoPi * u2);
     return r * std::cos(kTwoPi * u2);
 }
 

@@ -22,6 +22,23 @@
 
 namespace veltrim {
 
+// Uniform and normal draws from a seed, the same on every machine (the
+// standard library's distributions are not).
+class SeededRandom {
+public:
+    explicit SeededRandom(std::uint64_t seed = 1) : state_(seed) {}
+    void seed(std::uint64_t s) {
+        state_ = s;
+        spare_.reset();
+    }
+    double uniform(); // [0, 1)
+    double normal();  // mean 0, deviation 1
+
+private:
+    std::uint64_t state_;
+    std::optional<double> spare_;
+};
+
 enum class Instrument { Gnss, Depth, Wind, SpeedLog, Compass, WaterTemperature };
 inline constexpr int kInstrumentCount = 6;
 
@@ -100,10 +117,8 @@ public:
     // The snapshot as the instruments give it at `nowMs`.
     void apply(NavigationSnapshot& nav, std::int64_t nowMs) const;
 
-    // A uniform draw in [0, 1) and a normal one (mean 0, deviation 1) from the
-    // seeded generator, the same on every machine.
-    double uniform();
-    double normal();
+    double uniform() { return random_.uniform(); }
+    double normal() { return random_.normal(); }
 
 private:
     struct Held {
@@ -121,8 +136,8 @@ private:
     };
     std::array<Slot, kInstrumentCount> slots_{};
     NoiseLevels noise_;
-    std::uint64_t seed_ = 1, state_ = 1;
-    std::optional<double> spareNormal_;
+    std::uint64_t seed_ = 1;
+    SeededRandom random_;
     // This tick's noise, in the order of NoiseLevels.
     double windAngleNoise_ = 0, windSpeedNoise_ = 0, headingNoise_ = 0, boatSpeedNoise_ = 0, depthNoise_ = 0,
            northNoise_ = 0, eastNoise_ = 0;

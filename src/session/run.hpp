@@ -176,6 +176,7 @@ public:
     NavigationSnapshot trueNavigation() const;
     double utcOffsetHours() const override { return param.tuOffsetHours; }
     bool running() const override { return phase == RunPhase::Running; }
+    std::int64_t simulatedMs() const override { return runMs(); }
     // The serial status holds a count and the last error, never a growing
     // text: a peer that stops reading costs the same at the millionth refusal.
     void serialWriteFailed() override;

@@ -135,6 +135,8 @@ const Keyword kKeywords[] = {
     {"PANNE", ScenarioAction::Fault,
      "un instrument (GPS, SONDEUR, VENT, LOCH, COMPAS, TEMPERATURE, TOUT) puis PERTE, DEGRADE, SAUT mètres "
      "[secondes], FIGE, DERIVE taux par minute ou FIN"},
+    {"LIGNE", ScenarioAction::Line,
+     "SOMMES, COUPEES ou PARASITES et un pourcentage, SILENCE talker secondes, RETARD secondes ou FIN"},
     {"BRUIT", ScenarioAction::Noise,
      "une grandeur (VENT-ANGLE, VENT-FORCE, CAP, LOCH, SONDEUR, POSITION) et son écart-type, "
      "AUCUN ou GRAINE n"},
@@ -229,6 +231,31 @@ bool readNoise(ScenarioCommand& c, const std::vector<std::string>& a) {
     return v.has_value();
 }
 
+// LIGNE SOMMES|COUPEES|PARASITES % | SILENCE talker s | RETARD s | FIN
+bool readLine(ScenarioCommand& c, const std::vector<std::string>& a) {
+    if (a.empty()) return false;
+    std::string what = upper(a[0]);
+    if (what == "COUPÉES" || what == "COUPéES") what = "COUPEES";
+    c.words = {what};
+    if (what == "FIN") return a.size() == 1;
+    if (what == "SILENCE") {
+        if (a.size() != 3) return false;
+        const std::string talker = upper(a[1]);
+        if (talker.size() != 2 || !std::isalpha(static_cast<unsigned char>(talker[0])) ||
+            !std::isalpha(static_cast<unsigned char>(talker[1])))
+            return false;
+        c.words.push_back(talker);
+        auto v = readNumber(a[2], 0.1, 86400);
+        if (v) c.values.push_back(*v);
+        return v.has_value();
+    }
+    if (a.size() != 2) return false;
+    auto v = what == "RETARD" ? readNumber(a[1], 0.1, 600) : readNumber(a[1], 0, 100);
+    if (!v || (what != "RETARD" && what != "SOMMES" && what != "COUPEES" && what != "PARASITES")) return false;
+    c.values.push_back(*v);
+    return true;
+}
+
 // The values after the keyword; false when they are not what the command takes.
 bool readArguments(ScenarioCommand& c, const std::string& keyword, const std::vector<std::string>& a) {
     auto number = [&](std::size_t i, double lo, double hi) {
@@ -292,6 +319,8 @@ bool readArguments(ScenarioCommand& c, const std::string& keyword, const std::ve
         return readFault(c, a);
     case ScenarioAction::Noise:
         return readNoise(c, a);
+    case ScenarioAction::Line:
+        return readLine(c, a);
     case ScenarioAction::Route:
         if (a.size() != 1) return false;
         c.words.push_back(a[0]);

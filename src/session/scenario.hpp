@@ -40,6 +40,13 @@
 //                                   SONDEUR (m), POSITION (m); BRUIT AUCUN takes it all away
 //   BRUIT GRAINE n                  the noise starts again from the seed n (as --seed)
 //
+// What the line does to the sentences, for a receiver's parser:
+//   LIGNE SOMMES % | COUPEES % | PARASITES %   that share of sentences with a wrong checksum,
+//                                   cut short, or after a line of garbage bytes
+//   LIGNE SILENCE talker secondes   that talker (GP, SD…) sends nothing for that long
+//   LIGNE RETARD secondes           sentences held back, then sent late in one burst
+//   LIGNE FIN                       a clean line again
+//
 // The entries (CAP, VENT, COURANT, POSITION) are typed into the window's
 // fields; during a run they take effect at once, as if SIMULER were pressed
 // again, and while paused at REPRISE.
@@ -92,6 +99,7 @@ enum class ScenarioAction {
     PreviousWaypoint,
     Fault,        // words: the instrument (or TOUT), the fault or FIN; values: its value, its seconds
     Noise,        // words: the quantity, AUCUN or GRAINE; values: the deviation or the seed
+    Line,         // words: SOMMES, COUPEES, PARASITES, SILENCE (and the talker), RETARD or FIN; values
 };
 
 struct ScenarioCommand {

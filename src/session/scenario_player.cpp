@@ -58,6 +58,7 @@ void ScenarioPlayer::apply(const ScenarioCommand& c) {
         break;
     case ScenarioAction::Fault:
     case ScenarioAction::Noise:
+    case ScenarioAction::Line:
         applyFault(c);
         break;
     case ScenarioAction::Auto:
@@ -234,6 +235,15 @@ void ScenarioPlayer::applyRoute(const ScenarioCommand& c) {
 
 void ScenarioPlayer::applyFault(const ScenarioCommand& c) {
     Session& s = session_;
+    if (c.action == ScenarioAction::Line) {
+        const std::string& what = c.words[0];
+        LineFaultRates r = s.nmea.line.rates();
+        if (what == "FIN") return s.endLineFaults();
+        if (what == "SILENCE") return s.silenceTalker(c.words[1], c.values[0]);
+        if (what == "RETARD") return s.holdSentences(c.values[0]);
+        (what == "SOMMES" ? r.badChecksum : what == "COUPEES" ? r.cut : r.garbage) = c.values[0];
+        return s.setLineRates(r);
+    }
     if (c.action == ScenarioAction::Noise) {
         const std::string& what = c.words[0];
         if (what == "GRAINE") return s.setNoiseSeed(std::uint64_t(c.values[0]));

@@ -93,7 +93,12 @@ public:
     void endFault(Instrument instrument);
     void endAllFaults();
     void setNoise(const NoiseLevels& levels);
-    void setNoiseSeed(std::uint64_t seed);
+    void setNoiseSeed(std::uint64_t seed); // the line's faults too
+    // What the line does to the sentences (line_faults.hpp).
+    void setLineRates(const LineFaultRates& rates);
+    void silenceTalker(const std::string& talker, double seconds);
+    void holdSentences(double seconds);
+    void endLineFaults();
     // Told when a fault or the noise changes (the window's marks and status).
     std::function<void()> onFaultsChanged;
     // The sentences sent: "TOUTES", "AUCUNE", "+GGA", "-RMC" applied in turn.

@@ -183,7 +183,30 @@ void Session::setNoise(const NoiseLevels& levels) {
     if (onFaultsChanged) onFaultsChanged();
 }
 
-void Session::setNoiseSeed(std::uint64_t seed) { sim.faults.seed(seed); }
+void Session::setNoiseSeed(std::uint64_t seed) {
+    sim.faults.seed(seed);
+    nmea.line.seed(seed);
+}
+
+void Session::setLineRates(const LineFaultRates& rates) {
+    nmea.line.setRates(rates);
+    if (onFaultsChanged) onFaultsChanged();
+}
+
+void Session::silenceTalker(const std::string& talker, double seconds) {
+    nmea.line.silence(talker, sim.runMs() + std::llround(seconds * 1000));
+    if (onFaultsChanged) onFaultsChanged();
+}
+
+void Session::holdSentences(double seconds) {
+    nmea.line.holdUntil(sim.runMs() + std::llround(seconds * 1000));
+    if (onFaultsChanged) onFaultsChanged();
+}
+
+void Session::endLineFaults() {
+    nmea.line.clear();
+    if (onFaultsChanged) onFaultsChanged();
+}
 
 void Session::setSelection(const std::vector<std::string>& changes) {
     SentenceSelection& sel = nmea.sel;

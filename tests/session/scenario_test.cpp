@@ -3,6 +3,7 @@
 // the player gives each command at its simulated time as the window would.
 #include "session/run.hpp"
 #include "nmea/emission.hpp"
+#include "nmea/nmea_text.hpp"
 #include "session/scenario.hpp"
 #include "session/scenario_player.hpp"
 #include "bare_session.hpp"
@@ -439,4 +440,35 @@ TEST(ScenarioNoise, SameSeedSameSentences) {
     EXPECT_EQ(distinct.size(), 1u) << "a steady heading without noise";
     distinct = std::set<std::string>(a.begin(), a.end());
     EXPECT_GT(distinct.size(), 20u);
+}
+
+// LIGNE lines: what they read, and a run whose line goes bad for ten seconds:
+// every sentence of those seconds carries a wrong checksum, to the outputs
+// and on the monitor alike; before and after, none does.
+TEST(ScenarioLine, BadLineForTenSeconds) {
+    Scenario sc = parse("0 LIGNE sommes 2,5\n0 LIGNE COUPÉES 1\n0 LIGNE PARASITES 0.5\n0 LIGNE SILENCE gp 10\n"
+                        "0 LIGNE RETARD 4\n0 LIGNE FIN\n");
+    ASSERT_EQ(sc.commands.size(), 6u);
+    EXPECT_EQ(sc.commands[1].words, std::vector<std::string>{"COUPEES"});
+    EXPECT_EQ(sc.commands[3].words, (std::vector<std::string>{"SILENCE", "GP"}));
+    EXPECT_EQ(sc.commands[0].values, std::vector<double>{2.5});
+    for (const char* bad : {"0 LIGNE SOMMES 101\n", "0 LIGNE SILENCE GPS 3\n", "0 LIGNE RETARD\n", "0 LIGNE BRUIT 3\n"}) {
+        std::string error;
+        EXPECT_FALSE(ParseScenario(bad, "course.txt", error)) << bad;
+    }
+
+    ScriptedRun r;
+    r.play("0 SIMULER\n0:10 LIGNE SOMMES 100\n0:20 LIGNE FIN\n");
+    r.until(30);
+    int wrong = 0;
+    for (const auto& [t, s] : r.lines) {
+        const bool ok = s.substr(s.size() - 2) == ChecksumText(s);
+        if (t > 10000 && t < 20000) EXPECT_FALSE(ok) << t << " " << s;
+        if (t < 10000 || t > 20000) EXPECT_TRUE(ok) << t << " " << s;
+        wrong += !ok;
+    }
+    EXPECT_GT(wrong, 30);
+    int shown = 0;
+    for (const std::string& m : r.session.nmea.MemoNMEA.lines) shown += m[0] == '$' && m.substr(m.size() - 2) != ChecksumText(m);
+    EXPECT_EQ(shown, wrong) << "the monitor shows the sentences as sent";
 }
