@@ -140,6 +140,12 @@ SetupFile ReadSetupFile(const IniDocument& ini) {
         read("Record", n.record);
         f.nmea2000 = n;
     }
+    if (ini.hasSection("PANNES")) {
+        SetupFile::Faults faults;
+        for (const char* key : kFaultKeys)
+            if (auto v = ini.get("PANNES", key); v && !v->empty()) faults.keys[key] = *v;
+        f.faults = faults;
+    }
     return f;
 }
 
@@ -191,6 +197,11 @@ void WriteSetupFile(const SetupFile& f, IniDocument& ini) {
         ini.set("N2K", "Udp", n->udp.value_or(""));
         ini.set("N2K", "Record", n->record.value_or(""));
     }
+    if (const auto& faults = f.faults)
+        for (const char* key : kFaultKeys) {
+            auto it = faults->keys.find(key);
+            ini.set("PANNES", key, it == faults->keys.end() ? "" : it->second);
+        }
 }
 
 } // namespace veltrim

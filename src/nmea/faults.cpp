@@ -140,6 +140,16 @@ void InstrumentFaults::set(Instrument i, const Fault& f, std::int64_t nowMs, con
     if (f.kind == FaultKind::Jump) s.jumpBearing = 360 * uniform();
 }
 
+void InstrumentFaults::rebase(std::int64_t nowMs, const NavigationSnapshot& truth) {
+    for (int i = 0; i < kInstrumentCount; ++i) {
+        Slot& s = slots_[std::size_t(i)];
+        if (s.fault.kind == FaultKind::None) continue;
+        const double bearing = s.jumpBearing;
+        set(Instrument(i), s.fault, nowMs, truth);
+        s.jumpBearing = bearing;
+    }
+}
+
 void InstrumentFaults::clear(Instrument i) { slots_[std::size_t(i)] = Slot{}; }
 
 void InstrumentFaults::clearAll() {

@@ -101,6 +101,9 @@ public:
     // what the instrument read at that moment: a frozen reading holds it.
     void set(Instrument i, const Fault& f, std::int64_t nowMs, const NavigationSnapshot& truth);
     void clear(Instrument i);
+    // The run starts: the faults already set begin now, a frozen reading
+    // holding what the instrument reads at the start.
+    void rebase(std::int64_t nowMs, const NavigationSnapshot& truth);
     void clearAll();
     const Fault& fault(Instrument i) const { return slots_[std::size_t(i)].fault; }
     bool any() const;

@@ -14,6 +14,11 @@ namespace veltrim {
 
 class Session;
 class AisTraffic;
+class Run;
+class NmeaModule;
+
+// A PANNE, BRUIT or LIGNE line onto the run's instruments and the line.
+void ApplyFaultLine(Run& sim, NmeaModule& nmea, const ScenarioCommand& c);
 
 class ScenarioPlayer {
 public:

@@ -30,7 +30,11 @@ void showCoordinate(const Session::Coordinate& c, TextField& degrees, TextField&
 // A route taken under autopilot is sailed by the skipper (route mode) from
 // the start, or at once when the run goes already.
 void Session::start() {
+    const bool wasRunning = sim.phase == RunPhase::Running;
     sim.start();
+    // Faults set before the start (a configuration's, a script's first lines)
+    // begin with the run.
+    if (!wasRunning && sim.faults.any()) sim.faults.rebase(sim.runMs(), sim.trueNavigation());
     if (sim.route.active() && sim.helm.mode == HelmMode::Auto) sim.engageRoute();
 }
 
