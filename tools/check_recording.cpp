@@ -2,7 +2,10 @@
 // find wrong with it: framing, checksum, length, characters, field ranges,
 // and sentences that contradict each other (positions against SOG/COG, RMB
 // against BWR and BWC, satellites across GSV/GSA/GGA, the waypoint's ID).
-//   veltrim_check_recording FILE      exit 0 when nothing is wrong
+//   veltrim_check_recording [--pannes] FILE      exit 0 when nothing is wrong
+// With --pannes the line was made bad on purpose (LIGNE lines): wrong
+// checksums, cut sentences and lines of garbage are counted apart as expected
+// faults; anything else is still a problem.
 #include "engine/geodesy.hpp"
 #include "nmea/nmea_text.hpp"
 
@@ -50,6 +53,20 @@ double hhmmss(const std::string& t) {
 struct Checker {
     static constexpr long kShown = 50;
     long lineNumber = 0, problems = 0;
+    // --pannes: the line's faults expected, counted apart.
+    bool faultsExpected = false;
+    long badChecksums = 0, cutLines = 0, garbageLines = 0;
+    long lineFaults() const { return badChecksums + cutLines + garbageLines; }
+    // A line fault inside a position pass: what the lost sentence said is
+    // missing from the comparisons until the next pass.
+    bool skyDamaged = false;
+    bool expected(long& count) {
+        if (!faultsExpected) return false;
+        ++count;
+        skyDamaged = true;
+        ggaPending = false;
+        return true;
+    }
     void problem(const std::string& what, const std::string& line) {
         if (++problems <= kShown) std::printf("ligne %ld : %s\n    %s\n", lineNumber, what.c_str(), line.c_str());
     }
@@ -115,6 +132,12 @@ struct Checker {
 
     void check(const std::string& line) {
         ++lineNumber;
+        if (line.empty() || (line[0] != '$' && line[0] != '!')) {
+            // Bytes that frame nothing: garbage on the line.
+            if (!line.empty() && line.find_first_of("$!*") == std::string::npos && expected(garbageLines)) return;
+        } else if (line[0] == '$' && line.find('*') == std::string::npos && expected(cutLines)) {
+            return; // a sentence cut before its checksum
+        }
         if (line.size() + 2 > 82) problem("plus de 82 caractères", line);
         for (char c : line)
             if (c < 0x20 || c > 0x7E) problem("caractère hors ASCII imprimable", line);
@@ -124,7 +147,10 @@ struct Checker {
             problem("trame mal formée", line);
             return;
         }
-        if (line.substr(star + 1) != ChecksumText(line)) problem("somme de contrôle fausse", line);
+        if (line.substr(star + 1) != ChecksumText(line)) {
+            if (expected(badChecksums)) return;
+            problem("somme de contrôle fausse", line);
+        }
         if (line.find("nan") != std::string::npos || line.find("inf") != std::string::npos)
             problem("nombre non fini", line);
         const std::vector<std::string> f = fieldsOf(line);
@@ -202,6 +228,13 @@ struct Checker {
     }
 
     void rmc(const std::vector<std::string>& f, const std::string& line) {
+        if (f.size() > 2 && f[2] == "V") {
+            // No fix: nothing to compare; the track starts again with the fix.
+            havePosition = false;
+            for (std::size_t k = 3; k <= 8 && k < f.size(); ++k)
+                if (!f[k].empty()) return problem("RMC sans point (V) mais avec une position ou une vitesse", line);
+            return;
+        }
         const double lat = coordinate(f[3], f[4], 2), lon = coordinate(f[5], f[6], 3);
         if (!(std::fabs(lat) <= 90) || !(std::fabs(lon) <= 180)) problem("position hors limites", line);
         const double sog = number(f[7]), time = hhmmss(f[1]);
@@ -239,6 +272,7 @@ struct Checker {
 
     void gsv(const std::vector<std::string>& f, const std::string& line) {
         if (f[2] == "1") {
+            skyDamaged = false;
             inView.clear();
             announced = static_cast<int>(number(f[3]));
             ggaPending = false;
@@ -248,7 +282,7 @@ struct Checker {
             const double el = number(f[k + 1]), az = number(f[k + 2]);
             if (!(el >= 0 && el <= 90) || !(az >= 0 && az < 360)) problem("satellite hors du ciel", line);
         }
-        if (f[1] == f[2] && int(inView.size()) != announced)
+        if (f[1] == f[2] && int(inView.size()) != announced && !skyDamaged)
             problem("GSV annonce " + std::to_string(announced) + " satellites et en liste " +
                         std::to_string(inView.size()),
                     line);
@@ -259,7 +293,7 @@ struct Checker {
         for (int k = 3; k < 15 && k < int(f.size()); ++k)
             if (!f[k].empty()) {
                 used.push_back(f[k]);
-                if (!inView.count(f[k])) problem("GSA utilise le satellite " + f[k] + " qui n'est pas en vue", line);
+                if (!inView.count(f[k]) && !skyDamaged) problem("GSA utilise le satellite " + f[k] + " qui n'est pas en vue", line);
             }
         const std::string hdop = f.size() > 16 ? f[16] : "";
         if (ggaPending) {
@@ -271,9 +305,14 @@ struct Checker {
     }
 
     void gga(const std::vector<std::string>& f, const std::string& line) {
-        const double lat = coordinate(f[2], f[3], 2), lon = coordinate(f[4], f[5], 3);
-        if (!(std::fabs(lat) <= 90) || !(std::fabs(lon) <= 180)) problem("position hors limites", line);
-        ggaPending = true;
+        if (f.size() > 6 && f[6] == "0") {
+            // Quality 0, no fix: no position to check, no satellite used.
+            if (!f[2].empty() || !f[4].empty()) problem("GGA sans point (qualité 0) mais avec une position", line);
+        } else {
+            const double lat = coordinate(f[2], f[3], 2), lon = coordinate(f[4], f[5], 3);
+            if (!(std::fabs(lat) <= 90) || !(std::fabs(lon) <= 180)) problem("position hors limites", line);
+        }
+        ggaPending = !skyDamaged;
         ggaUsed = f[7];
         ggaHdop = f[8];
         ggaLine = line;
@@ -310,22 +349,29 @@ struct Checker {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        std::printf("utilisation : veltrim_check_recording FICHIER\n"
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::printf("utilisation : veltrim_check_recording [--pannes] FICHIER\n"
                     "Lit un enregistrement de phrases (--record) et dit ce qu'un récepteur y trouverait\n"
-                    "de faux. Code de sortie : 0 rien à redire, 1 problèmes trouvés, 2 fichier illisible.\n");
+                    "de faux. Avec --pannes, les fautes de ligne voulues (sommes de contrôle fausses,\n"
+                    "phrases coupées, parasites : lignes LIGNE d'un scénario) sont comptées à part.\n"
+                    "Code de sortie : 0 rien à redire, 1 problèmes trouvés, 2 fichier illisible.\n");
         return 0;
     }
-    if (argc != 2) {
-        std::fprintf(stderr, "utilisation : veltrim_check_recording FICHIER\n");
-        return 2;
-    }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "impossible de lire %s\n", argv[1]);
-        return 2;
-    }
     Checker c;
+    if (!args.empty() && (args[0] == "--pannes" || args[0] == "--faults-expected")) {
+        c.faultsExpected = true;
+        args.erase(args.begin());
+    }
+    if (args.size() != 1) {
+        std::fprintf(stderr, "utilisation : veltrim_check_recording [--pannes] FICHIER\n");
+        return 2;
+    }
+    std::ifstream in(args[0], std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "impossible de lire %s\n", args[0].c_str());
+        return 2;
+    }
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line.back() != '\r') {
@@ -339,6 +385,10 @@ int main(int argc, char** argv) {
     }
     if (c.problems > Checker::kShown)
         std::printf("… et %ld autre(s) problème(s) non affiché(s)\n", c.problems - Checker::kShown);
+    if (c.faultsExpected)
+        std::printf("%ld faute(s) de ligne attendue(s) : %ld somme(s) de contrôle fausse(s), %ld phrase(s) coupée(s), "
+                    "%ld ligne(s) de parasites\n",
+                    c.lineFaults(), c.badChecksums, c.cutLines, c.garbageLines);
     std::printf("%ld phrases, %ld problème(s)\n", c.lineNumber, c.problems);
     return c.problems == 0 ? 0 : 1;
 }

@@ -60,6 +60,8 @@ const OptionSpec kOptions[] = {
     {"variations", "none|wind|all", "ce qui varie de lui-même : rien (none, le vent reste tel que donné), le vent "
                                     "(wind : force et direction) ou le vent et le cap (all) ; sans elle, les réglages "
                                     "(iTWSvar, iTWDvar, iHDGvar) ou le vent seul", true},
+    {"seed", "N", "graine du bruit des instruments (BRUIT, [PANNES]) : la même graine redonne les mêmes phrases "
+                  "(0 à 4294967295, 1 par défaut)", true},
     {"nav", nullptr, "mode NAV : le pilote suit le cap que le traceur envoie (APB, RMB) sur la connexion TCP "
                      "(--tcp) ou le port série (--serial)", true},
 };
@@ -218,6 +220,13 @@ std::string readHeadlessValues(const QCommandLineParser& p, HeadlessOptions& o) 
         if (!o.variations)
             return "variations invalides : " + ShownText(v) +
                    " (none : rien ne varie, wind : force et direction du vent, all : le vent et le cap)";
+    }
+    if (p.isSet("seed")) {
+        v = value("seed");
+        const bool digits = !v.empty() && v.size() <= 10 && v.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits || std::stoull(v) > 4294967295ull)
+            return "graine invalide : " + ShownText(v) + " (un entier de 0 à 4294967295)";
+        o.seed = std::stoull(v);
     }
     if (o.nav && !o.tcpPort && o.serialDevice.empty())
         return "--nav attend une liaison par laquelle le traceur envoie son cap : --tcp PORT ou --serial";

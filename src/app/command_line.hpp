@@ -12,6 +12,8 @@
 #include "n2k/gateway_text.hpp"
 #include "session/variations.hpp"
 
+#include <cstdint>
+
 #include <optional>
 #include <set>
 #include <string>
@@ -55,6 +57,7 @@ struct HeadlessOptions {
     std::string scenario;
     bool nav = false; // NAV from the start: a plotter on --tcp or --serial steers
     std::optional<Variations> variations; // over the configuration's and the settings' boxes
+    std::optional<std::uint64_t> seed;    // the instruments' noise (over the configuration's [PANNES] Graine)
 };
 
 struct CommandLine {

@@ -127,6 +127,7 @@ public:
     }
     void start() { app_.sim.start(); }
     void setVariations(Variations v) { app_.setVariations(v); }
+    void setNoiseSeed(std::uint64_t seed) { app_.setNoiseSeed(seed); }
     VariationChoice variations() const { return app_.sim.variations(); }
     std::unique_ptr<ScenarioPlayer> player(VirtualScheduler& scheduler, Scenario scenario) {
         auto p = std::make_unique<ScenarioPlayer>(scheduler, app_, std::move(scenario));
@@ -488,6 +489,7 @@ int HeadlessRun::applyInputs(Inputs& in) {
     if (in.route) session_.sailRoute(std::move(*in.route));
     if (o_.start) session_.zoneOffsetAt(*o_.start);
     if (o_.variations) session_.setVariations(*o_.variations);
+    if (o_.seed) session_.setNoiseSeed(*o_.seed);
     return kExitDone;
 }
 

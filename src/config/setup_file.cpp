@@ -148,6 +148,12 @@ SetupFile ReadSetupFile(const IniDocument& ini) {
         }
         f.nmea2000 = n;
     }
+    if (ini.hasSection("PANNES")) {
+        SetupFile::Faults faults;
+        for (const char* key : kFaultKeys)
+            if (auto v = ini.get("PANNES", key); v && !v->empty()) faults.keys[key] = *v;
+        f.faults = faults;
+    }
     return f;
 }
 
@@ -201,6 +207,11 @@ void WriteSetupFile(const SetupFile& f, IniDocument& ini) {
         ini.set("N2K", "Can", n->can.value_or(""));
         for (const auto& [pgn, on] : n->pgns) ini.set("N2K", "Pgn" + std::to_string(pgn), on ? "1" : "0");
     }
+    if (const auto& faults = f.faults)
+        for (const char* key : kFaultKeys) {
+            auto it = faults->keys.find(key);
+            ini.set("PANNES", key, it == faults->keys.end() ? "" : it->second);
+        }
 }
 
 } // namespace veltrim

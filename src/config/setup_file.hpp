@@ -75,11 +75,31 @@ struct SetupFile {
     };
     std::optional<Nmea2000> nmea2000;
 
+    // [PANNES]: faults, noise and a bad line from the start of every run, as
+    // written; the values read as the scenario lines PANNE, BRUIT and LIGNE
+    // (checked where they are used). One key per instrument, its fault:
+    // GPS=PERTE, SONDEUR=PERTE 10, COMPAS=DERIVE 2, VENT=FIGE…; the noise's
+    // standard deviations BruitVentAngle, BruitVentForce, BruitCap, BruitLoch,
+    // BruitSondeur, BruitPosition and its seed Graine; the line's percentages
+    // LigneSommes, LigneCoupees, LigneParasites. Unset when the file has no
+    // such section (older versions neither write nor read it).
+    struct Faults {
+        std::map<std::string, std::string> keys; // key → value, the empty ones left out
+        bool operator==(const Faults&) const = default;
+    };
+    std::optional<Faults> faults;
+
     // What reading found wrong, one French sentence a key ("ligne 12 :
     // iTWS=-20 hors de 0 à 100 nœuds ; 0 retenu"): values that are not
     // numbers or lie outside their range, with the value used instead.
     std::vector<std::string> problems;
 };
+
+// The keys of [PANNES], in the order they are written.
+inline constexpr std::array<const char*, 16> kFaultKeys = {
+    "GPS",       "SONDEUR",   "VENT",         "LOCH",         "COMPAS",       "TEMPERATURE",
+    "BruitVentAngle", "BruitVentForce", "BruitCap", "BruitLoch", "BruitSondeur", "BruitPosition",
+    "Graine",    "LigneSommes", "LigneCoupees", "LigneParasites"};
 
 SetupFile ReadSetupFile(const IniDocument& ini);
 

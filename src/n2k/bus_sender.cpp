@@ -4,6 +4,25 @@
 
 namespace veltrim::n2k {
 
+namespace {
+
+// The PGNs an instrument without data stops sending (faults.hpp); 129029
+// still goes out without a fix, saying so, and 128267 says "no bottom"
+// until the sounder falls silent.
+bool silent(std::uint32_t pgn, const InstrumentsNoData& no) {
+    switch (pgn) {
+    case 129025: case 129026: case 129539: case 129283: case 129284: return no.fix;
+    case 128267: return no.sounder;
+    case 130306: return no.wind;
+    case 128259: return no.speedLog;
+    case 127250: case 127251: return no.compass;
+    case 130312: return no.temperature;
+    default: return false;
+    }
+}
+
+} // namespace
+
 void BusSender::restart() {
     lastMs_.reset();
     tripMetres_ = 0;
@@ -37,7 +56,10 @@ void BusSender::advance(std::int64_t nowMs, const NavigationSnapshot& nav, const
         skySecond_ = utcSecond;
         sky_ = SkyAt(utc);
     }
-    Inputs in{nav, utc, sky_, device_, sid_, rateOfTurn_, logMetres_, tripMetres_, nowMs / 1000};
+    // A degraded receiver's sky: fewer satellites used, the dilutions higher.
+    const Constellation degraded = nav.noData.satellitesLost > 0 ? Degraded(sky_, nav.noData.satellitesLost) : Constellation{};
+    const Constellation& sky = nav.noData.satellitesLost > 0 ? degraded : sky_;
+    Inputs in{nav, utc, sky, device_, sid_, rateOfTurn_, logMetres_, tripMetres_, nowMs / 1000};
     in.autopilot = autopilot;
     const bool route = RouteSet(nav);
     for (std::size_t i = 0; i < kPgnTable.size(); ++i) {
@@ -48,6 +70,7 @@ void BusSender::advance(std::int64_t nowMs, const NavigationSnapshot& nav, const
         due_[i] += row.intervalMs;
         if (due_[i] <= nowMs) due_[i] = nowMs + row.intervalMs;
         if ((row.occasion == Occasion::WhileRouteSet && !route) || silenced.count(row.pgn)) continue;
+        if (silent(row.pgn, nav.noData)) continue;
         send(row, in, utc);
     }
 }

@@ -71,7 +71,9 @@ void speed(const Inputs& in, FieldWriter& w) {
 // transducer up to the waterline, as DPT; negative: down to the keel), range.
 void waterDepth(const Inputs& in, FieldWriter& w) {
     sid(in, w);
-    w.unsignedNumber("depth", double(in.nav.waterDepth) - in.nav.transducerOffset, 32, 0.01);
+    // No bottom found: the depth not available.
+    const double depth = in.nav.noData.bottom ? kNotAvailable : double(in.nav.waterDepth) - in.nav.transducerOffset;
+    w.unsignedNumber("depth", depth, 32, 0.01);
     w.signedNumber("offset", in.nav.transducerOffset, 16, 0.001);
     w.unsignedNumber("range", kNotAvailable, 8, 10);
 }
@@ -91,21 +93,23 @@ void apparentWind(const Inputs& in, FieldWriter& w) {
 void trueWind(const Inputs& in, FieldWriter& w) { wind(in, w, in.nav.trueWindSpeed, in.nav.trueWindDirection, 0); }
 
 // The fix: date, time, position to 1e-16 degree, GPS with a GNSS fix, the
-// satellites used and the dilutions GSA gives, no reference station.
+// satellites used and the dilutions GSA gives, no reference station. Without
+// a fix: method 0 (no GNSS), no position, no satellite, no dilution.
 void gnssPositionData(const Inputs& in, FieldWriter& w) {
+    const bool fix = !in.nav.noData.fix;
     sid(in, w);
     w.unsignedNumber("date", double(daysSince1970(in.utc)), 16, 1);
     w.unsignedNumber("time", secondsOfDay(in.utc), 32, 1e-4);
-    w.signedNumber("latitude", in.nav.currentPosition.lat, 64, 1e-16);
-    w.signedNumber("longitude", in.nav.currentPosition.lon, 64, 1e-16);
-    w.signedNumber("altitude", 0, 64, 1e-6);
-    w.lookup("gnssType", 0, 4); // GPS
-    w.lookup("method", 1, 4);   // GNSS fix
+    w.signedNumber("latitude", fix ? in.nav.currentPosition.lat : kNotAvailable, 64, 1e-16);
+    w.signedNumber("longitude", fix ? in.nav.currentPosition.lon : kNotAvailable, 64, 1e-16);
+    w.signedNumber("altitude", fix ? 0 : kNotAvailable, 64, 1e-6);
+    w.lookup("gnssType", 0, 4);       // GPS
+    w.lookup("method", fix ? 1 : 0, 4); // GNSS fix, or none
     w.lookup("integrity", 0, 2);
     w.reserved("reserved", 6);
-    w.unsignedNumber("numberOfSvs", in.sky.used, 8, 1);
-    w.signedNumber("hdop", in.sky.hdop, 16, 0.01);
-    w.signedNumber("pdop", in.sky.pdop, 16, 0.01);
+    w.unsignedNumber("numberOfSvs", fix ? in.sky.used : 0, 8, 1);
+    w.signedNumber("hdop", fix ? in.sky.hdop : kNotAvailable, 16, 0.01);
+    w.signedNumber("pdop", fix ? in.sky.pdop : kNotAvailable, 16, 0.01);
     w.signedNumber("geoidalSeparation", 0, 32, 0.01);
     w.unsignedNumber("referenceStations", 0, 8, 1);
 }

@@ -159,4 +159,23 @@ Constellation SkyAt(const LocalTime& utc) {
     return c;
 }
 
+Constellation Degraded(Constellation c, int lost) {
+    if (lost <= 0) return c;
+    // Satellites are lost from the horizon up, as a hull, a sail or a
+    // sea-spray-soaked antenna masks the low ones first; four stay in the fix.
+    for (auto it = c.inView.rbegin(); it != c.inView.rend() && lost > 0 && c.used > 4; ++it) {
+        if (!it->used) continue;
+        it->used = false;
+        it->snr = std::max(0, it->snr - 15);
+        --c.used;
+        --lost;
+    }
+    for (SatelliteInView& s : c.inView) s.snr = std::max(0, s.snr - 6);
+    const Dilutions d = DilutionsOf(c.inView);
+    c.pdop = d.valid ? Tenths(d.pdop) : 99.9;
+    c.hdop = d.valid ? Tenths(d.hdop) : 99.9;
+    c.vdop = d.valid ? Tenths(d.vdop) : 99.9;
+    return c;
+}
+
 } // namespace veltrim

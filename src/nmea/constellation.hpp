@@ -53,4 +53,8 @@ constexpr int kElevationMask = 10;
 // The sky at a given UTC instant.
 Constellation SkyAt(const LocalTime& utc);
 
+// A receiver that loses `lost` of the satellites it used, the lowest first
+// (never below four), its signals weaker: the dilutions rise.
+Constellation Degraded(Constellation sky, int lost);
+
 } // namespace veltrim

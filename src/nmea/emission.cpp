@@ -6,7 +6,10 @@
 namespace veltrim {
 
 NmeaModule::NmeaModule(EmissionContext& c, const Clock& cl) : context(c), clock(cl) {
-    gen.emit = [this](const std::string& sentence) { EmitSentence(sentence); };
+    gen.emit = [this](const std::string& sentence) {
+        if (!line.any()) return EmitSentence(sentence);
+        line.pass(sentence, context.simulatedMs(), [this](const std::string& l) { EmitSentence(l); });
+    };
     context.attachEmitter(this);
 }
 

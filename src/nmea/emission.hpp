@@ -7,6 +7,7 @@
 #include "nmea/line_store.hpp"
 #include "nmea/selection.hpp"
 #include "nmea/generator.hpp"
+#include "nmea/line_faults.hpp"
 
 #include <cstdint>
 #include <deque>
@@ -79,6 +80,8 @@ public:
     virtual NavigationSnapshot navigation() const = 0;
     virtual double utcOffsetHours() const = 0;
     virtual bool running() const = 0;
+    // Simulated milliseconds of the run, for what the line does over time.
+    virtual std::int64_t simulatedMs() const { return 0; }
     virtual void serialWriteFailed() = 0;
     // A sentence went through after refused ones.
     virtual void serialWriteResumed() {}
@@ -101,6 +104,9 @@ public:
     const Clock& clock;
     NmeaGenerator gen;
     SentenceSelection sel;
+    // What a bad line does to the generator's sentences before every output
+    // (the monitor shows them as sent); nothing unless asked.
+    LineFaults line;
     int emissionPhase = 1;
     MonitorModel MemoNMEA;
     // What "Enregistrer NMEA brut / horodaté" write: the last 200,000 lines

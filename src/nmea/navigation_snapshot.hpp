@@ -11,6 +11,19 @@
 
 namespace veltrim {
 
+// What the instruments cannot say at the moment (faults.hpp): each builder
+// sends its instrument's "no data" form, or nothing, as the real one does.
+struct InstrumentsNoData {
+    bool fix = false;        // the GNSS receiver has no fix: status V, empty position
+    int satellitesLost = 0;  // degraded GNSS: used satellites dropped, lowest first
+    bool bottom = false;     // the sounder pings but finds no bottom: empty depth fields
+    bool sounder = false;    // the sounder sends nothing
+    bool wind = false;       // the wind vane's data are void (MWV status V)
+    bool speedLog = false;   // the paddle wheel gives nothing: empty VHW speed
+    bool compass = false;    // the compass sends nothing
+    bool temperature = false; // the water temperature sensor sends nothing
+};
+
 struct NavigationSnapshot {
     float boatSpeed = 0, courseThroughWater = 0, leewayAngle = 0; // heading = course through water - leeway
     float speedOverGround = 0, courseOverGround = 0;
@@ -39,6 +52,7 @@ struct NavigationSnapshot {
     std::string routeName;
     const std::vector<Position>* routePoints = nullptr;
     const std::vector<std::string>* routeIds = nullptr; // one a route point
+    InstrumentsNoData noData;
 };
 
 } // namespace veltrim

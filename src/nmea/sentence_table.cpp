@@ -22,7 +22,7 @@ Burst::Burst(const NavigationSnapshot& n, const Talkers& t, BurstTurns& bt, cons
 }
 
 const Constellation& Burst::sky() {
-    if (!sky_) sky_ = SkyAt(utcInstant);
+    if (!sky_) sky_ = Degraded(SkyAt(utcInstant), nav.noData.satellitesLost);
     return *sky_;
 }
 
@@ -68,15 +68,27 @@ std::string Fitted(Decimals d, const std::function<std::string(Decimals)>& build
     return s;
 }
 
+// What the instruments cannot say (faults.hpp): a sentence of a silent
+// instrument is not sent; one that has a "no data" form sends it.
+bool noFix(const Burst& b) { return b.nav.noData.fix; }
+bool noSounder(const Burst& b) { return b.nav.noData.sounder; }
+bool noBottom(const Burst& b) { return b.nav.noData.bottom; }
+bool noCompass(const Burst& b) { return b.nav.noData.compass; }
+
 // --- depth, heading and wind -------------------------------------------------
 
 // $--DPT,x.x,x.x*hh  depth below transducer (m), transducer offset (m)
+// No bottom found: the depth field empty, the offset still given.
 void dpt(Burst& b) {
+    if (noSounder(b)) return;
+    if (noBottom(b)) return b.send(FrameSentence(b.talkers.depth, "DPT", {"", F(b.nav.transducerOffset, 4, 2)}));
     b.send(FrameSentence(b.talkers.depth, "DPT", {F(b.depthBelowTransducer(), 5, 2), F(b.nav.transducerOffset, 4, 2)}));
 }
 
 // $--DBS/DBT/DBK,x.x,f,x.x,M,x.x,F*hh  depth in feet, metres, fathoms
 void depth(Burst& b, const char* formatter, double metres) {
+    if (noSounder(b)) return;
+    if (noBottom(b)) return b.send(FrameSentence(b.talkers.depth, formatter, {"", "f", "", "M", "", "F"}));
     b.send(FrameSentence(b.talkers.depth, formatter,
                          {F(metres * 3.28, 5, 1), "f", F(metres, 5, 2), "M", F(metres / 1.8288, 5, 2), "F"}));
 }
@@ -86,24 +98,34 @@ void dbk(Burst& b) { depth(b, "DBK", b.depthBelowTransducer() - b.nav.keelOffset
 
 // $HCHDG,x.x,,,x.x,a,*hh  magnetic heading, deviation (none), variation
 void hdg(Burst& b) {
+    if (noCompass(b)) return;
     b.send(FrameSentence("HC", "HDG", {A(b.headingMagnetic()), "", "", FormatGeneral(std::fabs(double(b.nav.magneticDeclination))),
                                        C(b.nav.declinationHemisphere), ""}));
 }
 
 // $HCHDM,x.x,M,*hh  magnetic heading
-void hdm(Burst& b) { b.send(FrameSentence("HC", "HDM", {A(b.headingMagnetic()), "M", ""})); }
+void hdm(Burst& b) {
+    if (!noCompass(b)) b.send(FrameSentence("HC", "HDM", {A(b.headingMagnetic()), "M", ""}));
+}
 
 // $HCHDT,x.x,T,*hh  true heading
-void hdt(Burst& b) { b.send(FrameSentence("HC", "HDT", {A(b.headingTrue()), "T", ""})); }
+void hdt(Burst& b) {
+    if (!noCompass(b)) b.send(FrameSentence("HC", "HDT", {A(b.headingTrue()), "T", ""}));
+}
 
 // $--MWV,x.x,R,x.x,N,A*hh  apparent wind angle from the bow, speed in knots
+// A vane whose data are void: empty angle and speed, status V.
 void mwv(Burst& b) {
+    if (b.nav.noData.wind)
+        return b.send(FrameSentence(b.talkers.weather, "MWV", {"", "R", "", "N", "V"}));
     b.send(FrameSentence(b.talkers.weather, "MWV",
                          {A(b.nav.apparentWindAngle360), "R", F(b.nav.apparentWind.speed, 4, 2), "N", "A"}));
 }
 
 // $--MWD,x.x,T,x.x,M,x.x,N,x.x,M*hh  true wind direction (true, magnetic), speed
+// Worked out from the vane, the compass and the log: nothing without them.
 void mwd(Burst& b) {
+    if (b.nav.noData.wind || noCompass(b) || b.nav.noData.speedLog) return;
     const NavigationSnapshot& s = b.nav;
     b.send(FrameSentence(b.talkers.weather, "MWD",
                          {A(s.trueWindDirection), "T", A(double(s.trueWindDirection) - s.magneticDeclination), "M",
@@ -129,8 +151,12 @@ void gsv(Burst& b) {
 
 // $--GGA,hhmmss.ss,llll.ll,a,yyyyy.yy,a,1,nn,x.x,9.6,M,47.0,M,,*hh  fix, in
 // every fourth position burst
+// Without a fix: quality 0, no satellites, empty position and dilution.
 void gga(Burst& b) {
     if (b.turns.ggaCycle++ % 4 != 0) return;
+    if (noFix(b))
+        return b.send(FrameSentence(b.talkers.position, "GGA",
+                                    {b.utcTime, "", "", "", "", "0", "00", "", "", "M", "", "M", "", ""}));
     const Position& p = b.nav.currentPosition;
     const Constellation& sky = b.sky();
     b.send(FrameSentence(b.talkers.position, "GGA",
@@ -139,14 +165,20 @@ void gga(Burst& b) {
 }
 
 // $--GLL,llll.ll,a,yyyyy.yy,a,hhmmss.ss,A,A*hh  position
+// Without a fix: empty position, status V, mode N.
 void gll(Burst& b) {
+    if (noFix(b)) return b.send(FrameSentence(b.talkers.position, "GLL", {"", "", "", "", b.utcTime, "V", "N"}));
     const Position& p = b.nav.currentPosition;
     b.send(FrameSentence(b.talkers.position, "GLL", {lat(p.lat), ns(p.lat), lon(p.lon), ew(p.lon), b.utcTime, "A", "A"}));
 }
 
 // $--RMC,hhmmss.ss,A,llll.ll,a,yyyyy.yy,a,x.x,x.x,ddmmyy,x.x,a,A*hh
+// Without a fix: status V, empty position, speed and course, mode N.
 void rmc(Burst& b) {
     const NavigationSnapshot& s = b.nav;
+    if (noFix(b))
+        return b.send(FrameSentence(b.talkers.position, "RMC",
+                                    {b.utcTime, "V", "", "", "", "", "", "", b.utcDay, "", "", "N"}));
     const Position& p = s.currentPosition;
     b.send(FrameSentence(b.talkers.position, "RMC",
                          {b.utcTime, "A", lat(p.lat), ns(p.lat), lon(p.lon), ew(p.lon), F(s.speedOverGround, 4, 2),
@@ -155,7 +187,13 @@ void rmc(Burst& b) {
 }
 
 // $--GSA,A,3,prn x 12,pdop,hdop,vdop*hh  the satellites used and the dilutions
+// Without a fix: mode 1, no satellite, no dilution.
 void gsa(Burst& b) {
+    if (noFix(b)) {
+        std::vector<std::string> f = {"A", "1"};
+        f.resize(17);
+        return b.send(FrameSentence(b.talkers.position, "GSA", f));
+    }
     const Constellation& sky = b.sky();
     std::vector<std::string> f = {"A", "3"};
     for (const SatelliteInView& sat : sky.inView)
@@ -166,8 +204,11 @@ void gsa(Burst& b) {
 }
 
 // $--VTG,x.x,T,x.x,M,x.x,N,x.x,K,A*hh  course and speed over ground
+// Without a fix: every value empty, mode N.
 void vtg(Burst& b) {
     const NavigationSnapshot& s = b.nav;
+    if (noFix(b))
+        return b.send(FrameSentence(b.talkers.position, "VTG", {"", "T", "", "M", "", "N", "", "K", "N"}));
     b.send(FrameSentence(b.talkers.position, "VTG",
                          {A(s.courseOverGround), "T", A(double(s.courseOverGround) - s.magneticDeclination), "M",
                           F(s.speedOverGround, 4, 2), "N", F(double(s.speedOverGround) * 1.852, 4, 2), "K", "A"}));
@@ -202,21 +243,31 @@ std::string bearingDistance(const Burst& b, const char* formatter, double distan
     });
 }
 
-// BWR along the rhumb line, BWC along the great circle.
-void bwr(Burst& b) { b.send(bearingDistance(b, "BWR", b.nav.rhumbDistance, b.nav.rhumbBearing, false)); }
-void bwc(Burst& b) { b.send(bearingDistance(b, "BWC", b.nav.distanceToWaypoint, b.nav.bearingToWaypoint, true)); }
+// BWR along the rhumb line, BWC along the great circle; the sentences that
+// measure from the boat go quiet while the receiver has no fix.
+void bwr(Burst& b) {
+    if (!noFix(b)) b.send(bearingDistance(b, "BWR", b.nav.rhumbDistance, b.nav.rhumbBearing, false));
+}
+void bwc(Burst& b) {
+    if (!noFix(b)) b.send(bearingDistance(b, "BWC", b.nav.distanceToWaypoint, b.nav.bearingToWaypoint, true));
+}
 
 // $--VHW,x.x,T,x.x,M,x.x,N,x.x,K*hh  heading and speed through the water
+// Without a compass the heading fields are empty, without the paddle wheel
+// the speed fields.
 void vhw(Burst& b) {
+    const bool heading = !noCompass(b), speed = !b.nav.noData.speedLog;
     b.send(FrameSentence(b.talkers.speed, "VHW",
-                         {A(b.headingTrue()), "T", A(b.headingMagnetic()), "M", F(b.nav.boatSpeed, 4, 2), "N",
-                          F(double(b.nav.boatSpeed) * 1.852, 4, 2), "K"}));
+                         {heading ? A(b.headingTrue()) : "", "T", heading ? A(b.headingMagnetic()) : "", "M",
+                          speed ? F(b.nav.boatSpeed, 4, 2) : "", "N",
+                          speed ? F(double(b.nav.boatSpeed) * 1.852, 4, 2) : "", "K"}));
 }
 
 // $--RMB,A,x.x,a,c--c,c--c,llll.ll,a,yyyyy.yy,a,x.x,x.x,x.x,A,A*hh  from the
 // leg's origin to the waypoint: range and bearing along the rhumb line, as
 // BWR and APB (BWC gives the great circle)
 void rmb(Burst& b) {
+    if (noFix(b)) return;
     const NavigationSnapshot& s = b.nav;
     const Position& w = s.waypoint;
     b.send(Fitted({5, 2}, [&](Decimals d) {
@@ -231,6 +282,7 @@ void rmb(Burst& b) {
 // $--APB,A,A,x.x,L,N,V,V,x.x,T,c--c,x.x,T,x.x,M*hh  autopilot: bearings from
 // the leg's origin and from the boat along the rhumb line, as RMB
 void apb(Burst& b) {
+    if (noFix(b)) return;
     const NavigationSnapshot& s = b.nav;
     b.send(Fitted({0, 2}, [&](Decimals d) {
         const int two = d.others;
@@ -246,19 +298,24 @@ void apb(Burst& b) {
 
 // $--XTE,A,A,x.x,a,N,A*hh  cross-track error of the leg
 void xte(Burst& b) {
+    if (noFix(b)) return;
     b.send(FrameSentence(b.talkers.position, "XTE", {"A", "A", F(b.crossTrackDistance(), 4, 2), b.steerTo(), "N", "A"}));
 }
 
 // $--MTW,x.x,C*hh  water temperature
-void mtw(Burst& b) { b.send(FrameSentence(b.talkers.depth, "MTW", {F(b.nav.waterTemperature, 4, 2), "C"})); }
+void mtw(Burst& b) {
+    if (!b.nav.noData.temperature) b.send(FrameSentence(b.talkers.depth, "MTW", {F(b.nav.waterTemperature, 4, 2), "C"}));
+}
 
 // $--ZTG,hhmmss.ss,hhmmss.ss,c--c*hh  UTC, time to go
 void ztg(Burst& b) {
+    if (noFix(b)) return;
     b.send(FrameSentence(b.talkers.position, "ZTG", {b.utcTime, TimeToGoField(b.nav.timeToWaypoint), b.waypointId}));
 }
 
 // $--WCV,x.x,N,c--c*hh  closing velocity
 void wcv(Burst& b) {
+    if (noFix(b)) return;
     b.send(FrameSentence(b.talkers.position, "WCV", {F(b.nav.waypointClosingVelocity, 4, 2), "N", b.waypointId}));
 }
 
@@ -314,6 +371,7 @@ void wpl(Burst& b) {
 // $--VWR,x.x,a,x.x,N,x.x,M,x.x,K*hh  apparent wind angle and side, speed
 // The side is the apparent wind's own (as in MWV), not the tack's.
 void vwr(Burst& b) {
+    if (b.nav.noData.wind) return;
     const double speed = b.nav.apparentWind.speed;
     const bool starboard = b.nav.apparentWindAngle360 <= 180;
     b.send(FrameSentence(b.talkers.weather, "VWR",

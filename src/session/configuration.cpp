@@ -14,6 +14,7 @@
 #include "config/route_section.hpp"
 #include "config/traffic_section.hpp"
 #include "session/ais_traffic.hpp"
+#include "session/scenario_player.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +73,10 @@ void Configuration::LoadConfig(const IniDocument& ini, bool polarKeys, const std
     Apply(f, polarKeys);
     if (f.nmea2000) nmea2000 = f.nmea2000;
     std::vector<std::string> problems = f.problems;
+    if (f.faults) {
+        faults = f.faults;
+        applyFaults(*f.faults, problems);
+    }
     // A route goes after the single waypoint of [NavDATA], which it replaces.
     if (auto r = ReadRouteSection(ini, &problems)) {
         sim.st.arrivalRadius = r->arrivalRadius;
@@ -85,6 +90,28 @@ void Configuration::LoadConfig(const IniDocument& ini, bool polarKeys, const std
     std::string m = "Valeurs corrigées en lisant " + (file.empty() ? std::string("la configuration") : file) + " :";
     for (const std::string& p : problems) m += "\n" + p;
     prompts.showMessage(m);
+}
+
+void Configuration::applyFaults(const SetupFile::Faults& section, std::vector<std::string>& problems) {
+    // Each key is the scenario line it stands for, read by the same reader.
+    const std::map<std::string, std::string> lines = {
+        {"BruitVentAngle", "BRUIT VENT-ANGLE"}, {"BruitVentForce", "BRUIT VENT-FORCE"}, {"BruitCap", "BRUIT CAP"},
+        {"BruitLoch", "BRUIT LOCH"}, {"BruitSondeur", "BRUIT SONDEUR"}, {"BruitPosition", "BRUIT POSITION"},
+        {"Graine", "BRUIT GRAINE"}, {"LigneSommes", "LIGNE SOMMES"}, {"LigneCoupees", "LIGNE COUPEES"},
+        {"LigneParasites", "LIGNE PARASITES"}};
+    for (const auto& [key, value] : section.keys) {
+        auto it = lines.find(key);
+        const std::string line = "0 " + (it != lines.end() ? it->second : "PANNE " + key) + " " + value;
+        std::string error;
+        std::optional<Scenario> sc = ParseScenario(line, "[PANNES]", error);
+        if (!sc || sc->commands.size() != 1) {
+            const std::size_t colon = error.find(" : ");
+            problems.push_back("[PANNES] " + key + "=" + value + " ignoré : " +
+                               (colon == std::string::npos ? error : error.substr(colon + 3)));
+            continue;
+        }
+        ApplyFaultLine(sim, nmea, sc->commands[0]);
+    }
 }
 
 // The [NavDATA] entries: what the window shows and the next start reads.
@@ -263,6 +290,7 @@ SetupFile Configuration::Current() const {
     f.speedTalker = nmea.sel.RdBtInst_Speed ? "DM" : "II";
     f.weatherTalker = nmea.sel.RdBtWI_1 ? "WI" : "II";
     f.nmea2000 = nmea2000;
+    f.faults = faults;
     return f;
 }
 

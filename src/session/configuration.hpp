@@ -52,6 +52,11 @@ public:
     // [N2K] as last read: the window has no NMEA 2000 outputs yet, but a
     // configuration saved again keeps what the user set for headless runs.
     std::optional<SetupFile::Nmea2000> nmea2000;
+    // [PANNES] as last read: applied at once, kept for the next save.
+    std::optional<SetupFile::Faults> faults;
+    // The faults of a [PANNES] section onto the run and the line; what cannot
+    // be read is named in `problems` and left out.
+    void applyFaults(const SetupFile::Faults& faults, std::vector<std::string>& problems);
     double cfgFileAge = 0;             // modification time of the file last opened
     std::string lastOpenedFile;
     bool Automatique = false;          // menu "Configuration > Automatique"

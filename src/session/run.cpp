@@ -233,6 +233,7 @@ void Run::tick() {
     ticking_ = true;
     const bool tack = helm.tacking();
     const StepResult r = boat.step(stepInputs());
+    faults.advance(runMs());
     showTick(r, tack);
     if (r.newSecond) followRoute();
     if (r.newSecond && helm.mode == HelmMode::Route) sailRoute();

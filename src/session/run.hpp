@@ -9,6 +9,7 @@
 #pragma once
 
 #include "nmea/emission.hpp"
+#include "nmea/faults.hpp"
 #include "session/current_cycle.hpp"
 #include "session/plotter_input.hpp"
 #include "session/parameters.hpp"
@@ -164,10 +165,18 @@ public:
     // without a window skips them.
     bool readOutsShown = true;
 
-    // What the NMEA generator reads and tells.
+    // The instruments' faults and noise (none unless asked), on the run's
+    // simulated clock: runMs() counts the ticks sailed.
+    InstrumentFaults faults;
+    std::int64_t runMs() const { return st.tickCount * 1000 / st.ticksPerSecond; }
+
+    // What the NMEA generator reads and tells: the instruments' view of the
+    // run, faults and noise included; trueNavigation() is the run itself.
     NavigationSnapshot navigation() const override;
+    NavigationSnapshot trueNavigation() const;
     double utcOffsetHours() const override { return param.tuOffsetHours; }
     bool running() const override { return phase == RunPhase::Running; }
+    std::int64_t simulatedMs() const override { return runMs(); }
     // The serial status holds a count and the last error, never a growing
     // text: a peer that stops reading costs the same at the millionth refusal.
     void serialWriteFailed() override;

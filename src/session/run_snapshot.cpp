@@ -6,6 +6,12 @@
 namespace veltrim {
 
 NavigationSnapshot Run::navigation() const {
+    NavigationSnapshot n = trueNavigation();
+    if (faults.any() || faults.noise().any()) faults.apply(n, runMs());
+    return n;
+}
+
+NavigationSnapshot Run::trueNavigation() const {
     NavigationSnapshot n;
     n.boatSpeed = st.boatSpeed;
     n.courseThroughWater = st.courseThroughWater;

@@ -3,6 +3,7 @@
 #include "config/gpx.hpp"
 #include "config/route_section.hpp"
 #include "config/text_file.hpp"
+#include "nmea/faults.hpp"
 #include "nmea/sentence_table.hpp"
 
 #include "engine/number_reader.hpp"
@@ -131,6 +132,14 @@ const Keyword kKeywords[] = {
     {"ARRIVEE", ScenarioAction::ArrivalCircle, "le rayon du cercle d'arrivée, de 0.01 à 10 milles"},
     {"COULOIR", ScenarioAction::Corridor, "la demi-largeur du couloir de route, de 0.05 à 10 milles"},
     {"PRECEDENT", ScenarioAction::PreviousWaypoint, ""},
+    {"PANNE", ScenarioAction::Fault,
+     "un instrument (GPS, SONDEUR, VENT, LOCH, COMPAS, TEMPERATURE, TOUT) puis PERTE, DEGRADE, SAUT mètres "
+     "[secondes], FIGE, DERIVE taux par minute ou FIN"},
+    {"LIGNE", ScenarioAction::Line,
+     "SOMMES, COUPEES ou PARASITES et un pourcentage, SILENCE talker secondes, RETARD secondes ou FIN"},
+    {"BRUIT", ScenarioAction::Noise,
+     "une grandeur (VENT-ANGLE, VENT-FORCE, CAP, LOCH, SONDEUR, POSITION) et son écart-type, "
+     "AUCUN ou GRAINE n"},
 };
 
 bool knownSentence(const std::string& code) {
@@ -162,6 +171,88 @@ bool readTalkers(ScenarioCommand& c, const std::vector<std::string>& a) {
         if (u != choices[i][0] && u != choices[i][1]) return false;
         c.words.push_back(u);
     }
+    return true;
+}
+
+// PANNE instrument PERTE|DEGRADE|SAUT m [s]|FIGE|DERIVE taux|FIN
+bool readFault(ScenarioCommand& c, const std::vector<std::string>& a) {
+    if (a.size() < 2) return false;
+    const std::string what = upper(a[0]), how = upper(a[1]);
+    std::optional<Instrument> instrument = InstrumentFromWord(what);
+    if (!instrument && what != "TOUT") return false;
+    c.words = {instrument ? InstrumentWord(*instrument) : "TOUT"};
+    if (how == "FIN") {
+        c.words.push_back("FIN");
+        return a.size() == 2;
+    }
+    std::optional<FaultKind> kind = FaultFromWord(how);
+    if (!instrument || !kind || !FaultApplies(*instrument, *kind)) return false;
+    c.words.push_back(FaultWord(*kind));
+    auto value = [&](std::size_t i, double lo, double hi) {
+        auto v = readNumber(a[i], lo, hi);
+        if (v) c.values.push_back(*v);
+        return v.has_value();
+    };
+    switch (*kind) {
+    case FaultKind::Lost:
+        if (*instrument != Instrument::Depth) return a.size() == 2;
+        c.values = {0};
+        if (a.size() == 2) c.values.push_back(kDefaultNoBottomSeconds);
+        return a.size() == 2 || (a.size() == 3 && value(2, 0, 86400));
+    case FaultKind::Jump:
+        if (a.size() != 3 && a.size() != 4) return false;
+        if (!value(2, 1, 100000)) return false;
+        if (a.size() == 3) c.values.push_back(kDefaultJumpSeconds);
+        return a.size() == 3 || value(3, 1, 3600);
+    case FaultKind::Drift:
+        return a.size() == 3 && value(2, -1000, 1000);
+    default:
+        return a.size() == 2;
+    }
+}
+
+// BRUIT grandeur écart-type | AUCUN | GRAINE n
+bool readNoise(ScenarioCommand& c, const std::vector<std::string>& a) {
+    if (a.empty()) return false;
+    const std::string what = upper(a[0]);
+    c.words = {what};
+    if (what == "AUCUN") return a.size() == 1;
+    if (a.size() != 2) return false;
+    if (what == "GRAINE") {
+        auto v = readNumber(a[1], 0, 4294967295.0);
+        if (!v || *v != std::floor(*v)) return false;
+        c.values.push_back(*v);
+        return true;
+    }
+    NoiseLevels probe;
+    if (!NoiseLevelOf(probe, what)) return false;
+    auto v = readNumber(a[1], 0, 1000);
+    if (v) c.values.push_back(*v);
+    return v.has_value();
+}
+
+// LIGNE SOMMES|COUPEES|PARASITES % | SILENCE talker s | RETARD s | FIN
+bool readLine(ScenarioCommand& c, const std::vector<std::string>& a) {
+    if (a.empty()) return false;
+    std::string what = upper(a[0]);
+    if (what == "COUPÉES" || what == "COUPéES") what = "COUPEES";
+    c.words = {what};
+    if (what == "FIN") return a.size() == 1;
+    if (what == "SILENCE") {
+        if (a.size() != 3) return false;
+        const std::string talker = upper(a[1]);
+        if (talker.size() != 2 || !std::isalpha(static_cast<unsigned char>(talker[0])) ||
+            !std::isalpha(static_cast<unsigned char>(talker[1])))
+            return false;
+        c.words.push_back(talker);
+        auto v = readNumber(a[2], 0.1, 86400);
+        if (v) c.values.push_back(*v);
+        return v.has_value();
+    }
+    if (a.size() != 2) return false;
+    auto v = what == "RETARD" ? readNumber(a[1], 0.1, 600) : readNumber(a[1], 0, 100);
+    if (!v || (what != "RETARD" && what != "SOMMES" && what != "COUPEES" && what != "PARASITES")) return false;
+    c.values.push_back(*v);
     return true;
 }
 
@@ -224,6 +315,12 @@ bool readArguments(ScenarioCommand& c, const std::string& keyword, const std::ve
         c.words.push_back(u);
         return true;
     }
+    case ScenarioAction::Fault:
+        return readFault(c, a);
+    case ScenarioAction::Noise:
+        return readNoise(c, a);
+    case ScenarioAction::Line:
+        return readLine(c, a);
     case ScenarioAction::Route:
         if (a.size() != 1) return false;
         c.words.push_back(a[0]);

@@ -27,6 +27,26 @@
 //   RALLIER             (the autopilot turns to the heading that makes good the waypoint)
 //   CIBLE mmsi champs…  CIBLE-MODIF mmsi champs…  CIBLE-RETIRE mmsi   (AIS traffic, see target_edit.hpp)
 //
+// Instruments that fail (faults.hpp), each fault lasting until its FIN line:
+//   PANNE GPS PERTE                 the receiver loses its fix (RMC V, GGA 0, GSA 1)
+//   PANNE GPS DEGRADE               satellites lost one every 20 s down to four, HDOP rising
+//   PANNE GPS SAUT mètres [s]       the position off by that much for s seconds (5), then back
+//   PANNE SONDEUR PERTE [s]         no bottom (empty depth fields) for s seconds (10), then silence
+//   PANNE VENT|LOCH|COMPAS|TEMPERATURE PERTE   MWV status V; VHW speed empty; HDG/HDM/HDT, MTW silent
+//   PANNE instrument FIGE           the reading holds the value it had (GPS, SONDEUR, VENT, LOCH, COMPAS, TEMPERATURE)
+//   PANNE instrument DERIVE taux    the reading drifts by taux a minute (degrees, knots, metres, °C; not the GPS)
+//   PANNE instrument FIN            the instrument works again;  PANNE TOUT FIN  every one
+//   BRUIT grandeur écart-type       VENT-ANGLE (°), VENT-FORCE (nœuds), CAP (°), LOCH (nœuds),
+//                                   SONDEUR (m), POSITION (m); BRUIT AUCUN takes it all away
+//   BRUIT GRAINE n                  the noise starts again from the seed n (as --seed)
+//
+// What the line does to the sentences, for a receiver's parser:
+//   LIGNE SOMMES % | COUPEES % | PARASITES %   that share of sentences with a wrong checksum,
+//                                   cut short, or after a line of garbage bytes
+//   LIGNE SILENCE talker secondes   that talker (GP, SD…) sends nothing for that long
+//   LIGNE RETARD secondes           sentences held back, then sent late in one burst
+//   LIGNE FIN                       a clean line again
+//
 // The entries (CAP, VENT, COURANT, POSITION) are typed into the window's
 // fields; during a run they take effect at once, as if SIMULER were pressed
 // again, and while paused at REPRISE.
@@ -77,6 +97,9 @@ enum class ScenarioAction {
     Route,        // route: read from the GPX file named (beside the script when relative)
     NextWaypoint,
     PreviousWaypoint,
+    Fault,        // words: the instrument (or TOUT), the fault or FIN; values: its value, its seconds
+    Noise,        // words: the quantity, AUCUN or GRAINE; values: the deviation or the seed
+    Line,         // words: SOMMES, COUPEES, PARASITES, SILENCE (and the talker), RETARD or FIN; values
 };
 
 struct ScenarioCommand {

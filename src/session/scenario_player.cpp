@@ -56,6 +56,11 @@ void ScenarioPlayer::apply(const ScenarioCommand& c) {
     case ScenarioAction::Variations:
         applyRun(c);
         break;
+    case ScenarioAction::Fault:
+    case ScenarioAction::Noise:
+    case ScenarioAction::Line:
+        applyFault(c);
+        break;
     case ScenarioAction::Auto:
     case ScenarioAction::Standby:
     case ScenarioAction::Nav:
@@ -226,6 +231,49 @@ void ScenarioPlayer::applyRoute(const ScenarioCommand& c) {
     default:
         break;
     }
+}
+
+void ApplyFaultLine(Run& sim, NmeaModule& nmea, const ScenarioCommand& c) {
+    const std::int64_t now = sim.runMs();
+    if (c.action == ScenarioAction::Line) {
+        const std::string& what = c.words[0];
+        LineFaultRates r = nmea.line.rates();
+        if (what == "FIN") return nmea.line.clear();
+        if (what == "SILENCE") return nmea.line.silence(c.words[1], now + std::llround(c.values[0] * 1000));
+        if (what == "RETARD") return nmea.line.holdUntil(now + std::llround(c.values[0] * 1000));
+        (what == "SOMMES" ? r.badChecksum : what == "COUPEES" ? r.cut : r.garbage) = c.values[0];
+        return nmea.line.setRates(r);
+    }
+    if (c.action == ScenarioAction::Noise) {
+        const std::string& what = c.words[0];
+        if (what == "GRAINE") {
+            sim.faults.seed(std::uint64_t(c.values[0]));
+            return nmea.line.seed(std::uint64_t(c.values[0]));
+        }
+        NoiseLevels levels = what == "AUCUN" ? NoiseLevels{} : sim.faults.noise();
+        if (double* level = NoiseLevelOf(levels, what)) *level = c.values[0];
+        return sim.faults.setNoise(levels);
+    }
+    const std::optional<Instrument> instrument = InstrumentFromWord(c.words[0]);
+    if (c.words[1] == "FIN") {
+        if (instrument) sim.faults.clear(*instrument);
+        else sim.faults.clearAll();
+        return;
+    }
+    Fault f;
+    f.kind = *FaultFromWord(c.words[1]);
+    if (f.kind == FaultKind::Lost) f.seconds = c.values.size() > 1 ? c.values[1] : 0;
+    if (f.kind == FaultKind::Jump) {
+        f.value = c.values[0];
+        f.seconds = c.values[1];
+    }
+    if (f.kind == FaultKind::Drift) f.value = c.values[0];
+    sim.faults.set(*instrument, f, now, sim.trueNavigation());
+}
+
+void ScenarioPlayer::applyFault(const ScenarioCommand& c) {
+    ApplyFaultLine(session_.sim, session_.nmea, c);
+    if (session_.onFaultsChanged) session_.onFaultsChanged();
 }
 
 void ScenarioPlayer::applyTarget(const ScenarioCommand& c) {

@@ -14,6 +14,11 @@ namespace veltrim {
 
 class Session;
 class AisTraffic;
+class Run;
+class NmeaModule;
+
+// A PANNE, BRUIT or LIGNE line onto the run's instruments and the line.
+void ApplyFaultLine(Run& sim, NmeaModule& nmea, const ScenarioCommand& c);
 
 class ScenarioPlayer {
 public:
@@ -38,6 +43,7 @@ private:
     void applyConditions(const ScenarioCommand& c);
     void applyRoute(const ScenarioCommand& c);
     void applyTarget(const ScenarioCommand& c);
+    void applyFault(const ScenarioCommand& c);
     // A verb the helm refused: said, as a click on a greyed button is.
     void refused(const ScenarioCommand& c, bool acted, const std::string& name);
 

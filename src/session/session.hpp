@@ -88,6 +88,19 @@ public:
     // What varies on its own: nothing, the wind (speed and direction), or
     // the wind and the heading. At once, even during a run.
     void setVariations(Variations v);
+    // Instruments that fail from now on, or work again; noise and its seed.
+    void setFault(Instrument instrument, const Fault& fault);
+    void endFault(Instrument instrument);
+    void endAllFaults();
+    void setNoise(const NoiseLevels& levels);
+    void setNoiseSeed(std::uint64_t seed); // the line's faults too
+    // What the line does to the sentences (line_faults.hpp).
+    void setLineRates(const LineFaultRates& rates);
+    void silenceTalker(const std::string& talker, double seconds);
+    void holdSentences(double seconds);
+    void endLineFaults();
+    // Told when a fault or the noise changes (the window's marks and status).
+    std::function<void()> onFaultsChanged;
     // The sentences sent: "TOUTES", "AUCUNE", "+GGA", "-RMC" applied in turn.
     void setSelection(const std::vector<std::string>& changes);
     // The four talkers: position EC|GP, sounder SD|II, speed log DM|II, wind WI|II.

@@ -30,7 +30,11 @@ void showCoordinate(const Session::Coordinate& c, TextField& degrees, TextField&
 // A route taken under autopilot is sailed by the skipper (route mode) from
 // the start, or at once when the run goes already.
 void Session::start() {
+    const bool wasRunning = sim.phase == RunPhase::Running;
     sim.start();
+    // Faults set before the start (a configuration's, a script's first lines)
+    // begin with the run.
+    if (!wasRunning && sim.faults.any()) sim.faults.rebase(sim.runMs(), sim.trueNavigation());
     if (sim.route.active() && sim.helm.mode == HelmMode::Auto) sim.engageRoute();
 }
 
@@ -161,6 +165,52 @@ void Session::setPolarPercent(int percent) {
 }
 
 void Session::setVariations(Variations v) { sim.chooseVariations(ChoiceOf(v)); }
+
+void Session::setFault(Instrument instrument, const Fault& fault) {
+    if (fault.kind == FaultKind::None) return endFault(instrument);
+    sim.faults.set(instrument, fault, sim.runMs(), sim.trueNavigation());
+    if (onFaultsChanged) onFaultsChanged();
+}
+
+void Session::endFault(Instrument instrument) {
+    sim.faults.clear(instrument);
+    if (onFaultsChanged) onFaultsChanged();
+}
+
+void Session::endAllFaults() {
+    sim.faults.clearAll();
+    if (onFaultsChanged) onFaultsChanged();
+}
+
+void Session::setNoise(const NoiseLevels& levels) {
+    sim.faults.setNoise(levels);
+    if (onFaultsChanged) onFaultsChanged();
+}
+
+void Session::setNoiseSeed(std::uint64_t seed) {
+    sim.faults.seed(seed);
+    nmea.line.seed(seed);
+}
+
+void Session::setLineRates(const LineFaultRates& rates) {
+    nmea.line.setRates(rates);
+    if (onFaultsChanged) onFaultsChanged();
+}
+
+void Session::silenceTalker(const std::string& talker, double seconds) {
+    nmea.line.silence(talker, sim.runMs() + std::llround(seconds * 1000));
+    if (onFaultsChanged) onFaultsChanged();
+}
+
+void Session::holdSentences(double seconds) {
+    nmea.line.holdUntil(sim.runMs() + std::llround(seconds * 1000));
+    if (onFaultsChanged) onFaultsChanged();
+}
+
+void Session::endLineFaults() {
+    nmea.line.clear();
+    if (onFaultsChanged) onFaultsChanged();
+}
 
 void Session::setSelection(const std::vector<std::string>& changes) {
     SentenceSelection& sel = nmea.sel;

@@ -155,6 +155,7 @@ MainWindow::MainWindow(Session& a, SerialPanel& sl, NetworkPanel& nl, UserPrompt
     wifiDialog = new WifiDialog(app, network, this);
     trafficDialog = new TrafficDialog(app.ais, this);
     polarView = new PolarView(app, this);
+    faultsDialog = new FaultsDialog(app, this);
     about = new AboutBox(this);
     help = std::make_unique<HelpView>(surface, QString::fromStdString(app.folders.appDirectory + "/Help"));
     openHelp = [this](const QString& page) { help->Open(page); };
@@ -741,6 +742,14 @@ void MainWindow::buildCompass() {
     auto* routeLine = b_.label(layout, w.LabRoute, QRect(8, 592, 530, 18), Qt::AlignLeft | Qt::AlignVCenter);
     routeLine->setObjectName("LabRoute");
     routeLine->setVisible(w.LabRoute.visible);
+    // The faults active, on the right of the same line, in red; in full in
+    // its tooltip.
+    faultsLine_ = new QLabel(layout);
+    faultsLine_->setObjectName("LabPannes");
+    faultsLine_->setGeometry(238, 592, 300, 18);
+    faultsLine_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    faultsLine_->setStyleSheet("color: #B22222; font-weight: bold;");
+    faultsLine_->hide();
     b_.button(compass, w.SpBt10R, QRect(73, 522, 41, 33), [this] { app.turnBy(10); })->setObjectName("SpBt10R");
     b_.button(compass, w.SpBtR, QRect(122, 522, 41, 33), [this] { app.turnBy(1); })->setObjectName("SpBtR");
     b_.button(compass, w.SpBtL, QRect(376, 522, 41, 33), [this] { app.turnBy(-1); })->setObjectName("SpBtL");
@@ -952,6 +961,11 @@ void MainWindow::buildMenu() {
         trafficDialog->show();
         trafficDialog->raise();
     })->setObjectName("MenuTrafic");
+    bar->addAction("Pannes", this, [this] {
+        faultsDialog->refresh();
+        faultsDialog->show();
+        faultsDialog->raise();
+    })->setObjectName("MenuPannes");
     bar->addAction("Polaire", this, [this] {
         polarView->show();
         polarView->raise();
@@ -1059,6 +1073,44 @@ void MainWindow::refresh() {
     if (wifiDialog->isVisible()) wifiDialog->refresh();
     if (polarView->isVisible()) polarView->refresh();
     refreshTraffic();
+    refreshFaults();
+}
+
+void MainWindow::refreshFaults() {
+    const std::string status = FaultsStatus(app, true);
+    if (status == faultsShown_) return;
+    faultsShown_ = status;
+    faultsLine_->setText(QString::fromStdString(FaultsStatus(app)));
+    faultsLine_->setToolTip(QString::fromStdString(status));
+    faultsLine_->setVisible(!status.empty());
+    // Each instrument's read-outs marked while it is faulty, the fault said in
+    // their tooltip.
+    struct Marks {
+        Instrument instrument;
+        std::vector<const char*> names;
+    };
+    const Marks marks[] = {{Instrument::Gnss, {"EdSOG", "EdCOG"}},
+                           {Instrument::Depth, {"ImageProf"}},
+                           {Instrument::Wind, {"EdAWS", "EdAWD", "EdAWA"}},
+                           {Instrument::SpeedLog, {"EdBSP"}},
+                           {Instrument::Compass, {"Ed2HDGT", "EdHDM"}}};
+    for (const Marks& m : marks) {
+        const Fault& f = app.sim.faults.fault(m.instrument);
+        const bool faulty = f.kind != FaultKind::None;
+        for (const char* name : m.names) {
+            auto* widget = findChild<QWidget*>(name);
+            if (!widget) continue;
+            widget->setToolTip(faulty ? QString::fromStdString(FaultText(m.instrument, f)) : QString());
+            if (widget->property("panne").toBool() == faulty) continue;
+            widget->setProperty("panne", faulty);
+            if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+                // Kept beside the colours the window gives the field.
+                QString sheet = edit->styleSheet();
+                sheet.remove(" border: 2px solid #B22222;");
+                edit->setStyleSheet(faulty ? sheet + " border: 2px solid #B22222;" : sheet);
+            }
+        }
+    }
 }
 
 void LegendWidget::paintEvent(QPaintEvent*) {

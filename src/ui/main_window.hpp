@@ -16,6 +16,7 @@
 #include "ui/dialogs.hpp"
 #include "ui/sounder_widget.hpp"
 #include "ui/traffic_view.hpp"
+#include "ui/faults_dialog.hpp"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -57,6 +58,7 @@ public:
     WifiDialog* wifiDialog = nullptr;
     TrafficDialog* trafficDialog = nullptr; // "Trafic"
     PolarView* polarView = nullptr;         // "Polaire": the polar drawn
+    FaultsDialog* faultsDialog = nullptr;   // "Pannes": the instruments' faults
     TrafficList* trafficList = nullptr;     // over the slideshow while there are targets
     AboutBox* about = nullptr;
     std::unique_ptr<Slideshow> slideshow;
@@ -93,6 +95,9 @@ private:
     void buildMenu();
     void refreshMonitor();
     void refreshTraffic();
+    void refreshFaults(); // the status of the faults and the marks on the read-outs
+    QLabel* faultsLine_ = nullptr;
+    std::string faultsShown_;
     void styleInputs();
     void commitTypedEntries();
 

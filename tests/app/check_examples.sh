@@ -9,7 +9,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # name | options after --headless | a line the recording must hold | legs when it sails
-# a route | a checker finding let through (none today).
+# a route | a checker finding let through (none today) | the checker's options.
 table="
 manche|--config manche.ini|^\\\$ECRMB,A,[0-9.]*,[LR],,Foreland,||
 trafic|--config trafic_manche.ini|^!AIVDM,1,1,,[AB],1||
@@ -18,9 +18,10 @@ regate|--scenario regate.txt|^\\\$ECRMB,.*,Arrivee,||
 route|--scenario route.txt|^\\\$ECRMB,.*,Depart,||
 croisement|--config manche.ini --scenario croisement.txt|^!AIVDM,1,1,,[AB],1||
 maree|--config manche.ini --scenario maree.txt|^\\\$ECAPB,||
+pannes|--config manche.ini --scenario pannes.txt|^\\\$ECRMC,[0-9.]*,V,|||--pannes
 "
 row=$(grep "^$name|" <<<"$table") || { echo "no example named $name"; exit 1; }
-IFS='|' read -r _ options expected _ tolerated <<<"$row"
+IFS='|' read -r _ options expected _ tolerated checking <<<"$row"
 
 cd "$examples"
 # shellcheck disable=SC2086
@@ -38,7 +39,8 @@ grep -q "$expected" "$work/run.nmea" || { echo "$name: no line matches $expected
 # The checker knows that WPL and RTE go through a route: the whole run is read at once.
 recordings=("$work/run.nmea")
 for recording in "${recordings[@]}"; do
-  "$checker" "$recording" >"$work/check.txt" && continue
+  # shellcheck disable=SC2086
+  "$checker" $checking "$recording" >"$work/check.txt" && continue
   findings=$(grep '^ligne ' "$work/check.txt" || true)
   total=$(tail -n 1 "$work/check.txt" | sed -n 's/.*, \([0-9]*\) problème.*/\1/p')
   if [ -n "$tolerated" ] && [ "$total" = "$(grep -c . <<<"$findings")" ]; then

@@ -530,3 +530,33 @@ TEST_F(Config, OpenNamesUnknownAndDuplicateKeys) {
     EXPECT_EQ(a.app.OpenConfiguration(file()), "") << "a second look says it again, once";
     EXPECT_EQ(a.prompts.messages.size(), 1u);
 }
+
+// A configuration's [PANNES]: the faults, noise and line it names act at
+// once, a value that cannot be read is named and left out, an unknown key
+// is named as in any section; saved again, the section stays.
+TEST_F(Config, FaultsSectionActsAndIsKept) {
+    writeText(file(), "[NavDATA]\r\niTWS=8\r\n[PANNES]\r\nGPS=PERTE\r\nSONDEUR=PERTE 20\r\nCOMPAS=SAUT 10\r\n"
+                      "BruitCap=1,5\r\nGraine=7\r\nLigneSommes=5\r\nRadar=PERTE\r\n");
+    AppInstance a(dirs.folders);
+    a.app.Create();
+    EXPECT_EQ(a.app.config.OpenFile(file()), "");
+    const InstrumentFaults& f = a.app.sim.faults;
+    EXPECT_EQ(f.fault(Instrument::Gnss).kind, FaultKind::Lost);
+    EXPECT_EQ(f.fault(Instrument::Depth).kind, FaultKind::Lost);
+    EXPECT_EQ(f.fault(Instrument::Depth).seconds, 20);
+    EXPECT_EQ(f.fault(Instrument::Compass).kind, FaultKind::None) << "a compass does not jump";
+    EXPECT_EQ(f.noise().heading, 1.5);
+    EXPECT_EQ(f.seedValue(), 7u);
+    EXPECT_EQ(a.app.nmea.line.rates().badChecksum, 5);
+    std::string said;
+    for (const std::string& m : a.prompts.messages) said += m + "\n";
+    EXPECT_NE(said.find("[PANNES] COMPAS=SAUT 10 ignoré : PANNE attend"), std::string::npos) << said;
+    EXPECT_NE(said.find("Radar"), std::string::npos) << said;
+    const std::string other = dirs.folders.localAppDataDir + "/VeltrimNMEA/autre.ini";
+    a.prompts.savePath = other;
+    a.app.config.saveConfiguration();
+    const SetupFile saved = ReadSetupFile(IniDocument::Parse(readText(other)));
+    ASSERT_TRUE(saved.faults);
+    EXPECT_EQ(saved.faults->keys.at("GPS"), "PERTE");
+    EXPECT_EQ(saved.faults->keys.at("BruitCap"), "1,5");
+}

@@ -176,3 +176,22 @@ TEST(SetupFile, Nmea2000Section) {
     WriteSetupFile(fromOlder, oldFile);
     EXPECT_FALSE(oldFile.hasSection("N2K")) << oldFile.text();
 }
+
+// [PANNES]: its keys read as written and written back the same; an older
+// file without it stays without it.
+TEST(SetupFile, FaultsSection) {
+    const SetupFile f = ReadSetupFile(IniDocument::Parse(
+        "[PANNES]\r\nGPS=PERTE\r\nCOMPAS=DERIVE 2\r\nBruitCap=1,5\r\nGraine=7\r\nLigneSommes=5\r\nVENT=\r\n"));
+    ASSERT_TRUE(f.faults);
+    const std::map<std::string, std::string> want = {
+        {"GPS", "PERTE"}, {"COMPAS", "DERIVE 2"}, {"BruitCap", "1,5"}, {"Graine", "7"}, {"LigneSommes", "5"}};
+    EXPECT_EQ(f.faults->keys, want);
+    IniDocument written;
+    WriteSetupFile(f, written);
+    EXPECT_EQ(ReadSetupFile(IniDocument::Parse(written.text())).faults, f.faults);
+    IniDocument older = IniDocument::Parse("[WIFI]\r\niPort=10110\r\n");
+    const SetupFile fromOlder = ReadSetupFile(older);
+    EXPECT_FALSE(fromOlder.faults);
+    WriteSetupFile(fromOlder, older);
+    EXPECT_FALSE(older.hasSection("PANNES")) << older.text();
+}

@@ -1,6 +1,8 @@
 // Sentences of a fixed state as Signal K's parser reads them.
 #include "nmea_fixture.hpp"
 #include "signalk_check.hpp"
+#include "nmea/faults.hpp"
+#include "nmea/line_faults.hpp"
 
 using namespace veltrim;
 using namespace veltrim::signalk;
@@ -23,4 +25,46 @@ TEST(SignalK, AwkwardWaypointNames) {
         EXPECT_EQ(id, WaypointId(name));
         EXPECT_FALSE(id.empty());
     }
+}
+
+// A bad line as Signal K's parser takes it: every sentence whose checksum the
+// line spoiled is refused, none gives a value, while the same sentences whole
+// are all read.
+TEST(SignalK, RefusesWrongChecksums) {
+    GoldenState g;
+    const std::vector<std::string> whole = g.all();
+    LineFaults line;
+    line.setRates({100, 0, 0});
+    std::vector<std::string> spoiled;
+    for (const std::string& s : whole) line.pass(s, 0, [&](const std::string& l) { spoiled.push_back(l); });
+    ASSERT_EQ(spoiled.size(), whole.size());
+    const Decoded good = decode(whole), bad = decode(spoiled);
+    EXPECT_TRUE(good.errors.empty());
+    EXPECT_TRUE(bad.decoded.empty()) << bad.decoded.begin()->first << " read with a wrong checksum";
+    EXPECT_TRUE(bad.values.empty());
+    int refused = 0, readWhole = 0;
+    for (const std::string& e : bad.errors) refused += e.find(" is invalid") != std::string::npos;
+    for (const auto& [formatter, n] : good.decoded) readWhole += n;
+    EXPECT_GE(refused, readWhole) << (bad.errors.empty() ? std::string() : bad.errors.front());
+    EXPECT_GT(readWhole, 20);
+}
+
+// Without a fix the receiver's sentences carry no position for Signal K.
+TEST(SignalK, NoPositionWithoutFix) {
+    GoldenState g;
+    InstrumentFaults f;
+    f.set(Instrument::Gnss, {FaultKind::Lost}, 0, g.s);
+    f.apply(g.s, 0);
+    std::vector<std::string> position;
+    for (const std::string& s : g.all())
+        if (s.compare(3, 3, "RMC") == 0 || s.compare(3, 3, "GGA") == 0 || s.compare(3, 3, "GLL") == 0) position.push_back(s);
+    ASSERT_EQ(position.size(), 3u);
+    const Decoded d = decode(position);
+    EXPECT_TRUE(d.errors.empty()) << d.errors.front();
+    EXPECT_EQ(d.decoded.at("RMC"), 1);
+    // Signal K says "no value" rather than a made-up one.
+    for (const char* path : {"navigation.position", "navigation.speedOverGround", "navigation.courseOverGroundTrue"})
+        EXPECT_EQ(d.text("RMC", path), "null") << path;
+    for (const auto& [formatter, value] : d.values)
+        if (value.first.rfind("navigation.position", 0) == 0) EXPECT_EQ(value.second, "null") << formatter;
 }

@@ -3,6 +3,7 @@
 // the player gives each command at its simulated time as the window would.
 #include "session/run.hpp"
 #include "nmea/emission.hpp"
+#include "nmea/nmea_text.hpp"
 #include "session/scenario.hpp"
 #include "session/scenario_player.hpp"
 #include "bare_session.hpp"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <set>
 
 using namespace veltrim;
 
@@ -325,4 +327,148 @@ TEST_F(PlayerFixture, VariationsChosenDuringATackHoldAfterIt) {
     play("0 VARIATIONS VENT\n");
     until(240);
     EXPECT_NE(sim.st.trueWindSpeed, 12.0f);
+}
+
+TEST(ScenarioParse, FaultAndNoiseLines) {
+    Scenario sc = parse("0 PANNE gps perte\n"
+                        "1 PANNE SONDEUR PERTE\n"
+                        "2 PANNE sondeur perte 30\n"
+                        "3 PANNE GPS SAUT 150\n"
+                        "4 PANNE GPS SAUT 80,5 12\n"
+                        "5 PANNE COMPAS DERIVE -2.5\n"
+                        "6 PANNE vent FIGÉ\n"
+                        "7 PANNE GPS DÉGRADÉ\n"
+                        "8 PANNE LOCH FIN\n"
+                        "9 PANNE TOUT FIN\n"
+                        "10 BRUIT CAP 1.5\n"
+                        "11 BRUIT graine 42\n"
+                        "12 BRUIT AUCUN\n");
+    ASSERT_EQ(sc.commands.size(), 13u);
+    struct Want {
+        std::vector<std::string> words;
+        std::vector<double> values;
+    } want[] = {
+        {{"GPS", "PERTE"}, {}},          {{"SONDEUR", "PERTE"}, {0, 10}}, {{"SONDEUR", "PERTE"}, {0, 30}},
+        {{"GPS", "SAUT"}, {150, 5}},     {{"GPS", "SAUT"}, {80.5, 12}},   {{"COMPAS", "DERIVE"}, {-2.5}},
+        {{"VENT", "FIGE"}, {}},          {{"GPS", "DEGRADE"}, {}},        {{"LOCH", "FIN"}, {}},
+        {{"TOUT", "FIN"}, {}},           {{"CAP"}, {1.5}},                {{"GRAINE"}, {42}},
+        {{"AUCUN"}, {}},
+    };
+    for (std::size_t i = 0; i < sc.commands.size(); ++i) {
+        EXPECT_EQ(sc.commands[i].words, want[i].words) << i;
+        EXPECT_EQ(sc.commands[i].values, want[i].values) << i;
+    }
+    const char* bad[] = {"0 PANNE\n",           "0 PANNE RADAR PERTE\n",   "0 PANNE GPS\n",
+                         "0 PANNE SONDEUR SAUT 10\n", "0 PANNE GPS DERIVE 2\n", "0 PANNE GPS SAUT\n",
+                         "0 PANNE COMPAS DERIVE\n", "0 PANNE VENT PERTE 10\n", "0 PANNE TOUT PERTE\n",
+                         "0 BRUIT CAP\n",       "0 BRUIT ROULIS 2\n",      "0 BRUIT CAP -1\n",
+                         "0 BRUIT GRAINE 1.5\n"};
+    for (const char* text : bad) {
+        std::string error;
+        EXPECT_FALSE(ParseScenario(text, "course.txt", error)) << text;
+        EXPECT_NE(error.find(" attend "), std::string::npos) << text << " -> " << error;
+    }
+}
+
+// A scripted run and the lines its outputs receive.
+struct ScriptedRun {
+    VirtualScheduler scheduler;
+    ManualClock clock{{2026, 6, 1, 10, 0, 0, 0}};
+    QuietPrompts prompts;
+    BareSession session{scheduler, clock, prompts, Folders{}};
+    std::unique_ptr<ScenarioPlayer> player;
+    std::vector<std::pair<std::int64_t, std::string>> lines;
+    ScriptedRun() {
+        session.sim.create();
+        session.nmea.onSentence = [this](const std::string& s) { lines.emplace_back(scheduler.now(), s); };
+    }
+    void play(const std::string& text) {
+        player = std::make_unique<ScenarioPlayer>(scheduler, session, parse(text));
+        player->start();
+    }
+    void until(double seconds) { scheduler.advance(std::llround(seconds * 1000) - scheduler.now()); }
+    std::vector<std::string> between(const std::string& code, double from, double to) const {
+        std::vector<std::string> v;
+        for (const auto& [t, s] : lines)
+            if (t >= from * 1000 && t < to * 1000 && s.compare(3, code.size(), code) == 0) v.push_back(s);
+        return v;
+    }
+};
+
+// A lost fix from 0:10 to 0:20: RMC says V, GGA quality 0 in between and
+// the fix is back after; the sounder, lost at 0:05, sends empty depths for
+// its five seconds, then nothing.
+TEST(ScenarioFaults, FaultsComeAndGoAtTheirTimes) {
+    ScriptedRun r;
+    auto play = [&](const std::string& t) { r.play(t); };
+    auto until = [&](double s) { r.until(s); };
+    auto between = [&](const std::string& c, double a, double b) { return r.between(c, a, b); };
+    play("0 SIMULER\n0:05 PANNE SONDEUR PERTE 5\n0:10 PANNE GPS PERTE\n0:20 PANNE GPS FIN\n");
+    until(30);
+    for (const std::string& s : between("RMC", 1, 10)) EXPECT_EQ(s.substr(16, 3), ",A,") << s;
+    const auto lost = between("RMC", 10.5, 20);
+    ASSERT_FALSE(lost.empty());
+    for (const std::string& s : lost) EXPECT_NE(s.find(",V,,,,,,,"), std::string::npos) << s;
+    for (const std::string& s : between("GGA", 10.5, 20)) EXPECT_NE(s.find(",,,,,0,00,"), std::string::npos) << s;
+    const auto back = between("RMC", 21, 30);
+    ASSERT_FALSE(back.empty());
+    for (const std::string& s : back) EXPECT_EQ(s.substr(16, 3), ",A,") << s;
+    const auto empty = between("DPT", 5.5, 10);
+    ASSERT_FALSE(empty.empty());
+    for (const std::string& s : empty) EXPECT_EQ(s.rfind("$SDDPT,,", 0), 0u) << s;
+    EXPECT_TRUE(between("DPT", 10.5, 30).empty());
+    EXPECT_FALSE(between("DPT", 0, 5).empty());
+}
+
+// Noise from a seed: the same seed sends the same headings, another seed
+// others, and none without BRUIT (HDT goes out every third second).
+TEST(ScenarioNoise, SameSeedSameSentences) {
+    auto headings = [](const std::string& script) {
+        ScriptedRun r;
+        r.play(script);
+        r.until(300);
+        return r.between("HDT", 0, 300);
+    };
+    const std::string noisy = "0 BRUIT GRAINE 7\n0 BRUIT CAP 2\n0 VARIATIONS AUCUNE\n0 SIMULER\n";
+    const auto a = headings(noisy), b = headings(noisy);
+    ASSERT_GT(a.size(), 50u);
+    EXPECT_EQ(a, b);
+    const auto other = headings("0 BRUIT GRAINE 8\n0 BRUIT CAP 2\n0 VARIATIONS AUCUNE\n0 SIMULER\n");
+    EXPECT_NE(a, other);
+    const auto calm = headings("0 VARIATIONS AUCUNE\n0 SIMULER\n");
+    std::set<std::string> distinct(calm.begin(), calm.end());
+    EXPECT_EQ(distinct.size(), 1u) << "a steady heading without noise";
+    distinct = std::set<std::string>(a.begin(), a.end());
+    EXPECT_GT(distinct.size(), 20u);
+}
+
+// LIGNE lines: what they read, and a run whose line goes bad for ten seconds:
+// every sentence of those seconds carries a wrong checksum, to the outputs
+// and on the monitor alike; before and after, none does.
+TEST(ScenarioLine, BadLineForTenSeconds) {
+    Scenario sc = parse("0 LIGNE sommes 2,5\n0 LIGNE COUPÉES 1\n0 LIGNE PARASITES 0.5\n0 LIGNE SILENCE gp 10\n"
+                        "0 LIGNE RETARD 4\n0 LIGNE FIN\n");
+    ASSERT_EQ(sc.commands.size(), 6u);
+    EXPECT_EQ(sc.commands[1].words, std::vector<std::string>{"COUPEES"});
+    EXPECT_EQ(sc.commands[3].words, (std::vector<std::string>{"SILENCE", "GP"}));
+    EXPECT_EQ(sc.commands[0].values, std::vector<double>{2.5});
+    for (const char* bad : {"0 LIGNE SOMMES 101\n", "0 LIGNE SILENCE GPS 3\n", "0 LIGNE RETARD\n", "0 LIGNE BRUIT 3\n"}) {
+        std::string error;
+        EXPECT_FALSE(ParseScenario(bad, "course.txt", error)) << bad;
+    }
+
+    ScriptedRun r;
+    r.play("0 SIMULER\n0:10 LIGNE SOMMES 100\n0:20 LIGNE FIN\n");
+    r.until(30);
+    int wrong = 0;
+    for (const auto& [t, s] : r.lines) {
+        const bool ok = s.substr(s.size() - 2) == ChecksumText(s);
+        if (t > 10000 && t < 20000) EXPECT_FALSE(ok) << t << " " << s;
+        if (t < 10000 || t > 20000) EXPECT_TRUE(ok) << t << " " << s;
+        wrong += !ok;
+    }
+    EXPECT_GT(wrong, 30);
+    int shown = 0;
+    for (const std::string& m : r.session.nmea.MemoNMEA.lines) shown += m[0] == '$' && m.substr(m.size() - 2) != ChecksumText(m);
+    EXPECT_EQ(shown, wrong) << "the monitor shows the sentences as sent";
 }

@@ -3,8 +3,12 @@
 #include "qt_test_support.hpp"
 #include "ui/contrast.hpp"
 #include "ui/main_window.hpp"
+#include "nmea/nmea_text.hpp"
 
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QAction>
 #include <QLabel>
 #include <QMenuBar>
@@ -384,4 +388,56 @@ TEST_F(Window, ARouteFromTheMenuAndItsLegInTheWaypointBox) {
     action("MenuPreviousWaypoint")->trigger();
     EXPECT_EQ(text("EdNwpt"), "Nord");
     EXPECT_TRUE(a.prompts.messages.empty());
+}
+
+// "Pannes": a fault chosen in the dialog acts at once on what is sent (the
+// monitor shows RMC without fix), the status line says it in red and the
+// GPS read-outs are marked; "Tout réparer" takes it all away.
+TEST_F(Window, FaultsDialogActsAtOnceAndIsShown) {
+    click("BtCalC");
+    seconds(3);
+    action("MenuPannes")->trigger();
+    ASSERT_TRUE(w->faultsDialog->isVisible());
+    auto* gps = w->faultsDialog->findChild<QComboBox*>("CbPanneGPS");
+    ASSERT_NE(gps, nullptr);
+    gps->setCurrentIndex(gps->findText("Perte"));
+    auto* compass = w->faultsDialog->findChild<QComboBox*>("CbPanneCOMPAS");
+    compass->setCurrentIndex(compass->findText("Dérive (par minute)"));
+    auto* sums = w->faultsDialog->findChild<QDoubleSpinBox*>("EdLigneSommes");
+    sums->setValue(100);
+    QTest::mouseClick(w->faultsDialog->findChild<QPushButton*>("BtPannesAppliquer"), Qt::LeftButton);
+    EXPECT_EQ(a.app.sim.faults.fault(Instrument::Gnss).kind, FaultKind::Lost);
+    EXPECT_EQ(a.app.sim.faults.fault(Instrument::Compass).value, 2);
+    EXPECT_EQ(a.app.nmea.line.rates().badChecksum, 100);
+    const auto sentBefore = a.app.nmea.MemoNMEA.appended;
+    seconds(4);
+    bool noFix = false;
+    const auto& lines = a.app.nmea.MemoNMEA.lines;
+    for (std::size_t i = lines.size() - std::size_t(a.app.nmea.MemoNMEA.appended - sentBefore); i < lines.size(); ++i) {
+        noFix |= lines[i].find("RMC,") != std::string::npos && lines[i].find(",V,,,,,,,") != std::string::npos;
+        if (lines[i][0] == '$') EXPECT_NE(lines[i].substr(lines[i].size() - 2), ChecksumText(lines[i])) << lines[i];
+    }
+    EXPECT_TRUE(noFix) << "the monitor shows RMC without fix, as sent";
+    auto* status = find<QLabel>("LabPannes");
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(status->text(), "PANNES : GPS, Compas, ligne");
+    EXPECT_TRUE(status->toolTip().startsWith("PANNES : GPS : perte du point ; Compas : dérive de 2 °"))
+        << status->toolTip().toStdString();
+    EXPECT_TRUE(status->toolTip().contains("sommes fausses 100 %"));
+    EXPECT_TRUE(find<QLineEdit>("EdSOG")->property("panne").toBool());
+    EXPECT_EQ(find<QLineEdit>("EdSOG")->toolTip(), "GPS : perte du point");
+    EXPECT_FALSE(find<QLineEdit>("EdAWA")->property("panne").toBool());
+    static int shot = 0;
+    if (const char* dir = std::getenv("VELTRIM_SHOTS")) {
+        w->grab().save(QString(dir) + QString("/pannes-%1.png").arg(shot));
+        w->faultsDialog->grab().save(QString(dir) + QString("/pannes-dialog-%1.png").arg(shot++));
+    }
+
+    QTest::mouseClick(w->faultsDialog->findChild<QPushButton*>("BtPannesReparer"), Qt::LeftButton);
+    w->refresh();
+    EXPECT_FALSE(a.app.sim.faults.any());
+    EXPECT_FALSE(a.app.nmea.line.any());
+    EXPECT_FALSE(status->isVisible());
+    EXPECT_FALSE(find<QLineEdit>("EdSOG")->property("panne").toBool());
+    EXPECT_EQ(gps->currentText(), "Aucune");
 }
