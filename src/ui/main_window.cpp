@@ -1083,6 +1083,11 @@ void MainWindow::refreshFaults() {
     faultsLine_->setText(QString::fromStdString(FaultsStatus(app)));
     faultsLine_->setToolTip(QString::fromStdString(status));
     faultsLine_->setVisible(!status.empty());
+    // The plotter's or the skipper's line gives the faults the right part of
+    // the line while there are some.
+    for (const char* name : {"LabNav", "LabRoute"})
+        if (auto* line = findChild<QLabel*>(name))
+            scaler_->place(line, QRect(8, 592, status.empty() ? 530 : 228, 18));
     // Each instrument's read-outs marked while it is faulty, the fault said in
     // their tooltip.
     struct Marks {
