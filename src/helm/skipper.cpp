@@ -136,17 +136,17 @@ SkipperOrder Skipper::choose(const SailingConditions& c, const LegSituation& leg
     }
     // Beating or running: on one side or the other at the best angle.
     const Board board = std::fabs(norm180(leg.bearing - c.windFrom)) < 90 ? Board::Beat : Board::Run;
-    // The boards are worked out again on a new board, as soon as the wind
-    // or the bearing has moved two degrees, and every thirty orders.
-    const bool moved = std::fabs(norm180(c.windFrom - boardsWindFrom_)) > 2 ||
-                       std::fabs(norm180(leg.bearing - boardsBearing_)) > 2;
-    if (board_ != board || moved || ++ordersSinceBoards_ >= 30) {
-        boards_ = bestBoards(c, leg.bearing, board);
+    // The boards are kept as angles off the wind, so that she follows every
+    // shift at once; they are worked out again on a new board, when the mark
+    // has moved ten degrees against the wind, and every thirty orders.
+    const double markOffWind = norm180(leg.bearing - c.windFrom);
+    if (board_ != board || std::fabs(norm180(markOffWind - boardsMarkOffWind_)) > 10 || ++ordersSinceBoards_ >= 30) {
+        const Boards b = bestBoards(c, leg.bearing, board);
+        boards_ = {norm180(b.plus - c.windFrom), norm180(b.minus - c.windFrom)};
         ordersSinceBoards_ = 0;
-        boardsWindFrom_ = c.windFrom;
-        boardsBearing_ = leg.bearing;
+        boardsMarkOffWind_ = markOffWind;
     }
-    const Boards best = boards_;
+    const Boards best{norm360(c.windFrom + boards_.plus), norm360(c.windFrom + boards_.minus)};
     auto headingOn = [&](int s) { return s > 0 ? best.plus : best.minus; };
     int s = present;
     if (board_ != board && settled) {

@@ -83,10 +83,10 @@ private:
     static double distanceToChange(const SailingConditions& c, const LegSituation& leg, double heading,
                                    double other);
     Board board_ = Board::Reach;
-    Boards boards_{0, 0};
+    Boards boards_{0, 0}; // as angles off the wind
     int ordersSinceBoards_ = 0;
     int sinceChange_ = kSettleOrders; // orders since the last tack or gybe
-    double boardsWindFrom_ = 0, boardsBearing_ = 0; // the wind and bearing they were worked out for
+    double boardsMarkOffWind_ = 0; // the mark's bearing off the wind they were worked out for
 };
 
 } // namespace veltrim
