@@ -12,6 +12,9 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 times=()
 for i in $(seq "$runs"); do
+  # Each day into new files, as a recording starts: truncating the last
+  # day's half gigabyte would be timed with it.
+  rm -f "$out/day.nmea" "$out/day.n2k"
   start=$(date +%s.%N)
   "$build/src/app/veltrimnmea" --headless --speed max --duration 86400 --start 2026-06-01T10:00:00 \
     --config "$here/examples/trafic_manche.ini" --route "$here/examples/tour.gpx" \

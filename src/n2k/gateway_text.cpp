@@ -1,5 +1,7 @@
 #include "n2k/gateway_text.hpp"
 
+#include <cstring>
+
 
 namespace veltrim::n2k {
 
@@ -32,12 +34,22 @@ char* timeOfDay(char* p, const LocalTime& t, char separator) {
 } // namespace
 
 std::string YachtDevicesRawLine(const LocalTime& utc, const CanFrame& frame) {
+    // The frames of a message, and the messages of a tick, share their time:
+    // "hh:mm:ss.mmm R " is written once for them.
+    constexpr int kPrefix = 15;
+    thread_local int lastMs = -1;
+    thread_local char prefix[kPrefix];
+    const int ms = ((utc.hour * 60 + utc.minute) * 60 + utc.second) * 1000 + utc.millisecond;
+    if (ms != lastMs) {
+        char* q = timeOfDay(prefix, utc, ':');
+        *q++ = ' ';
+        *q++ = 'R';
+        *q++ = ' ';
+        lastMs = ms;
+    }
     char line[64];
-    char* p = timeOfDay(line, utc, ':');
-    *p++ = ' ';
-    *p++ = 'R';
-    *p++ = ' ';
-    p = hexDigits(p, frame.id & 0x1FFFFFFF, 8);
+    std::memcpy(line, prefix, kPrefix);
+    char* p = hexDigits(line + kPrefix, frame.id & 0x1FFFFFFF, 8);
     for (int i = 0; i < frame.length && i < 8; ++i) {
         *p++ = ' ';
         p = hexDigits(p, frame.data[i], 2);
