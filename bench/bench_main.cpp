@@ -68,6 +68,20 @@ static void BM_SkipperSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_SkipperSecond);
 
+// The same tick in AUTO, the heading held and the speed from the polar at
+// each tick as the autopilot's driver has them: what route mode adds is the
+// difference with BM_TickRouteMode.
+static void BM_TickAuto(benchmark::State& state) {
+    VirtualScheduler scheduler;
+    Run sim(scheduler);
+    sailForAMinute(scheduler, sim);
+    for (auto _ : state) {
+        sim.boat.step(sim.stepInputs());
+        benchmark::DoNotOptimize(sim.st.headingTrue);
+    }
+}
+BENCHMARK(BM_TickAuto);
+
 // One tick with route mode engaged, beating, as the drivers run it but
 // without the read-outs a window would show: the autopilot's turn step while
 // she turns to the skipper's heading, the physics, and once a second the
