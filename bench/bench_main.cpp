@@ -90,6 +90,7 @@ static void BM_TickRouteMode(benchmark::State& state) {
     VirtualScheduler scheduler;
     Run sim(scheduler);
     sailRouteForAMinute(scheduler, sim, 0);
+    sim.readOutsShown = false; // as a run without a window has it
     for (auto _ : state) {
         if (sim.manoeuvring()) {
             scheduler.advance(50);

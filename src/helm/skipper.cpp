@@ -41,13 +41,18 @@ Velocity Skipper::groundTrack(const SailingConditions& c, double heading) {
     return {static_cast<float>(std::hypot(v.x, v.y)), static_cast<float>(norm360(std::atan2(v.x, v.y) / kRad))};
 }
 
-double Skipper::headingFor(const SailingConditions& c, double bearing) {
+double Skipper::headingFor(const SailingConditions& c, double bearing, Velocity* made) {
     double h = bearing;
+    Velocity g;
     for (int i = 0; i < 6; ++i) {
-        const Velocity g = groundTrack(c, h);
+        g = groundTrack(c, h);
         if (g.speed <= 0) break;
-        h = norm360(h + std::clamp(norm180(bearing - g.direction), -30.0, 30.0));
+        const double correction = std::clamp(norm180(bearing - g.direction), -30.0, 30.0);
+        if (std::fabs(correction) < 0.01) break; // made good to a hundredth of a degree
+        h = norm360(h + correction);
+        if (i == 5) g = groundTrack(c, h);
     }
+    if (made) *made = g;
     return h;
 }
 
@@ -123,9 +128,9 @@ SkipperOrder Skipper::choose(const SailingConditions& c, const LegSituation& leg
     const bool settled = sinceChange_ >= kSettleOrders;
     // The mark straight on, if the boat can sail it: neither inside the
     // close-hauled angle nor deeper than the running angle, and made good.
-    const double direct = headingFor(c, leg.bearing);
+    Velocity made;
+    const double direct = headingFor(c, leg.bearing, &made);
     const double off = offTheWind(c, direct);
-    const Velocity made = groundTrack(c, direct);
     const bool madeGood = made.speed > 0.05 && std::fabs(norm180(made.direction - leg.bearing)) < 2;
     const bool sailable = madeGood && off >= c.closeHauled - 0.5 && off <= c.running + 0.5;
     if (sailable && (settled || board_ == Board::Reach || side(c, direct) == present)) {
@@ -138,9 +143,9 @@ SkipperOrder Skipper::choose(const SailingConditions& c, const LegSituation& leg
     const Board board = std::fabs(norm180(leg.bearing - c.windFrom)) < 90 ? Board::Beat : Board::Run;
     // The boards are kept as angles off the wind, so that she follows every
     // shift at once; they are worked out again on a new board, when the mark
-    // has moved ten degrees against the wind, and every thirty orders.
+    // has moved twenty degrees against the wind, and every sixty orders.
     const double markOffWind = norm180(leg.bearing - c.windFrom);
-    if (board_ != board || std::fabs(norm180(markOffWind - boardsMarkOffWind_)) > 10 || ++ordersSinceBoards_ >= 30) {
+    if (board_ != board || std::fabs(norm180(markOffWind - boardsMarkOffWind_)) > 20 || ++ordersSinceBoards_ >= 60) {
         const Boards b = bestBoards(c, leg.bearing, board);
         boards_ = {norm180(b.plus - c.windFrom), norm180(b.minus - c.windFrom)};
         ordersSinceBoards_ = 0;

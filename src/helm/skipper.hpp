@@ -64,8 +64,9 @@ public:
 
     // The ground track (direction, speed) of a heading.
     static Velocity groundTrack(const SailingConditions& c, double heading);
-    // The heading whose ground track is the bearing, near the direct one.
-    static double headingFor(const SailingConditions& c, double bearing);
+    // The heading whose ground track is the bearing, near the direct one;
+    // `made`, when given, receives that heading's ground track.
+    static double headingFor(const SailingConditions& c, double bearing, Velocity* made = nullptr);
     // +1 when the wind blows over the port side (heading clockwise from it), -1 over starboard.
     static int side(const SailingConditions& c, double heading);
     static double offTheWind(const SailingConditions& c, double heading);

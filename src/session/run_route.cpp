@@ -84,7 +84,7 @@ void Run::sailRoute() {
     leg.corridor = corridorHalfWidth;
     leg.heading = st.headingTrue;
     const SkipperOrder order = helm.skipper.next(c, leg);
-    win.showRouteBoard(RouteBoardText(order));
+    if (readOutsShown) win.showRouteBoard(RouteBoardText(order));
     if (order.changeSide) {
         // Through the wind close-hauled, through the stern downwind.
         if (Skipper::offTheWind(c, st.headingTrue) < 90) startTack();

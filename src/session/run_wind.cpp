@@ -10,6 +10,7 @@ namespace veltrim {
 
 void Run::updateApparentWind() {
     boat.updateApparentWind();
+    if (!readOutsShown) return; // a run without a window
     showControls();
     win.showApparentWind(st, secondBoundary(), helm.tacking(), helm.approaching());
 }
