@@ -1,5 +1,5 @@
 // The main window and its dialogs, clicked as a user would, timers driven.
-#include "app_fixture.hpp"
+#include "window_fixture.hpp"
 #include "qt_test_support.hpp"
 #include "ui/contrast.hpp"
 #include "ui/main_window.hpp"
@@ -22,38 +22,7 @@ using namespace veltrim;
 
 namespace {
 
-struct Window : ::testing::Test {
-    TestFolders dirs;
-    AppInstance a{dirs.folders};
-    std::unique_ptr<MainWindow> w;
-
-    void SetUp() override {
-        a.app.Create();
-        a.scheduler.advance(500); // the tiller bar settles at its centre
-        w = std::make_unique<MainWindow>(a.app, a.app.serialPanel, a.app.networkPanel, a.prompts);
-        w->refreshTimer.stop(); // the test refreshes after driving the timers
-        w->show();
-    }
-    template <typename T = QWidget> T* find(const char* name) {
-        T* t = w->findChild<T*>(name);
-        EXPECT_NE(t, nullptr) << name;
-        return t;
-    }
-    QString text(const char* name) { return find<QLineEdit>(name)->text(); }
-    void click(const char* name) {
-        QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton);
-        w->refresh();
-    }
-    void seconds(double s) {
-        a.scheduler.advance(std::llround(s * 1000));
-        w->refresh();
-    }
-    QAction* action(const char* name) {
-        for (QAction* act : w->findChildren<QAction*>())
-            if (act->objectName() == name) return act;
-        ADD_FAILURE() << name;
-        return nullptr;
-    }
+struct Window : WindowFixture {
     QStringList monitorLines() { return find<QPlainTextEdit>("MemoNMEA")->toPlainText().split('\n'); }
 };
 

@@ -2,7 +2,7 @@
 // the first run, the traffic measured from the boat's set position, entries
 // typed while the run goes, the serial port chosen and lost, the dialogs
 // closed with Escape, quitting and coming back to the same configuration.
-#include "app_fixture.hpp"
+#include "window_fixture.hpp"
 #include "qt_test_support.hpp"
 #include "config/settings.hpp"
 #include "engine/version.hpp"
@@ -30,38 +30,7 @@ using namespace veltrim;
 
 namespace {
 
-struct Flows : ::testing::Test {
-    TestFolders dirs;
-    AppInstance a{dirs.folders};
-    std::unique_ptr<MainWindow> w;
-
-    void SetUp() override {
-        a.app.Create();
-        a.scheduler.advance(500);
-        w = std::make_unique<MainWindow>(a.app, a.app.serialPanel, a.app.networkPanel, a.prompts);
-        w->refreshTimer.stop(); // the test refreshes after driving the timers
-        w->show();
-    }
-    template <typename T = QWidget> T* find(const char* name, QWidget* in = nullptr) {
-        T* t = (in ? in : w.get())->findChild<T*>(name);
-        EXPECT_NE(t, nullptr) << name;
-        return t;
-    }
-    QString text(const char* name) { return find<QLineEdit>(name)->text(); }
-    void click(const char* name, QWidget* in = nullptr) {
-        QTest::mouseClick(find<QAbstractButton>(name, in), Qt::LeftButton);
-        w->refresh();
-    }
-    void seconds(double s) {
-        a.scheduler.advance(std::llround(s * 1000));
-        w->refresh();
-    }
-    QAction* action(const char* name) {
-        for (QAction* act : w->findChildren<QAction*>())
-            if (act->objectName() == name) return act;
-        ADD_FAILURE() << name;
-        return nullptr;
-    }
+struct Flows : WindowFixture {
     void typeInto(QWidget* in, const char* name, const QString& t) {
         auto* e = find<QLineEdit>(name, in);
         ASSERT_NE(e, nullptr);
