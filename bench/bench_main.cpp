@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <utility>
 
 using namespace veltrim;
 
@@ -28,7 +29,7 @@ static void BM_Tick(benchmark::State& state) {
     in.windSpeedVaries = in.windDirectionVaries = in.headingVaries = true;
     for (auto _ : state) {
         sim.boat.step(in);
-        benchmark::DoNotOptimize(sim.st.headingTrue);
+        benchmark::DoNotOptimize(std::as_const(sim.st.headingTrue));
     }
 }
 BENCHMARK(BM_Tick);
@@ -63,7 +64,7 @@ static void BM_SkipperSecond(benchmark::State& state) {
         sim.st.headingTrue += nudge;
         nudge = -nudge;
         sim.sailRoute();
-        benchmark::DoNotOptimize(sim.st.headingTrue);
+        benchmark::DoNotOptimize(std::as_const(sim.st.headingTrue));
     }
 }
 BENCHMARK(BM_SkipperSecond);
@@ -77,7 +78,7 @@ static void BM_TickAuto(benchmark::State& state) {
     sailForAMinute(scheduler, sim);
     for (auto _ : state) {
         sim.boat.step(sim.stepInputs());
-        benchmark::DoNotOptimize(sim.st.headingTrue);
+        benchmark::DoNotOptimize(std::as_const(sim.st.headingTrue));
     }
 }
 BENCHMARK(BM_TickAuto);
@@ -102,7 +103,7 @@ static void BM_TickRouteMode(benchmark::State& state) {
             sim.followRoute();
             sim.sailRoute();
         }
-        benchmark::DoNotOptimize(sim.st.headingTrue);
+        benchmark::DoNotOptimize(std::as_const(sim.st.headingTrue));
     }
 }
 BENCHMARK(BM_TickRouteMode);
@@ -116,7 +117,7 @@ static void BM_SessionTickRouteMode(benchmark::State& state) {
     sailRouteForAMinute(scheduler, sim, state.range(0) == 0 ? 0 : 70);
     for (auto _ : state) {
         scheduler.advance(50);
-        benchmark::DoNotOptimize(sim.st.headingTrue);
+        benchmark::DoNotOptimize(std::as_const(sim.st.headingTrue));
     }
 }
 BENCHMARK(BM_SessionTickRouteMode)->Arg(0)->Arg(1);
@@ -129,7 +130,7 @@ static void BM_SessionTick(benchmark::State& state) {
     sailForAMinute(scheduler, sim);
     for (auto _ : state) {
         sim.tick();
-        benchmark::DoNotOptimize(sim.st.headingTrue);
+        benchmark::DoNotOptimize(std::as_const(sim.st.headingTrue));
     }
 }
 BENCHMARK(BM_SessionTick);

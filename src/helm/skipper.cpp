@@ -1,8 +1,8 @@
 #include "helm/skipper.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <vector>
 
 namespace veltrim {
 
@@ -56,6 +56,21 @@ double Skipper::headingFor(const SailingConditions& c, double bearing, Velocity*
     return h;
 }
 
+// Whether the mark lies so far inside the close-hauled angle that no heading
+// she may sail makes it good, sparing the search for a heading straight on
+// through a beat. Leeway only takes her track further from the true wind; a
+// current slower than the boat turns it towards the wind by at most the angle
+// whose sine is their ratio, and she sails no slower than close-hauled until
+// the beam reach, beyond which no current that slow brings her track back
+// into the wind. The two winds may differ by the current's doing.
+bool Skipper::markUnfetchable(const SailingConditions& c, double bearing) {
+    const double slowest = c.speed(c.closeHauled - 0.5);
+    if (!(c.current.speed < 0.5 * slowest)) return false;
+    const double turned = std::asin(c.current.speed / slowest) / kRad;
+    const double winds = std::fabs(norm180(c.windFrom - c.trueWindFrom));
+    return offTheWind(c, bearing) < c.closeHauled - 0.5 - turned - winds - 3;
+}
+
 // The two boards, one either side of the wind, that reach the mark soonest
 // over the ground: each at the best angle of the polar or freer (up to 40
 // degrees), as the current across makes one board pay more than the other.
@@ -66,18 +81,22 @@ Skipper::Boards Skipper::bestBoards(const SailingConditions& c, double bearing, 
     struct Track {
         double heading, x, y;
     };
-    std::vector<Track> plus, minus;
-    for (double a = first; a <= last + 1e-9; a += 1) {
+    // Every degree over the forty: 41 headings a side.
+    std::array<Track, 41> plus, minus;
+    std::size_t n = 0;
+    for (double a = first; a <= last + 1e-9 && n < plus.size(); a += 1, ++n) {
         for (int s : {1, -1}) {
             const double h = norm360(c.windFrom + s * a);
             const Vector g = groundVector(c, h);
-            (s > 0 ? plus : minus).push_back({h, g.x, g.y});
+            (s > 0 ? plus : minus)[n] = {h, g.x, g.y};
         }
     }
-    Boards best{plus.front().heading, minus.front().heading};
+    Boards best{plus[0].heading, minus[0].heading};
     double fastest = 1e18;
-    for (const Track& p : plus)
-        for (const Track& m : minus) {
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j) {
+            const Track& p = plus[i];
+            const Track& m = minus[j];
             const double det = p.x * m.y - p.y * m.x;
             if (std::fabs(det) < 1e-9) continue;
             const double t1 = (dx * m.y - dy * m.x) / det, t2 = (p.x * dy - p.y * dx) / det;
@@ -129,10 +148,14 @@ SkipperOrder Skipper::choose(const SailingConditions& c, const LegSituation& leg
     // The mark straight on, if the boat can sail it: neither inside the
     // close-hauled angle nor deeper than the running angle, and made good.
     Velocity made;
-    const double direct = headingFor(c, leg.bearing, &made);
-    const double off = offTheWind(c, direct);
-    const bool madeGood = made.speed > 0.05 && std::fabs(norm180(made.direction - leg.bearing)) < 2;
-    const bool sailable = madeGood && off >= c.closeHauled - 0.5 && off <= c.running + 0.5;
+    bool sailable = false;
+    double direct = leg.heading;
+    if (!markUnfetchable(c, leg.bearing)) {
+        direct = headingFor(c, leg.bearing, &made);
+        const double off = offTheWind(c, direct);
+        const bool madeGood = made.speed > 0.05 && std::fabs(norm180(made.direction - leg.bearing)) < 2;
+        sailable = madeGood && off >= c.closeHauled - 0.5 && off <= c.running + 0.5;
+    }
     if (sailable && (settled || board_ == Board::Reach || side(c, direct) == present)) {
         board_ = Board::Reach;
         SkipperOrder reach{direct, side(c, direct) != present, Board::Reach};
@@ -168,7 +191,7 @@ SkipperOrder Skipper::choose(const SailingConditions& c, const LegSituation& leg
     SkipperOrder order{headingOn(s), s != present, board};
     if (sailable) order.toChange = 0; // on the lay line: the change waits for the board to settle
     order.side = s;
-    if (!sailable) order.toChange = distanceToChange(c, leg, headingOn(s), headingOn(-s));
+    if (!sailable && leg.reckonChange) order.toChange = distanceToChange(c, leg, headingOn(s), headingOn(-s));
     return order;
 }
 

@@ -37,6 +37,9 @@ struct LegSituation {
     double distance = 0;    // NM to the mark
     double corridor = 0.5;  // NM either side of the leg
     double heading = 0;     // present heading, true
+    // Whether to work out how far she sails before her next tack or gybe
+    // (SkipperOrder::toChange), which only a window shows.
+    bool reckonChange = true;
 };
 
 enum class Board { Reach, Beat, Run };
@@ -80,6 +83,7 @@ private:
         double plus, minus; // headings with the wind over port, over starboard
     };
     SkipperOrder choose(const SailingConditions& c, const LegSituation& leg);
+    static bool markUnfetchable(const SailingConditions& c, double bearing);
     static Boards bestBoards(const SailingConditions& c, double bearing, Board board);
     static double distanceToChange(const SailingConditions& c, const LegSituation& leg, double heading,
                                    double other);

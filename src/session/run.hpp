@@ -191,6 +191,13 @@ public:
     std::function<void(const std::string&)> showMessage;
 
 private:
+    // The leg's course, origin to mark, worked out again only when the leg changes.
+    struct LegCourse {
+        double from[2]{}, to[2]{};
+        double course = 0;
+        bool known = false;
+    } legCourse_;
+    double legCourse();
     void showWaypointId(const std::string& id);
     void readEntries();
     void startSequence();

@@ -50,6 +50,15 @@ std::string RouteBoardText(const SkipperOrder& order) {
     return text;
 }
 
+double Run::legCourse() {
+    LegCourse& c = legCourse_;
+    const Position &a = st.originWaypoint, &b = st.waypoint;
+    if (!c.known || c.from[0] != a.lat || c.from[1] != a.lon || c.to[0] != b.lat || c.to[1] != b.lon) {
+        c = {{a.lat, a.lon}, {b.lat, b.lon}, RhumbTo(a.lat, a.lon, b.lat, b.lon).course, true};
+    }
+    return c.course;
+}
+
 void Run::sailRoute() {
     if (manoeuvring() || phase != RunPhase::Running) return;
     // After the last mark the autopilot holds the last heading.
@@ -76,13 +85,12 @@ void Run::sailRoute() {
     c.running = markOffTheWind > 50 ? BestRunningAngle(polar, windSpeed) : 180;
     LegSituation leg;
     leg.bearing = st.rhumbBearing;
-    leg.legBearing = st.legOriginSet ? RhumbTo(st.originWaypoint.lat, st.originWaypoint.lon, st.waypoint.lat,
-                                               st.waypoint.lon).course
-                                     : st.rhumbBearing;
+    leg.legBearing = st.legOriginSet ? legCourse() : st.rhumbBearing;
     leg.crossTrack = st.crossTrackError;
     leg.distance = st.rhumbDistance;
     leg.corridor = corridorHalfWidth;
     leg.heading = st.headingTrue;
+    leg.reckonChange = readOutsShown;
     const SkipperOrder order = helm.skipper.next(c, leg);
     if (readOutsShown) win.showRouteBoard(RouteBoardText(order));
     if (order.changeSide) {
