@@ -71,6 +71,9 @@ public:
     // `made`, when given, receives that heading's ground track.
     static double headingFor(const SailingConditions& c, double bearing, Velocity* made = nullptr);
     // +1 when the wind blows over the port side (heading clockwise from it), -1 over starboard.
+    // True when the mark lies so far inside the close-hauled angle that no
+    // heading she may sail makes it good over the ground.
+    static bool markUnfetchable(const SailingConditions& c, double bearing);
     static int side(const SailingConditions& c, double heading);
     static double offTheWind(const SailingConditions& c, double heading);
 
@@ -83,7 +86,6 @@ private:
         double plus, minus; // headings with the wind over port, over starboard
     };
     SkipperOrder choose(const SailingConditions& c, const LegSituation& leg);
-    static bool markUnfetchable(const SailingConditions& c, double bearing);
     static Boards bestBoards(const SailingConditions& c, double bearing, Board board);
     static double distanceToChange(const SailingConditions& c, const LegSituation& leg, double heading,
                                    double other);

@@ -154,6 +154,58 @@ TEST(RouteMode, EveryLegEndsAtItsMarkNearTheBestTime) {
 // The corridor set (the COULOIR line, the dialog's "Couloir ±") bounds how far
 // she strays from a leg dead to windward or dead downwind: a narrower one
 // costs more tacks or gybes, never the mark.
+// The skipper spares herself the search for a heading straight on when the
+// mark lies deep inside the close-hauled angle. Whenever she does, no heading
+// between close-hauled and the running angle, swept every half degree with
+// the leeway and the current, may make the mark good within the 2° she asks
+// of a heading straight on.
+TEST(RouteMode, AMarkCalledUnfetchableIsMadeGoodByNoSailableHeading) {
+    VirtualScheduler clock;
+    veltrim::Run run{clock};
+    run.create();
+    const int category = run.param.boatCategory;
+    int spared = 0;
+    for (const char* file : {"First31_7.pol", "J122.pol", "Croiseur9m.pol"}) {
+        Polar polar;
+        ASSERT_EQ(polar.LoadFile(std::string(VELTRIM_SOURCE_DIR) + "/resources/DefPolars/" + file), "");
+        for (double wind : {4.0, 12.0, 25.0})
+            for (double currentSpeed : {0.0, 0.8, 2.0, 3.5})
+                for (double set = 0; set < 360; set += 45) {
+                    const Velocity current{float(currentSpeed), float(set)};
+                    const double trueFrom = 200;
+                    const Velocity surface = AddVelocities({float(wind), float(trueFrom)}, current);
+                    SailingConditions c;
+                    c.windFrom = surface.direction;
+                    c.trueWindFrom = trueFrom;
+                    c.current = current;
+                    c.speed = [&](double off) { return double(polar.BoatSpeed(off, surface.speed)); };
+                    c.leeway = [&](double off) { return LeewayLookup(category, wind, off); };
+                    c.closeHauled = 0;
+                    double bestVmg = 0;
+                    for (double a = polar.table().polarAngles[0]; a <= 90; a += 0.5)
+                        if (c.speed(a) * std::cos(a * kRad) > bestVmg) {
+                            bestVmg = c.speed(a) * std::cos(a * kRad);
+                            c.closeHauled = a;
+                        }
+                    c.running = BestRunningAngle(polar, surface.speed);
+                    for (double offBearing = -40; offBearing <= 40; offBearing += 2) {
+                        const double bearing = std::fmod(c.windFrom + offBearing + 360, 360.0);
+                        if (!Skipper::markUnfetchable(c, bearing)) continue;
+                        ++spared;
+                        for (double a = c.closeHauled - 0.5; a <= c.running + 0.5; a += 0.5)
+                            for (int side : {1, -1}) {
+                                const Velocity g = Skipper::groundTrack(c, c.windFrom + side * a);
+                                const double miss = std::fabs(std::remainder(g.direction - bearing, 360.0));
+                                EXPECT_FALSE(g.speed > 0.05 && miss < 2)
+                                    << file << " " << wind << " kn, current " << currentSpeed << " towards " << set
+                                    << ", mark " << offBearing << "° off, heading " << side * a << "° off";
+                            }
+                    }
+                }
+    }
+    EXPECT_GT(spared, 500); // the case she spares is the common one on a beat
+}
+
 TEST(RouteMode, TheCorridorBoundsTheBoardsEitherSideOfTheLeg) {
     for (int angle : {0, 180}) {
         Sailed narrow, wide;
