@@ -100,9 +100,10 @@ const kTable = [
   // The PGNs of the mark say "great circle" (PGN 129284, as BWC), and Signal K
   // files PGN 129283's XTE under the last calculation type it saw; its 0183
   // parser files XTE, RMB and APB under the rhumb line. One cross-track error
-  // of one leg: XTE's 0.01 NM is the resolution.
+  // of one leg: XTE's 0.01 NM is the resolution. Read once the boat is far
+  // enough off the leg for a wrong side to show.
   { n2k: 'navigation.courseGreatCircle.crossTrackError', nmea: 'navigation.courseRhumbline.crossTrackError',
-    diff: number, tol: 10 },
+    diff: number, tol: 10, atLeast: 30 },
   { n2k: 'navigation.courseGreatCircle.nextPoint.position', nmea: 'navigation.courseGreatCircle.nextPoint.position',
     diff: metres, tol: 1 }, // BWC
   { n2k: 'navigation.courseGreatCircle.nextPoint.position', nmea: 'navigation.courseRhumbline.nextPoint.position',
@@ -184,6 +185,7 @@ async function compare(start, targetsAt, fixLost, fixBack, mmsis) {
   const best = kTable.map(() => Infinity);
   const seen = servers.map(() => new Set());
   let rounds = 0;
+  const deadline = Date.now() + 60000;
   for (;;) {
     const pair = await getBoth('vessels/self');
     rounds++;
@@ -193,11 +195,12 @@ async function compare(start, targetsAt, fixLost, fixBack, mmsis) {
       const b = valueAt(pair[1], row.nmea);
       if (row.nmeaSource && !String(leaf(pair[1], row.nmea)?.$source).startsWith(row.nmeaSource)) return;
       if (a === undefined || b === undefined || a === null || b === null) return;
+      if (row.atLeast && Math.abs(b) < row.atLeast) return;
       best[i] = Math.min(best[i], row.diff(a, b));
     });
     const now = simSeconds(start, valueAt(pair[1], 'navigation.datetime'));
     if (kTable.every((row, i) => best[i] <= row.tol) && now > targetsAt + 10) break;
-    if (now > fixLost - 5) break;
+    if (now > fixLost - 5 || Date.now() > deadline) break;
     await sleep(50);
   }
   let bad = 0;
@@ -262,7 +265,9 @@ async function compare(start, targetsAt, fixLost, fixBack, mmsis) {
   // The fix lost: no new position while the clock (ZDA, PGN 126992) runs on,
   // and new ones once the fix is back. NMEA 2000 keeps the last fix with the
   // time the server heard it; the 0183 parser files each void RMC as a null
-  // position with the sentence's time. Each sentence cycle lasts up to 3 s.
+  // position with the sentence's time. Each sentence cycle lasts up to 3 s,
+  // and the clock read beside a position may be up to a second older than it:
+  // two cycles at least are seen without a fix.
   const track = servers.map(() => ({ during: [], after: undefined, last: undefined }));
   const done = await until(60, async () => {
     const pair = await getBoth('vessels/self');
@@ -272,7 +277,7 @@ async function compare(start, targetsAt, fixLost, fixBack, mmsis) {
       const fix = valueAt(v, 'navigation.position') ? stamp : null;
       const t = track[i];
       if (now < fixLost && fix) t.last = fix;
-      if (now > fixLost + 4 && now < fixBack) t.during.push({ now, fix });
+      if (now > fixLost + 4 && now < fixBack - 2) t.during.push({ now, fix });
       if (now > fixBack + 4 && t.after === undefined && t.during.length && fix) t.after = { now, fix };
     });
     return track.every((t) => t.after);
@@ -285,7 +290,7 @@ async function compare(start, targetsAt, fixLost, fixBack, mmsis) {
     // 0183: none.
     const held = [...fixes][0];
     const still = fixes.size === 1 && (i === 0 ? held && held >= t.last : held === null);
-    if (!done || span < (fixBack - fixLost) / 2) {
+    if (!done || span < 6) {
       bad++;
       console.error(`${name}: the fix lost was seen for ${span} s of the run only`);
     } else if (!still) {
