@@ -68,3 +68,42 @@ TEST(SignalK, NoPositionWithoutFix) {
     for (const auto& [formatter, value] : d.values)
         if (value.first.rfind("navigation.position", 0) == 0) EXPECT_EQ(value.second, "null") << formatter;
 }
+
+// A dead instrument as Signal K's parser reads it: while the sounder, the
+// wind vane, the log, the compass or the water thermometer is lost, no
+// sentence gives a value on its paths (a path may stay with "null", as a
+// void field reads); whole, every one of them has a value. The other
+// instruments' paths keep theirs.
+TEST(SignalK, ALostInstrumentGivesNoValue) {
+    const struct {
+        Instrument instrument;
+        std::vector<std::string> paths; // prefixes of the instrument's paths
+    } cases[] = {
+        {Instrument::Depth, {"environment.depth."}},
+        {Instrument::Wind, {"environment.wind."}},
+        {Instrument::SpeedLog, {"navigation.speedThroughWater", "navigation.log", "navigation.trip"}},
+        {Instrument::Compass, {"navigation.headingTrue", "navigation.headingMagnetic"}},
+        {Instrument::WaterTemperature, {"environment.water.temperature"}},
+    };
+    auto valuesOn = [](const Decoded& d, const std::vector<std::string>& prefixes) {
+        int n = 0;
+        for (const auto& [formatter, value] : d.values)
+            for (const std::string& p : prefixes)
+                if (value.first.rfind(p, 0) == 0 && value.second != "null") ++n;
+        return n;
+    };
+    GoldenState whole;
+    const Decoded healthy = decode(whole.all());
+    ASSERT_TRUE(healthy.errors.empty()) << healthy.errors.front();
+    for (const auto& k : cases) {
+        ASSERT_GT(valuesOn(healthy, k.paths), 0) << k.paths.front();
+        GoldenState g;
+        InstrumentFaults f;
+        f.set(k.instrument, {FaultKind::Lost}, 0, g.s);
+        f.apply(g.s, 0);
+        const Decoded d = decode(g.all());
+        EXPECT_TRUE(d.errors.empty()) << k.paths.front() << ": " << d.errors.front();
+        EXPECT_EQ(valuesOn(d, k.paths), 0) << k.paths.front();
+        EXPECT_GT(valuesOn(d, {"navigation.position", "navigation.speedOverGround"}), 0) << k.paths.front();
+    }
+}
