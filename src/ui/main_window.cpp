@@ -1083,7 +1083,11 @@ void MainWindow::refreshFaults() {
     const std::string status = FaultsStatus(app, true);
     if (status == faultsShown_) return;
     faultsShown_ = status;
-    faultsLine_->setText(QString::fromStdString(FaultsStatus(app)));
+    // Many faults at once do not fit: the line ends with "…" and the
+    // tooltip says them all.
+    faultsLine_->ensurePolished();
+    faultsLine_->setText(faultsLine_->fontMetrics().elidedText(QString::fromStdString(FaultsStatus(app)),
+                                                                Qt::ElideRight, faultsLine_->width()));
     faultsLine_->setToolTip(QString::fromStdString(status));
     faultsLine_->setVisible(!status.empty());
     // The plotter's or the skipper's line gives the faults the right part of
