@@ -110,7 +110,7 @@ public:
     // [PANNES] is emptied.
     void repairAllFaults();
     // Told when a fault or the noise changes, and when faults set before
-    // the start begin with the run (the window's marks, the console's lines).
+    // the start begin with the run: a run without a window says them.
     std::function<void()> onFaultsChanged;
     // The sentences sent: "TOUTES", "AUCUNE", "+GGA", "-RMC" applied in turn.
     void setSelection(const std::vector<std::string>& changes);
