@@ -173,11 +173,23 @@ TEST(FaultsAcrossStarts, WrittenByHandKeptThroughTheDialog) {
     a.app.Create();
     MainWindow w(a.app, a.app.serialPanel, a.app.networkPanel, a.prompts);
     w.show();
-    ASSERT_EQ(a.app.config.OpenFile(written), "");
+    // "Pannes" open while the file is opened shows its faults at once.
+    for (QAction* act : w.findChildren<QAction*>())
+        if (act->objectName() == "MenuPannes") act->trigger();
+    DialogHand d{w.faultsDialog};
+    EXPECT_EQ(d.kind("GPS"), "Aucune");
+    a.prompts.openPath = written;
+    for (QAction* act : w.findChildren<QAction*>())
+        if (act->objectName() == "MenuOpenCFG") act->trigger();
+    EXPECT_TRUE(a.prompts.messages.empty()) << a.prompts.messages.front();
+    EXPECT_EQ(d.kind("GPS"), "Saut de position (m)");
+    EXPECT_EQ(d.spin("EdPanneGPS")->value(), 150);
+    EXPECT_EQ(d.kind("LOCH"), "Dérive (par minute)");
+    EXPECT_EQ(d.spin("EdPanneLOCH")->value(), -0.5);
+    EXPECT_EQ(d.spin("EdGraine")->value(), 2026);
     a.app.start();
     a.scheduler.advance(10000); // the jump of 20 s goes on
     w.faultsDialog->refresh();
-    DialogHand d{w.faultsDialog};
     d.click("BtPannesAppliquer");
     a.scheduler.advance(5000);
     EXPECT_EQ(a.app.sim.faults.fault(Instrument::Gnss).kind, FaultKind::Jump) << "the jump keeps its 20 s";
