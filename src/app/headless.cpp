@@ -139,6 +139,20 @@ public:
     NavigationSnapshot navigation() const { return app_.sim.navigation(); }
     n2k::AutopilotState autopilot() const { return AutopilotStateOf(app_.sim); }
     double utcOffsetHours() const { return app_.sim.utcOffsetHours(); }
+    // A fault that begins or ends is told once, in the window's words: at
+    // once for a scenario's line or the start, at the end of the second for
+    // a jump or a silence that ends by itself. Nothing while the run stands.
+    void watchFaults(std::function<void(const std::string&)> tell) {
+        auto look = [this, tell = std::move(tell)] {
+            if (!app_.sim.running()) return;
+            for (const std::string& line : faultChanges_.look(app_)) tell(line);
+        };
+        app_.onFaultsChanged = look;
+        app_.sim.onSimulatedSecond = [look, before = app_.sim.onSimulatedSecond](std::int64_t ms) {
+            if (before) before(ms);
+            look();
+        };
+    }
     // Drivers off, so that nothing moves while the run reports.
     void stopDrivers() {
         app_.sim.tickDriver.setEnabled(false);
@@ -152,6 +166,7 @@ public:
 
 private:
     Application& app_;
+    FaultChanges faultChanges_;
 };
 // ===========================================================================
 
@@ -626,6 +641,12 @@ bool HeadlessRun::openSerial() {
 void HeadlessRun::sail(std::optional<Scenario> scenario) {
     sayVariations(scenario ? &*scenario : nullptr);
     if (o_.nav) session_.selectNav();
+    session_.watchFaults([this](const std::string& change) {
+        const LocalTime t = nmea2000Time(); // the time of day the sentences carry
+        char at[16];
+        std::snprintf(at, sizeof at, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+        say(std::string(at) + " " + change);
+    });
     std::int64_t durationMs = o_.duration > 0 ? std::int64_t(o_.duration * 1000) : -1;
     if (scenario) {
         if (durationMs < 0 && scenario->endMs) durationMs = *scenario->endMs;

@@ -207,7 +207,8 @@ void WriteSetupFile(const SetupFile& f, IniDocument& ini) {
         ini.set("N2K", "Can", n->can.value_or(""));
         for (const auto& [pgn, on] : n->pgns) ini.set("N2K", "Pgn" + std::to_string(pgn), on ? "1" : "0");
     }
-    if (const auto& faults = f.faults)
+    // No faults and no section yet: the file stays without one.
+    if (const auto& faults = f.faults; faults && (!faults->keys.empty() || ini.hasSection("PANNES")))
         for (const char* key : kFaultKeys) {
             auto it = faults->keys.find(key);
             ini.set("PANNES", key, it == faults->keys.end() ? "" : it->second);

@@ -1,5 +1,7 @@
 #include "nmea/faults.hpp"
 
+#include "engine/number_format.hpp"
+
 #include <cmath>
 
 namespace veltrim {
@@ -120,6 +122,17 @@ std::string FaultText(Instrument i, const Fault& f) {
     case FaultKind::Drift: what = "dérive de " + number(f.value) + " " + driftUnit(i) + " par minute"; break;
     }
     return std::string(kInstruments[int(i)].name) + " : " + what;
+}
+
+const char* InstrumentName(Instrument i) { return kInstruments[int(i)].name; }
+
+std::string FaultLineText(Instrument i, const Fault& f) {
+    if (f.kind == FaultKind::None) return {};
+    std::string t = FaultWord(f.kind);
+    if (f.kind == FaultKind::Lost && i == Instrument::Depth) t += " " + FormatGeneral(f.seconds);
+    if (f.kind == FaultKind::Jump) t += " " + FormatGeneral(f.value) + " " + FormatGeneral(f.seconds);
+    if (f.kind == FaultKind::Drift) t += " " + FormatGeneral(f.value);
+    return t;
 }
 
 void InstrumentFaults::set(Instrument i, const Fault& f, std::int64_t nowMs, const NavigationSnapshot& t) {

@@ -55,6 +55,7 @@ struct Fault {
     FaultKind kind = FaultKind::None;
     double value = 0;   // Jump: metres; Drift: units a minute
     double seconds = 0; // Lost depth: seconds of empty fields before silence; Jump: how long it lasts
+    bool operator==(const Fault&) const = default;
 };
 
 // The French word of an instrument (GPS, SONDEUR, VENT, LOCH, COMPAS,
@@ -68,6 +69,12 @@ std::optional<FaultKind> FaultFromWord(const std::string& upperWord);
 bool FaultApplies(Instrument i, FaultKind k);
 // A short French description, for the window's status: "GPS : perte du point".
 std::string FaultText(Instrument i, const Fault& f);
+// The instrument's name in a French sentence: "GPS", "Sondeur", "Compas"…
+const char* InstrumentName(Instrument i);
+// The fault as a PANNE line writes it after the instrument, and as a
+// configuration's [PANNES] keeps it: "PERTE", "PERTE 10" (the sounder),
+// "SAUT 150 5", "DERIVE 2"; "" for none.
+std::string FaultLineText(Instrument i, const Fault& f);
 
 // Standard deviations of the noise on each quantity; 0 is none.
 struct NoiseLevels {

@@ -23,6 +23,11 @@ void LineFaults::clear() {
 bool LineFaults::any() const { return rates_.any() || !silent_.empty() || holdUntilMs_ >= 0 || !held_.empty(); }
 
 std::string LineFaults::text(std::int64_t nowMs) const {
+    const std::string t = description(nowMs);
+    return t.empty() ? t : "Ligne : " + t;
+}
+
+std::string LineFaults::description(std::int64_t nowMs) const {
     std::string t;
     auto add = [&](const std::string& s) { t += (t.empty() ? "" : ", ") + s; };
     auto percent = [](double v) {
@@ -38,7 +43,7 @@ std::string LineFaults::text(std::int64_t nowMs) const {
     for (const auto& [talker, until] : silent_)
         if (until > nowMs) add(talker + " muet");
     if (holdUntilMs_ > nowMs) add("phrases retenues");
-    return t.empty() ? t : "Ligne : " + t;
+    return t;
 }
 
 void LineFaults::pass(const std::string& sentence, std::int64_t nowMs,

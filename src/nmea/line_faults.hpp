@@ -34,8 +34,10 @@ public:
     void holdUntil(std::int64_t untilMs) { holdUntilMs_ = untilMs; }
     void clear();
     bool any() const;
-    // A French description of what is active, for the window's status.
+    // A French description of what is active, for the window's status:
+    // "Ligne : sommes fausses 10 %, GP muet"; description() without "Ligne : ".
     std::string text(std::int64_t nowMs) const;
+    std::string description(std::int64_t nowMs) const;
 
     // The sentence as the line delivers it at `nowMs`: nothing, itself,
     // damaged, after garbage, or after the sentences held back.

@@ -92,7 +92,20 @@ void Configuration::LoadConfig(const IniDocument& ini, bool polarKeys, const std
     prompts.showMessage(m);
 }
 
+void Configuration::keepFault(const std::string& key, const std::string& value) {
+    if (!faults) faults.emplace();
+    if (value.empty())
+        faults->keys.erase(key);
+    else
+        faults->keys[key] = value;
+}
+
+void Configuration::clearFaults() { faults.emplace(); }
+
 void Configuration::applyFaults(const SetupFile::Faults& section, std::vector<std::string>& problems) {
+    sim.faults.clearAll();
+    sim.faults.setNoise({});
+    nmea.line.setRates({});
     // Each key is the scenario line it stands for, read by the same reader.
     const std::map<std::string, std::string> lines = {
         {"BruitVentAngle", "BRUIT VENT-ANGLE"}, {"BruitVentForce", "BRUIT VENT-FORCE"}, {"BruitCap", "BRUIT CAP"},

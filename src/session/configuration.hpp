@@ -54,9 +54,15 @@ public:
     std::optional<SetupFile::Nmea2000> nmea2000;
     // [PANNES] as last read: applied at once, kept for the next save.
     std::optional<SetupFile::Faults> faults;
-    // The faults of a [PANNES] section onto the run and the line; what cannot
-    // be read is named in `problems` and left out.
+    // The faults of a [PANNES] section onto the run and the line, in place of
+    // those active (the section says them all; the seed stays unless it
+    // names one); what cannot be read is named in `problems` and left out.
     void applyFaults(const SetupFile::Faults& faults, std::vector<std::string>& problems);
+    // A fault, a noise level, the seed or a rate set by hand, kept under its
+    // [PANNES] key for the next save ("" takes the key out); clearFaults
+    // empties the section.
+    void keepFault(const std::string& key, const std::string& value);
+    void clearFaults();
     double cfgFileAge = 0;             // modification time of the file last opened
     std::string lastOpenedFile;
     bool Automatique = false;          // menu "Configuration > Automatique"

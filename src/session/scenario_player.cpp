@@ -25,9 +25,14 @@ void ScenarioPlayer::start() {
 }
 
 // Gives every command of the present instant, then waits for the next one.
+// Faults changed together are told once, as they stand after the instant.
 void ScenarioPlayer::due() {
+    inInstant_ = true;
+    faultsChanged_ = false;
     while (!ended_ && next_ < scenario_.commands.size() && scenario_.commands[next_].atMs <= nowMs_)
         apply(scenario_.commands[next_++]);
+    inInstant_ = false;
+    if (faultsChanged_ && session_.onFaultsChanged) session_.onFaultsChanged();
     if (ended_ || next_ >= scenario_.commands.size()) {
         timer_.setEnabled(false);
         return;
@@ -273,7 +278,8 @@ void ApplyFaultLine(Run& sim, NmeaModule& nmea, const ScenarioCommand& c) {
 
 void ScenarioPlayer::applyFault(const ScenarioCommand& c) {
     ApplyFaultLine(session_.sim, session_.nmea, c);
-    if (session_.onFaultsChanged) session_.onFaultsChanged();
+    faultsChanged_ = true;
+    if (!inInstant_ && session_.onFaultsChanged) session_.onFaultsChanged();
 }
 
 void ScenarioPlayer::applyTarget(const ScenarioCommand& c) {

@@ -53,6 +53,7 @@ private:
     std::size_t next_ = 0;
     std::int64_t nowMs_ = 0;
     bool ended_ = false;
+    bool inInstant_ = false, faultsChanged_ = false; // the commands of one instant, faults among them
 };
 
 } // namespace veltrim

@@ -9,6 +9,7 @@
 #include "nmea/emission.hpp"
 #include "session/ais_traffic.hpp"
 #include "session/configuration.hpp"
+#include "session/fault_status.hpp"
 #include "session/parameters_dialog.hpp"
 #include "session/run.hpp"
 
@@ -99,7 +100,17 @@ public:
     void silenceTalker(const std::string& talker, double seconds);
     void holdSentences(double seconds);
     void endLineFaults();
-    // Told when a fault or the noise changes (the window's marks and status).
+    // "Pannes": what is set now, and the user's choice applied. What it
+    // changes acts at once and goes into the configuration's [PANNES], so
+    // that a configuration saved next starts every run with it; a fault
+    // left as it was keeps running from its start (and a jump its length).
+    FaultSettings faultSettings() const;
+    void applyFaultSettings(const FaultSettings& settings);
+    // "Tout réparer": every fault, the noise and the line's faults end, and
+    // [PANNES] is emptied.
+    void repairAllFaults();
+    // Told when a fault or the noise changes, and when faults set before
+    // the start begin with the run: a run without a window says them.
     std::function<void()> onFaultsChanged;
     // The sentences sent: "TOUTES", "AUCUNE", "+GGA", "-RMC" applied in turn.
     void setSelection(const std::vector<std::string>& changes);

@@ -3,7 +3,9 @@
 #include "engine/number_format.hpp"
 #include "session/session.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace veltrim {
 
@@ -35,6 +37,7 @@ void Session::start() {
     // Faults set before the start (a configuration's, a script's first lines)
     // begin with the run.
     if (!wasRunning && sim.faults.any()) sim.faults.rebase(sim.runMs(), sim.trueNavigation());
+    if (!wasRunning && onFaultsChanged) onFaultsChanged();
     if (sim.route.active() && sim.helm.mode == HelmMode::Auto) sim.engageRoute();
 }
 
@@ -210,6 +213,66 @@ void Session::holdSentences(double seconds) {
 void Session::endLineFaults() {
     nmea.line.clear();
     if (onFaultsChanged) onFaultsChanged();
+}
+
+FaultSettings Session::faultSettings() const {
+    FaultSettings s;
+    for (int i = 0; i < kInstrumentCount; ++i) s.faults[std::size_t(i)] = sim.faults.fault(Instrument(i));
+    s.noise = sim.faults.noise();
+    s.seed = sim.faults.seedValue();
+    s.line = nmea.line.rates();
+    return s;
+}
+
+void Session::applyFaultSettings(const FaultSettings& wanted) {
+    const FaultSettings was = faultSettings();
+    for (int i = 0; i < kInstrumentCount; ++i) {
+        const auto instrument = Instrument(i);
+        const Fault& before = was.faults[std::size_t(i)];
+        Fault f = wanted.faults[std::size_t(i)];
+        // Within what a PANNE line takes, so that [PANNES] reads it back.
+        if (f.kind == FaultKind::Lost) f.seconds = std::clamp(f.seconds, 0.0, 86400.0);
+        if (f.kind == FaultKind::Jump) {
+            f.value = std::clamp(f.value, 1.0, 100000.0);
+            f.seconds = before.kind == FaultKind::Jump && before.value == f.value ? before.seconds
+                                                                                  : std::clamp(f.seconds, 1.0, 3600.0);
+        }
+        if (f.kind == FaultKind::Drift) f.value = std::clamp(f.value, -1000.0, 1000.0);
+        if (f == before) continue;
+        setFault(instrument, f);
+        config.keepFault(InstrumentWord(instrument), FaultLineText(instrument, f));
+    }
+    if (wanted.seed != was.seed) {
+        setNoiseSeed(wanted.seed);
+        config.keepFault("Graine", std::to_string(wanted.seed));
+    }
+    NoiseLevels noise = was.noise;
+    bool noiseChanged = false;
+    for (std::size_t n = 0; n < std::size(kNoiseFields); ++n) {
+        const double level = std::clamp(wanted.noise.*kNoiseFields[n], 0.0, 1000.0);
+        if (level == noise.*kNoiseFields[n]) continue;
+        noise.*kNoiseFields[n] = level;
+        noiseChanged = true;
+        config.keepFault(kNoiseKeys[n], level > 0 ? FormatGeneral(level) : "");
+    }
+    if (noiseChanged) setNoise(noise);
+    LineFaultRates rates = was.line;
+    bool lineChanged = false;
+    for (std::size_t n = 0; n < std::size(kLineFields); ++n) {
+        const double percent = std::clamp(wanted.line.*kLineFields[n], 0.0, 100.0);
+        if (percent == rates.*kLineFields[n]) continue;
+        rates.*kLineFields[n] = percent;
+        lineChanged = true;
+        config.keepFault(kLineKeys[n], percent > 0 ? FormatGeneral(percent) : "");
+    }
+    if (lineChanged) setLineRates(rates);
+}
+
+void Session::repairAllFaults() {
+    endAllFaults();
+    setNoise({});
+    endLineFaults();
+    config.clearFaults();
 }
 
 void Session::setSelection(const std::vector<std::string>& changes) {

@@ -26,18 +26,6 @@ const char* kindLabel(FaultKind k) {
     return "";
 }
 
-const char* instrumentLabel(Instrument i) {
-    switch (i) {
-    case Instrument::Gnss: return "GPS";
-    case Instrument::Depth: return "Sondeur";
-    case Instrument::Wind: return "Girouette-anémomètre";
-    case Instrument::SpeedLog: return "Loch";
-    case Instrument::Compass: return "Compas";
-    case Instrument::WaterTemperature: return "Température de l'eau";
-    }
-    return "";
-}
-
 QDoubleSpinBox* spin(double lo, double hi, int decimals, const QString& name, QWidget* parent) {
     auto* s = new QDoubleSpinBox(parent);
     s->setRange(lo, hi);
@@ -58,9 +46,6 @@ double valueOf(const Fault& f) {
 
 constexpr const char* kNoiseLabels[] = {"Angle du vent (°)", "Force du vent (nœuds)", "Cap (°)",
                                         "Vitesse surface (nœuds)", "Profondeur (m)", "Position (m)"};
-constexpr double NoiseLevels::* kNoiseLevels[] = {&NoiseLevels::windAngle, &NoiseLevels::windSpeed,
-                                                 &NoiseLevels::heading,   &NoiseLevels::boatSpeed,
-                                                 &NoiseLevels::depth,     &NoiseLevels::positionMetres};
 
 } // namespace
 
@@ -73,7 +58,7 @@ FaultsDialog::FaultsDialog(Session& app, QWidget* parent) : QDialog(parent), app
     auto* grid = new QGridLayout(instruments);
     for (int i = 0; i < kInstrumentCount; ++i) {
         const auto instrument = Instrument(i);
-        grid->addWidget(new QLabel(instrumentLabel(instrument), instruments), i, 0);
+        grid->addWidget(new QLabel(InstrumentName(instrument), instruments), i, 0);
         auto* kind = new QComboBox(instruments);
         kind->setObjectName(QString("CbPanne") + InstrumentWord(instrument));
         for (FaultKind k : kKinds)
@@ -135,9 +120,9 @@ FaultsDialog::FaultsDialog(Session& app, QWidget* parent) : QDialog(parent), app
 }
 
 void FaultsDialog::refresh() {
-    const InstrumentFaults& f = app_.sim.faults;
+    const FaultSettings now = app_.faultSettings();
     for (int i = 0; i < kInstrumentCount; ++i) {
-        const Fault& fault = f.fault(Instrument(i));
+        const Fault& fault = now.faults[std::size_t(i)];
         QComboBox* kind = kinds_[std::size_t(i)];
         const QSignalBlocker block(kind);
         kind->setCurrentIndex(std::max(0, kind->findData(int(fault.kind))));
@@ -145,60 +130,33 @@ void FaultsDialog::refresh() {
         values_[std::size_t(i)]->setEnabled(fault.kind == FaultKind::Jump || fault.kind == FaultKind::Drift ||
                                             (fault.kind == FaultKind::Lost && Instrument(i) == Instrument::Depth));
     }
-    for (std::size_t n = 0; n < noise_.size(); ++n) noise_[n]->setValue(f.noise().*kNoiseLevels[n]);
-    seed_->setValue(double(f.seedValue()));
-    const LineFaultRates& r = app_.nmea.line.rates();
-    line_[0]->setValue(r.badChecksum);
-    line_[1]->setValue(r.cut);
-    line_[2]->setValue(r.garbage);
+    for (std::size_t n = 0; n < noise_.size(); ++n) noise_[n]->setValue(now.noise.*kNoiseFields[n]);
+    seed_->setValue(double(now.seed));
+    for (std::size_t n = 0; n < line_.size(); ++n) line_[n]->setValue(now.line.*kLineFields[n]);
 }
 
 void FaultsDialog::apply() {
-    const InstrumentFaults& now = app_.sim.faults;
+    FaultSettings wanted;
     for (int i = 0; i < kInstrumentCount; ++i) {
-        const auto instrument = Instrument(i);
-        Fault f;
+        Fault& f = wanted.faults[std::size_t(i)];
         f.kind = FaultKind(kinds_[std::size_t(i)]->currentData().toInt());
         const double v = values_[std::size_t(i)]->value();
-        if (f.kind == FaultKind::Lost) f.seconds = v;
+        if (f.kind == FaultKind::Lost) f.seconds = Instrument(i) == Instrument::Depth ? v : 0;
         if (f.kind == FaultKind::Jump) {
-            f.value = std::max(1.0, v);
+            f.value = v;
             f.seconds = kDefaultJumpSeconds;
         }
         if (f.kind == FaultKind::Drift) f.value = v;
-        const Fault& was = now.fault(instrument);
-        // A fault left as it was keeps running from its start.
-        if (f.kind == was.kind && f.value == was.value && f.seconds == was.seconds) continue;
-        if (f.kind == FaultKind::None) app_.endFault(instrument);
-        else app_.setFault(instrument, f);
     }
-    if (std::uint64_t(seed_->value()) != now.seedValue()) app_.setNoiseSeed(std::uint64_t(seed_->value()));
-    NoiseLevels levels;
-    for (std::size_t n = 0; n < noise_.size(); ++n) levels.*kNoiseLevels[n] = noise_[n]->value();
-    app_.setNoise(levels);
-    app_.setLineRates({line_[0]->value(), line_[1]->value(), line_[2]->value()});
+    for (std::size_t n = 0; n < noise_.size(); ++n) wanted.noise.*kNoiseFields[n] = noise_[n]->value();
+    wanted.seed = std::uint64_t(seed_->value());
+    for (std::size_t n = 0; n < line_.size(); ++n) wanted.line.*kLineFields[n] = line_[n]->value();
+    app_.applyFaultSettings(wanted);
 }
 
 void FaultsDialog::repairAll() {
-    app_.endAllFaults();
-    app_.setNoise({});
-    app_.endLineFaults();
+    app_.repairAllFaults();
     refresh();
-}
-
-std::string FaultsStatus(const Session& app, bool full) {
-    std::string s;
-    const char* separator = full ? " ; " : ", ";
-    auto add = [&](const std::string& t) { s += (s.empty() ? "" : separator) + t; };
-    for (int i = 0; i < kInstrumentCount; ++i) {
-        const Fault& f = app.sim.faults.fault(Instrument(i));
-        if (f.kind == FaultKind::None) continue;
-        add(full ? FaultText(Instrument(i), f) : instrumentLabel(Instrument(i)));
-    }
-    if (app.sim.faults.noise().any()) add("bruit");
-    const std::string line = app.nmea.line.text(app.sim.runMs());
-    if (!line.empty()) add(full ? line : "ligne");
-    return s.empty() ? s : "PANNES : " + s;
 }
 
 } // namespace veltrim

@@ -1,9 +1,11 @@
 // "Pannes": the instruments' faults, their noise and the line's, set by hand
 // during a run. Each row an instrument, the faults it can have and the value
 // they take; "Appliquer" acts at once through the session's verbs, as the
-// scenario lines PANNE, BRUIT and LIGNE do.
+// scenario lines PANNE, BRUIT and LIGNE do, and what it changes is kept in
+// the configuration's [PANNES] for the next save.
 #pragma once
 
+#include "session/fault_status.hpp"
 #include "session/session.hpp"
 
 #include <QComboBox>
@@ -30,9 +32,5 @@ private:
     QDoubleSpinBox* seed_ = nullptr;
     std::array<QDoubleSpinBox*, 3> line_{};
 };
-
-// The active faults as the window's status line says them ("" when none):
-// in short ("PANNES : GPS, Compas, ligne"), and in full for its tooltip.
-std::string FaultsStatus(const Session& app, bool full = false);
 
 } // namespace veltrim

@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <optional>
 
 namespace veltrim {
@@ -921,6 +922,8 @@ void MainWindow::buildMenu() {
     QAction* open = cfg->addAction("Ouvrir", this, [this] {
         app.config.openConfiguration();
         refresh();
+        // "Pannes" left open shows the faults of the file just read.
+        if (faultsDialog->isVisible()) faultsDialog->refresh();
     });
     open->setObjectName("MenuOpenCFG");
     cfg->addAction("Enregistrer", this, [this] { app.config.saveConfiguration(); })->setObjectName("MenuSaveCFG");
@@ -1080,7 +1083,11 @@ void MainWindow::refreshFaults() {
     const std::string status = FaultsStatus(app, true);
     if (status == faultsShown_) return;
     faultsShown_ = status;
-    faultsLine_->setText(QString::fromStdString(FaultsStatus(app)));
+    // Many faults at once do not fit: the line ends with "…" and the
+    // tooltip says them all.
+    faultsLine_->ensurePolished();
+    faultsLine_->setText(faultsLine_->fontMetrics().elidedText(QString::fromStdString(FaultsStatus(app)),
+                                                                Qt::ElideRight, faultsLine_->width()));
     faultsLine_->setToolTip(QString::fromStdString(status));
     faultsLine_->setVisible(!status.empty());
     // The plotter's or the skipper's line gives the faults the right part of
@@ -1089,33 +1096,48 @@ void MainWindow::refreshFaults() {
         if (auto* line = findChild<QLabel*>(name))
             scaler_->place(line, QRect(8, 592, status.empty() ? 530 : 228, 18));
     // Each instrument's read-outs marked while it is faulty, the fault said in
-    // their tooltip.
-    struct Marks {
+    // their tooltip. The sounder's picture carries two marks: the depth (its
+    // frame) and the water temperature it writes in its corner.
+    struct Mark {
         Instrument instrument;
-        std::vector<const char*> names;
+        const char* name;
+        const char* property;
     };
-    const Marks marks[] = {{Instrument::Gnss, {"EdSOG", "EdCOG"}},
-                           {Instrument::Depth, {"ImageProf"}},
-                           {Instrument::Wind, {"EdAWS", "EdAWD", "EdAWA"}},
-                           {Instrument::SpeedLog, {"EdBSP"}},
-                           {Instrument::Compass, {"Ed2HDGT", "EdHDM"}}};
-    for (const Marks& m : marks) {
+    const Mark marks[] = {{Instrument::Gnss, "EdSOG", "panne"},
+                          {Instrument::Gnss, "EdCOG", "panne"},
+                          {Instrument::Gnss, "EdLATDeg", "panne"},
+                          {Instrument::Gnss, "EdLATMin", "panne"},
+                          {Instrument::Gnss, "EdLGDEG", "panne"},
+                          {Instrument::Gnss, "EdLGMin", "panne"},
+                          {Instrument::Depth, "ImageProf", "panne"},
+                          {Instrument::WaterTemperature, "ImageProf", "panneTemperature"},
+                          {Instrument::Wind, "EdAWS", "panne"},
+                          {Instrument::Wind, "EdAWD", "panne"},
+                          {Instrument::Wind, "EdAWA", "panne"},
+                          {Instrument::SpeedLog, "EdBSP", "panne"},
+                          {Instrument::Compass, "Ed2HDGT", "panne"},
+                          {Instrument::Compass, "EdHDM", "panne"},
+                          {Instrument::Compass, "EdCAP", "panne"}};
+    std::map<QWidget*, QStringList> tips;
+    for (const Mark& m : marks) {
+        auto* widget = findChild<QWidget*>(m.name);
+        if (!widget) continue;
         const Fault& f = app.sim.faults.fault(m.instrument);
         const bool faulty = f.kind != FaultKind::None;
-        for (const char* name : m.names) {
-            auto* widget = findChild<QWidget*>(name);
-            if (!widget) continue;
-            widget->setToolTip(faulty ? QString::fromStdString(FaultText(m.instrument, f)) : QString());
-            if (widget->property("panne").toBool() == faulty) continue;
-            widget->setProperty("panne", faulty);
-            if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-                // Kept beside the colours the window gives the field.
-                QString sheet = edit->styleSheet();
-                sheet.remove(" border: 2px solid #B22222;");
-                edit->setStyleSheet(faulty ? sheet + " border: 2px solid #B22222;" : sheet);
-            }
+        QStringList& tip = tips[widget];
+        if (faulty) tip << QString::fromStdString(FaultText(m.instrument, f));
+        if (widget->property(m.property).toBool() == faulty) continue;
+        widget->setProperty(m.property, faulty);
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            // Kept beside the colours the window gives the field.
+            QString sheet = edit->styleSheet();
+            sheet.remove(" border: 2px solid #B22222;");
+            edit->setStyleSheet(faulty ? sheet + " border: 2px solid #B22222;" : sheet);
+        } else {
+            widget->update(); // a picture paints its own mark
         }
     }
+    for (const auto& [widget, tip] : tips) widget->setToolTip(tip.join("\n"));
 }
 
 void LegendWidget::paintEvent(QPaintEvent*) {

@@ -35,7 +35,23 @@ void SounderWidget::render(QPainter& p) {
     const QString depth = QString::fromStdString(FormatFixed(st_.waterDepth, 15, 1)) + " m";
     const QString temp = QString::fromStdString(FormatFixed(st_.waterTemperature, 15, 1)) + " \u00B0C";
     p.drawText(QRectF(QPointF(10, 8), box + QSizeF(20, 0)), Qt::AlignLeft | Qt::AlignVCenter, depth);
-    p.drawText(QRectF(QPointF(w - 4 - box.width() - 20, 8), box + QSizeF(20, 0)), Qt::AlignRight | Qt::AlignVCenter, temp);
+    const QRectF tempBox(QPointF(w - 4 - box.width() - 20, 8), box + QSizeF(20, 0));
+    p.drawText(tempBox, Qt::AlignRight | Qt::AlignVCenter, temp);
+    // A faulty instrument is framed in red, as the window's read-outs are:
+    // the whole picture for the sounder, the temperature alone for its sensor.
+    const QPen faulty(QColor(0xB2, 0x22, 0x22), 2);
+    if (property("panne").toBool()) {
+        p.save();
+        p.setPen(faulty);
+        p.drawRect(QRectF(1, 1, w - 2, h - 2));
+        p.restore();
+    }
+    if (property("panneTemperature").toBool()) {
+        p.save();
+        p.setPen(faulty);
+        p.drawRect(tempBox.adjusted(-2, -1, 2, 1));
+        p.restore();
+    }
     if (st_.sounderPing) {
         p.save();
         p.setOpacity(0.5);

@@ -30,10 +30,12 @@ env TZ=UTC LOCALAPPDATA="$work" HOME="$work" "$program" --headless --speed max -
   { echo "$name: the run failed"; cat "$work/err"; exit 1; }
 # The first line on standard error says how the wind and the heading vary;
 # any other note is a command the program refused or a value it brought back
-# within range: an example has none. The end of a route sailed is said, as news.
+# within range: an example has none. The end of a route sailed is said, as news,
+# and so is each fault as it begins and ends ("12:01:00 panne GPS : …").
 grep -q "^veltrimnmea : vent .*, cap " <(head -n 1 "$work/err") ||
   { echo "$name: the first line does not say how the wind varies"; cat "$work/err"; exit 1; }
-if [ -n "$(tail -n +2 "$work/err" | grep -v '^veltrimnmea : ROUTE : dernière marque atteinte')" ]; then echo "$name: notes on standard error"; cat "$work/err"; exit 1; fi
+news='^veltrimnmea : (ROUTE : dernière marque atteinte|[0-9]{2}:[0-9]{2}:[0-9]{2} (panne |fin de panne |bruit sur |fin du bruit ))'
+if [ -n "$(tail -n +2 "$work/err" | grep -Ev "$news")" ]; then echo "$name: notes on standard error"; cat "$work/err"; exit 1; fi
 grep -q "$expected" "$work/run.nmea" || { echo "$name: no line matches $expected"; exit 1; }
 
 # The checker knows that WPL and RTE go through a route: the whole run is read at once.

@@ -1145,3 +1145,66 @@ TEST(Headless, ScenarioWithoutSimulerIsSaid) {
     EXPECT_EQ(p.readAllStandardOutput().toStdString(), "");
     EXPECT_EQ(p.exitCode(), 0);
 }
+
+// A run without a window says each fault once, when it begins and when it
+// ends, in the window's words and at the time the sentences carry: the
+// configuration's faults with the start, a scenario's at their lines (those
+// of one instant together), a jump and a silence when they end by themselves;
+// and the sentences show the same moments.
+TEST(Headless, FaultsAreSaidWhenTheyBeginAndEnd) {
+    QTemporaryDir dir, appData;
+    const std::string config = dir.filePath("pannes.ini").toStdString();
+    std::ofstream(config) << "[PANNES]\nCOMPAS=FIGE\nBruitCap=1\n";
+    const std::string scenario = dir.filePath("pannes.txt").toStdString();
+    std::ofstream(scenario) << "0 SIMULER\n"
+                               "0:30 PANNE GPS PERTE\n"
+                               "1:00 PANNE GPS FIN\n"
+                               "1:10 PANNE GPS SAUT 150 5\n"
+                               "1:20 LIGNE SOMMES 10\n"
+                               "1:20 LIGNE COUPEES 5\n"
+                               "1:30 LIGNE FIN\n"
+                               "1:40 LIGNE SILENCE SD 10\n"
+                               "2:00 PANNE TOUT FIN\n"
+                               "2:00 BRUIT AUCUN\n"
+                               "2:30 FIN\n";
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TZ", "UTC");
+    env.insert("LOCALAPPDATA", appData.path());
+    p.setProcessEnvironment(env);
+    p.start(VELTRIM_BINARY, {"--headless", "--speed", "max", "--start", "2026-06-01T12:00:00", "--variations", "none",
+                             "--config", QString::fromStdString(config), "--scenario",
+                             QString::fromStdString(scenario), "--stdout"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const std::string err = p.readAllStandardError().toStdString();
+    ASSERT_EQ(p.exitCode(), 0) << err;
+    const std::vector<std::string> expected = {
+        "veltrimnmea : 12:00:00 panne Compas : valeur figée",
+        "veltrimnmea : 12:00:00 bruit sur les mesures",
+        "veltrimnmea : 12:00:30 panne GPS : perte du point",
+        "veltrimnmea : 12:01:00 fin de panne GPS",
+        "veltrimnmea : 12:01:10 panne GPS : saut de 150 m pendant 5 s",
+        "veltrimnmea : 12:01:15 fin de panne GPS",
+        "veltrimnmea : 12:01:20 panne de ligne : sommes fausses 10 %, phrases coupées 5 %",
+        "veltrimnmea : 12:01:30 fin de panne de ligne",
+        "veltrimnmea : 12:01:40 panne de ligne : SD muet",
+        "veltrimnmea : 12:01:50 fin de panne de ligne",
+        "veltrimnmea : 12:02:00 fin de panne Compas",
+        "veltrimnmea : 12:02:00 fin du bruit sur les mesures",
+    };
+    EXPECT_EQ(notesAfterVariations(err), expected) << err;
+    // The receiver's fix is lost from the line said to the line said.
+    std::vector<std::string> noFix;
+    for (const std::string& l : lines(p.readAllStandardOutput().toStdString())) {
+        if (l.size() < 6 || l.compare(3, 3, "RMC") != 0) continue;
+        const std::vector<std::string> f = fields(l); // the bad line cuts some short
+        if (f.size() > 2 && f[2] == "V") noFix.push_back(f[1]);
+    }
+    // RMC goes every few seconds: the first and last without fix lie within
+    // one interval of the lines said.
+    ASSERT_FALSE(noFix.empty());
+    EXPECT_GE(noFix.front(), "120030") << noFix.front();
+    EXPECT_LE(noFix.front(), "120033") << noFix.front();
+    EXPECT_GE(noFix.back(), "120057") << noFix.back();
+    EXPECT_LT(noFix.back(), "120100") << noFix.back();
+}

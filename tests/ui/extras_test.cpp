@@ -290,6 +290,9 @@ TEST_F(Extras, AtRestNothingRepaints) {
     seconds(12); // the next picture fades in
     ASSERT_TRUE(w->slideshow->fading());
     EXPECT_TRUE(waitFor([&] { return !w->slideshow->fading(); }, 30000));
+    // The last step's repaint is still queued when the fade stops: let it through.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_GE(counter.painted["ImgDiapo"], 2); // the fade shows in steps
     counter.painted.erase("ImgDiapo");
     for (const auto& [name, n] : counter.painted) ADD_FAILURE() << name.toStdString() << " painted " << n << " times";
