@@ -119,7 +119,12 @@ std::string FaultText(Instrument i, const Fault& f) {
     case FaultKind::Degraded: what = "réception dégradée"; break;
     case FaultKind::Jump: what = "saut de " + number(f.value) + " m pendant " + number(f.seconds) + " s"; break;
     case FaultKind::Frozen: what = "valeur figée"; break;
-    case FaultKind::Drift: what = "dérive de " + number(f.value) + " " + driftUnit(i) + " par minute"; break;
+    case FaultKind::Drift: {
+        // Degrees of arc stick to their number (2,5°), the other units stand apart (0,5 m).
+        const std::string unit = driftUnit(i);
+        what = "dérive de " + number(f.value) + (unit == "°" ? "" : " ") + unit + " par minute";
+        break;
+    }
     }
     return std::string(kInstruments[int(i)].name) + " : " + what;
 }

@@ -258,7 +258,7 @@ TEST(Faults, WordsRoundTrip) {
         EXPECT_EQ(FaultFromWord(FaultWord(k)), k);
     EXPECT_FALSE(FaultApplies(Instrument::Depth, FaultKind::Jump));
     EXPECT_FALSE(FaultApplies(Instrument::Gnss, FaultKind::Drift));
-    EXPECT_EQ(FaultText(Instrument::Compass, {FaultKind::Drift, 2.5}), "Compas : dérive de 2,5 ° par minute");
+    EXPECT_EQ(FaultText(Instrument::Compass, {FaultKind::Drift, 2.5}), "Compas : dérive de 2,5° par minute");
 }
 
 } // namespace

@@ -390,7 +390,7 @@ TEST_F(Window, FaultsDialogActsAtOnceAndIsShown) {
     auto* status = find<QLabel>("LabPannes");
     EXPECT_TRUE(status->isVisible());
     EXPECT_EQ(status->text(), "PANNES : GPS, Compas, ligne");
-    EXPECT_TRUE(status->toolTip().startsWith("PANNES : GPS : perte du point ; Compas : dérive de 2 °"))
+    EXPECT_TRUE(status->toolTip().startsWith("PANNES : GPS : perte du point ; Compas : dérive de 2°"))
         << status->toolTip().toStdString();
     EXPECT_TRUE(status->toolTip().contains("sommes fausses 100 %"));
     EXPECT_TRUE(find<QLineEdit>("EdSOG")->property("panne").toBool());
