@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # gpsd, fed over UDP on the loopback, follows the receiver's fix: TPV reports
 # of mode 2 or 3 with a position, then mode 1 (no fix) while the scenario's
-# PANNE GPS PERTE lasts, then a fix again after PANNE GPS FIN.
+# PANNE GPS PERTE lasts, then a fix again after PANNE GPS FIN; and while
+# LIGNE SOMMES 100 spoils every checksum, gpsd takes no sentence: its fixes
+# skip those thirty seconds and come back after.
 set -euo pipefail
 program=$1
 export PATH="$PATH:/usr/sbin:/sbin"
@@ -17,7 +19,9 @@ cat >"$work/fix.txt" <<'SC'
 0:00 SIMULER
 0:20 PANNE GPS PERTE
 0:40 PANNE GPS FIN
-1:00 FIN
+1:00 LIGNE SOMMES 100
+1:30 LIGNE FIN
+1:50 FIN
 SC
 port=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 gpsd_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
@@ -52,12 +56,24 @@ for line in open(sys.argv[1]):
     if not modes or modes[-1] != (m >= 2):
         modes.append(m >= 2)
 # fix, no fix, fix again
-sys.exit(0 if modes[:3] == [True, False, True] else 1)
+if modes[:3] != [True, False, True]:
+    sys.exit(1)
+# The fixes' times (whole seconds of the run): none from the spoiled lines,
+# some after them.
+from datetime import datetime
+seconds = sorted({int((datetime.fromisoformat(t["time"].replace("Z", "+00:00")) -
+                       datetime.fromisoformat("2026-06-01T10:00:00+00:00")).total_seconds())
+                  for t in map(json.loads, filter(lambda l: '"class":"TPV"' in l, open(sys.argv[1])))
+                  if t.get("mode", 0) >= 2 and "time" in t})
+spoiled = [s for s in seconds if 61 <= s <= 89]
+if spoiled:
+    print("gpsd took a fix from a sentence with a wrong checksum, at %d s" % spoiled[0]); sys.exit(2)
+sys.exit(0 if any(s >= 92 for s in seconds) and any(50 <= s <= 60 for s in seconds) else 1)
 PY
 }
 until_true 'check' || {
-  echo "gpsd did not go from a fix to mode 1 and back"
+  echo "gpsd did not go from a fix to mode 1 and back, then skip the spoiled lines"
   grep '"class":"TPV"' "$work/reports" | grep -o '"mode":[0-9]' | uniq -c
   exit 1
 }
-echo "gpsd: fix, mode 1 while the fix was lost, fix again"
+echo "gpsd: fix, mode 1 while the fix was lost, fix again; no fix from the spoiled lines"
