@@ -1096,8 +1096,10 @@ void MainWindow::refreshFaults() {
         if (auto* line = findChild<QLabel*>(name))
             scaler_->place(line, QRect(8, 592, status.empty() ? 530 : 228, 18));
     // Each instrument's read-outs marked while it is faulty, the fault said in
-    // their tooltip. The sounder's picture carries two marks: the depth (its
-    // frame) and the water temperature it writes in its corner.
+    // their tooltip. The waypoint's range, bearing, closing speed and time to
+    // go are worked out from the position: the receiver's fault marks them too.
+    // The sounder's picture carries two marks: the depth (its frame) and the
+    // water temperature it writes in its corner.
     struct Mark {
         Instrument instrument;
         const char* name;
@@ -1109,6 +1111,12 @@ void MainWindow::refreshFaults() {
                           {Instrument::Gnss, "EdLATMin", "panne"},
                           {Instrument::Gnss, "EdLGDEG", "panne"},
                           {Instrument::Gnss, "EdLGMin", "panne"},
+                          {Instrument::Gnss, "EdDTW", "panne"},
+                          {Instrument::Gnss, "EdBTW", "panne"},
+                          {Instrument::Gnss, "LabEddistortho", "panne"},
+                          {Instrument::Gnss, "LabEdDistLoxo", "panne"},
+                          {Instrument::Gnss, "LbEdWCV", "panne"},
+                          {Instrument::Gnss, "LbEDETE", "panne"},
                           {Instrument::Depth, "ImageProf", "panne"},
                           {Instrument::WaterTemperature, "ImageProf", "panneTemperature"},
                           {Instrument::Wind, "EdAWS", "panne"},
