@@ -20,8 +20,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
 # Simulated seconds of the run: the targets appear once both servers listen,
-# the fix is lost from 75 s to 95 s.
-targets_at=40 fix_lost=75 fix_back=95
+# the fix is lost from 95 s to 115 s.
+targets_at=60 fix_lost=95 fix_back=115
 cat >"$work/run.txt" <<SC
 0:00   VARIATIONS AUCUNE
 0:00   POSITION 51 04.14 N 001 23.08 E
@@ -29,12 +29,12 @@ cat >"$work/run.txt" <<SC
 0:00   CAP 330
 0:00   WAYPOINT Foreland 51 10.30 N 001 25.00 E
 0:00   SIMULER
-0:$targets_at   CIBLE 227006760 NOM "CARGO ATLANTIC" INDICATIF FQ1234 CLASSE A TYPE 70 POSITION 51 06.00 N 001 30.00 E ROUTE 270 VITESSE 10 DIMENSIONS 150 30 12 12 TIRANT 8.2 DESTINATION NANTES
-0:$targets_at   CIBLE 228111222 NOM "KER AVEL" CLASSE A TYPE 30 POSITION 51 05.20 N 001 21.50 E ROUTE 0 VITESSE 0
-0:$targets_at   CIBLE 503123456 NOM "SOUTHERN CROSS" CLASSE B TYPE 36 POSITION 51 02.00 N 001 20.00 E ROUTE 180 VITESSE 5
+$targets_at   CIBLE 227006760 NOM "CARGO ATLANTIC" INDICATIF FQ1234 CLASSE A TYPE 70 POSITION 51 06.00 N 001 30.00 E ROUTE 270 VITESSE 10 DIMENSIONS 150 30 12 12 TIRANT 8.2 DESTINATION NANTES
+$targets_at   CIBLE 228111222 NOM "KER AVEL" CLASSE A TYPE 30 POSITION 51 05.20 N 001 21.50 E ROUTE 0 VITESSE 0
+$targets_at   CIBLE 503123456 NOM "SOUTHERN CROSS" CLASSE B TYPE 36 POSITION 51 02.00 N 001 20.00 E ROUTE 180 VITESSE 5
 $fix_lost      PANNE GPS PERTE
 $fix_back      PANNE GPS FIN
-2:00   FIN
+2:20   FIN
 SC
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 nmea_port=$(free_port)
