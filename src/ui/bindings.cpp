@@ -41,7 +41,11 @@ QLineEdit* Bindings::edit(QWidget* parent, TextField& f, QRect r, Qt::Alignment 
         // A field the number reader could not read gets a red frame.
         if (f.invalid != *invalid) {
             *invalid = f.invalid;
-            e->setStyleSheet(e->property("baseStyle").toString() + (f.invalid ? "border: 2px solid red;" : ""));
+            // Once the entry reads again, a faulty instrument's frame comes back.
+            const QString frame = f.invalid                     ? "border: 2px solid red;"
+                                  : e->property("panne").toBool() ? kFaultFrame
+                                                                  : "";
+            e->setStyleSheet(e->property("baseStyle").toString() + frame);
         }
     });
     QObject::connect(e, &QLineEdit::editingFinished, e, [e] { e->setModified(false); });

@@ -15,6 +15,10 @@
 
 namespace veltrim {
 
+// The red frame of a read-out whose instrument is faulty (its "panne"
+// property set), added to the edit's own style.
+inline constexpr char kFaultFrame[] = " border: 2px solid #B22222;";
+
 QColor ToQColor(Argb c);
 
 class Bindings {

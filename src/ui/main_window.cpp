@@ -1139,8 +1139,8 @@ void MainWindow::refreshFaults() {
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
             // Kept beside the colours the window gives the field.
             QString sheet = edit->styleSheet();
-            sheet.remove(" border: 2px solid #B22222;");
-            edit->setStyleSheet(faulty ? sheet + " border: 2px solid #B22222;" : sheet);
+            sheet.remove(kFaultFrame);
+            edit->setStyleSheet(faulty ? sheet + kFaultFrame : sheet);
         } else {
             widget->update(); // a picture paints its own mark
         }

@@ -320,3 +320,23 @@ TEST_F(Marks, EachInstrumentMarksItsReadOutsWhileItFails) {
         EXPECT_EQ(redInSounder(), std::make_pair(0, 0)) << InstrumentWord(failing) << " ended";
     }
 }
+
+// A position edit of a failing receiver that the user types a wrong number
+// into shows the wrong entry's frame, and the fault's again once it reads.
+TEST_F(Marks, AWrongEntryGivesBackTheFaultFrame) {
+    std::string error;
+    std::optional<Scenario> sc = ParseScenario("0 SIMULER\n0:02 PANNE GPS PERTE\n", "gps.txt", error);
+    ASSERT_TRUE(sc) << error;
+    ScenarioPlayer player(a.scheduler, a.app, std::move(*sc));
+    player.start();
+    seconds(4);
+    auto* lat = find<QLineEdit>("EdLATDeg");
+    ASSERT_TRUE(lat->styleSheet().contains("#B22222")) << lat->styleSheet().toStdString();
+    a.app.sim.win.EdLATDeg.invalid = true;
+    seconds(1);
+    EXPECT_TRUE(lat->styleSheet().contains("solid red")) << lat->styleSheet().toStdString();
+    a.app.sim.win.EdLATDeg.invalid = false;
+    seconds(1);
+    EXPECT_TRUE(lat->styleSheet().contains("#B22222")) << lat->styleSheet().toStdString();
+    EXPECT_FALSE(lat->styleSheet().contains("solid red")) << lat->styleSheet().toStdString();
+}
